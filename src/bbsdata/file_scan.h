@@ -1,0 +1,22 @@
+// FILES.RA and the file areas' header files: the most downloaded files.
+#pragma once
+
+#include "config/bbs_paths.h"
+#include "config/settings.h"
+#include "rank/rank_table.h"
+#include "run/console.h"
+#include "run/platform.h"
+
+namespace kelno {
+
+// Walks FILES.RA within LastArea and offers every eligible file of every named
+// area to `files`. Prints its message and throws RunAbort(kExitBbsFileFault)
+// when FILES.RA or a named area's header file cannot be opened.
+void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                   RankTable& files);
+
+// Reads area `area`'s header file and offers its eligible files to `files`.
+void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area,
+                    RankTable& files, int& filesPlaced);
+
+}  // namespace kelno

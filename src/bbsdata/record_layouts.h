@@ -1,0 +1,78 @@
+// Sizes and field offsets of the records that the program reads and writes.
+// All integers little-endian; texts are length-prefixed (one length byte,
+// then the characters) unless stated otherwise. Only the fields used here are
+// named; every other byte of a record is ignored.
+#pragma once
+
+#include <cstddef>
+
+namespace kelno {
+
+// CONFIG.RA: only its first 6331 bytes, the setup record, are read.
+namespace setup_record {
+inline constexpr std::size_t kSize = 6331;
+inline constexpr std::size_t kBulletinDir = 812;   // text, 128 bytes held
+inline constexpr std::size_t kUserDir = 995;       // text, 64 bytes held
+inline constexpr std::size_t kFileBaseDir = 3089;  // text, 128 bytes held
+}  // namespace setup_record
+
+// USERS.BBS: 1016-byte records back to back, no header.
+namespace user_record {
+inline constexpr std::size_t kSize = 1016;
+inline constexpr std::size_t kName = 0;            // text, field of 36 bytes
+inline constexpr std::size_t kHandle = 266;        // text, field of 36 bytes
+inline constexpr std::size_t kTextField = 36;
+inline constexpr std::size_t kLastCallDate = 425;  // text "MM-DD-YY", field of 9 bytes
+inline constexpr std::size_t kDateField = 9;
+inline constexpr std::size_t kFlagsA = 434;        // bit 0: deleted
+inline constexpr std::size_t kFlagsB = 435;        // bit 3: hidden
+inline constexpr std::size_t kMessagesPosted = 448;  // uint16
+inline constexpr std::size_t kCalls = 456;           // int32
+inline constexpr std::size_t kFilesUploaded = 460;   // int32
+inline constexpr std::size_t kFilesDownloaded = 464; // int32
+inline constexpr std::size_t kKbUploaded = 468;      // int32
+inline constexpr std::size_t kKbDownloaded = 472;    // int32
+inline constexpr unsigned kDeletedBit = 0x01;
+inline constexpr unsigned kHiddenBit = 0x08;
+}  // namespace user_record
+
+// LASTCALL.BBS: 118-byte records back to back.
+namespace lastcall_record {
+inline constexpr std::size_t kSize = 118;
+inline constexpr std::size_t kName = 1;       // text, field of 36 bytes
+inline constexpr std::size_t kHandle = 37;    // text, field of 36 bytes
+inline constexpr std::size_t kTextField = 36;
+inline constexpr std::size_t kCallTime = 111; // text "HH:MM", field of 6 bytes
+inline constexpr std::size_t kTimeField = 6;
+inline constexpr std::size_t kCallFlags = 117;  // bit 0: hidden caller
+inline constexpr unsigned kHiddenBit = 0x01;
+}  // namespace lastcall_record
+
+// FILES.RA: 168-byte records, one per file area, numbered from 1.
+namespace area_record {
+inline constexpr std::size_t kSize = 168;
+inline constexpr std::size_t kName = 4;  // text; runs at most to the record's end
+}  // namespace area_record
+
+// HDR\fdbN.hdr: 194-byte records, one per file of area N.
+namespace file_header_record {
+inline constexpr std::size_t kSize = 194;
+inline constexpr std::size_t kFileName = 0;        // text, field of 36 bytes
+inline constexpr std::size_t kNameField = 36;
+inline constexpr std::size_t kDownloadCount = 69;  // uint16
+inline constexpr std::size_t kFlags = 71;          // mask 0x2B excludes the file
+inline constexpr unsigned kExcludeMask = 0x2B;
+}  // namespace file_header_record
+
+// kelno.dat: eleven RankEntry records of 40 bytes: a 36-byte NUL-terminated
+// name, then a signed 32-bit value (a time stamp in seconds since 1970).
+namespace history_record {
+inline constexpr std::size_t kSize = 40;
+inline constexpr std::size_t kName = 0;
+inline constexpr std::size_t kNameField = 36;
+inline constexpr std::size_t kValue = 36;
+inline constexpr std::size_t kCount = 11;
+inline constexpr std::size_t kFileSize = kSize * kCount;  // 440
+}  // namespace history_record
+
+}  // namespace kelno

@@ -1,0 +1,31 @@
+// USERS.BBS: every selected user is offered to the six user tables at once.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "bulletin/list_kind.h"
+#include "config/bbs_paths.h"
+#include "config/settings.h"
+#include "run/console.h"
+#include "run/platform.h"
+
+namespace kelno {
+
+// Whether the user of a 1016-byte record takes part in the rankings: not
+// deleted, not hidden (unless Hidden), not the Sysop by name, and with Days
+// set, a last call at most that many days before `today` (a dayNumber).
+bool selectUser(const uint8_t* record, const Settings& settings, int32_t today);
+
+// The name a selected user is listed under: the handle when Alias is set and
+// the handle is not empty, else the name.
+std::string_view userDisplayName(const uint8_t* record, const Settings& settings);
+
+// Reads userDir + "USERS.BBS" and fills the DownloadsK, UploadsK, Calls,
+// Posters, DownloadsF and UploadsF tables. Prints its message and throws
+// RunAbort(kExitBbsFileFault) when the file cannot be opened, its status
+// taken, or a record read.
+void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                  ListTables& tables);
+
+}  // namespace kelno

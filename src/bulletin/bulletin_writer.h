@@ -1,0 +1,29 @@
+// One list as a bulletin pair: a 57-column box, indented by twelve spaces,
+// with the BBS name and title on top and ten rows. The .ans file carries the
+// ANSI colours; the .asc file the same visible bytes without escapes.
+#pragma once
+
+#include <string_view>
+
+#include "bulletin/list_kind.h"
+#include "config/settings.h"
+#include "rank/rank_table.h"
+#include "run/local_time.h"
+#include "run/platform.h"
+
+namespace kelno {
+
+// Both files are text files: each line feed written is stored as CR LF.
+struct BulletinPair {
+  WriteFile& ansi;
+  WriteFile& plain;
+};
+
+void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::string_view title);
+// One row: rank 1-10, the entry's name (or "Nobody") and its value text,
+// chosen by `kind`; LastTen stamps are shown in local time under `zone`.
+void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone,
+                      const RankEntry& entry, ListKind kind, int rank);
+void writeBulletinFooter(BulletinPair& pair, const Settings& settings);
+
+}  // namespace kelno

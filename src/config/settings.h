@@ -1,0 +1,40 @@
+// What the configuration file sets, with its defaults.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "bulletin/list_kind.h"
+#include "config/colours.h"
+#include "run/fixed_text.h"
+
+namespace kelno {
+
+struct Settings {
+  int16_t boxStyle = kBoxDouble;
+  TextColour boxColour;
+  TextColour titleColour;
+  TextColour nameColour;
+  TextColour valueColour;
+  TextColour background{40, 0};
+  TextColour pausePromptColour;
+  TextColour pauseKeyColour;
+  bool clearScreen = false;
+  bool pauseEnabled = false;
+  bool includeHidden = false;
+  bool useAlias = false;
+  bool sysopGiven = false;
+  FixedText<36> sysopName;  // 35 characters
+  FixedText<41> bbsName;    // 40 characters
+  int32_t days = 0;
+  uint16_t lastArea = 0;
+  std::array<bool, kListKindCount> listEnabled{};        // by listIndex()
+  std::array<FixedText<64>, kListKindCount> outputName;  // 63 characters each
+  FixedText<128> lastCallPath;                           // 127 characters
+  char outputDrive = 0;   // fixed by the first output keyword
+  char currentDrive = 0;  // upper-case letter, set by the run
+
+  bool enabled(ListKind kind) const { return listEnabled[listIndex(kind)]; }
+};
+
+}  // namespace kelno

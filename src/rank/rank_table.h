@@ -1,0 +1,49 @@
+// The top-ten table: eleven slots, 0-9 shown, 10 the candidate slot. Filled
+// straight until ten are placed, then every candidate replaces slot 10 and
+// the table is put back in order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kelno {
+
+inline constexpr int kRankSlots = 11;
+inline constexpr int kShownRanks = 10;
+inline constexpr std::size_t kRankNameSize = 36;  // 35 characters and a NUL
+
+// Also the 40-byte record of kelno.dat (encoded there explicitly, byte by
+// byte). The bytes after the name's NUL carry no meaning, but they are kept,
+// since kelno.dat stores them as they stand.
+struct RankEntry {
+  char name[kRankNameSize] = {};
+  int32_t value = 0;
+
+  std::string_view nameView() const;
+  // Copies `text` with its NUL into the name, cut at 35 characters; the
+  // bytes after the NUL are left as they were.
+  void setName(std::string_view text);
+};
+
+using RankTable = std::array<RankEntry, kRankSlots>;
+
+// Greater value first; equal values by name ascending with 'a'..'z' folded to
+// upper case, other bytes unsigned. <0: a before b, >0: a after b, 0: equal.
+int compareRankEntries(const RankEntry& a, const RankEntry& b);
+
+// Sorts all eleven slots into the order of compareRankEntries.
+void sortRankTable(RankTable& table);
+
+// Offers one candidate. While fewer than ten are placed it goes into slot
+// `fillCount` (no sort) and the count grows; after that it replaces slot 10
+// and the table is sorted.
+void offerRankEntry(RankTable& table, int& fillCount, std::string_view name, int32_t value);
+
+// The group form: one name with one value per table, for tables fed together
+// that share one fill count. `values[i]` goes to `*tables[i]`.
+void offerRankEntryGroup(std::span<RankTable* const> tables, int& fillCount, std::string_view name,
+                         std::span<const int32_t> values);
+
+}  // namespace kelno

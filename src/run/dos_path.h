@@ -1,0 +1,23 @@
+// DOS paths as the BBS's files and the configuration give them: an optional
+// drive letter and colon, then components separated by backslashes (forward
+// slashes are taken too).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelno {
+
+struct DosPath {
+  char drive = 0;       // upper-case letter, or 0 when none was given
+  bool rooted = false;  // starts at the drive's root ("\x" or "L:x")
+  std::vector<std::string> components;  // empty components are dropped
+};
+
+// Splits a DOS path. None when DOS could not form it: a colon anywhere but
+// right after a leading drive letter, or an empty path.
+std::optional<DosPath> parseDosPath(std::string_view path);
+
+}  // namespace kelno

@@ -1,0 +1,134 @@
+#include "run/local_time.h"
+
+namespace kelno {
+
+namespace {
+
+bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12).
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+struct Civil {
+  int64_t year;
+  int month;  // 1-12
+  int day;
+};
+
+Civil civilFromDays(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return Civil{yoe + era * 400 + (month <= 2), month, day};
+}
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Day of the week, 0 = Sunday.
+int weekday(int64_t days) { return static_cast<int>(((days % 7) + 7 + 4) % 7); }
+
+// Day of the month of the last Sunday of `month`, or the first Sunday.
+int lastSunday(int year, int month, int monthDays) {
+  const int64_t last = daysFromCivil(year, month, monthDays);
+  return monthDays - weekday(last);
+}
+int firstSunday(int year, int month) {
+  const int64_t first = daysFromCivil(year, month, 1);
+  return 1 + (7 - weekday(first)) % 7;
+}
+
+CalendarFields fieldsOf(int64_t seconds) {
+  const int64_t days = floorDiv(seconds, 86400);
+  const int64_t rest = seconds - days * 86400;
+  const Civil c = civilFromDays(days);
+  CalendarFields f;
+  f.year = static_cast<int>(c.year);
+  f.month = c.month - 1;
+  f.day = c.day;
+  f.hour = static_cast<int>(rest / 3600);
+  f.minute = static_cast<int>(rest / 60 % 60);
+  f.second = static_cast<int>(rest % 60);
+  return f;
+}
+
+}  // namespace
+
+TimeZoneRule parseTimeZone(const std::optional<std::string>& tz) {
+  const TimeZoneRule fallback;
+  if (!tz) return fallback;
+  const std::string_view t(*tz);
+  if (t.size() < 4 || !isAlpha(t[0]) || !isAlpha(t[1]) || !isAlpha(t[2])) return fallback;
+  std::size_t i = 3;
+  bool negative = false;
+  if (t[i] == '+' || t[i] == '-') {
+    negative = t[i] == '-';
+    ++i;
+  }
+  if (i >= t.size() || !isDigit(t[i])) return fallback;
+  int64_t hours = 0;
+  while (i < t.size() && isDigit(t[i])) {
+    if (hours < 1000000) hours = hours * 10 + (t[i] - '0');
+    ++i;
+  }
+  TimeZoneRule zone;
+  zone.secondsWest = (negative ? -hours : hours) * 3600;
+  zone.daylight = false;
+  // The summer name: the first letter after the number, with two more behind it.
+  while (i < t.size() && !isAlpha(t[i])) ++i;
+  if (i + 2 < t.size() && isAlpha(t[i + 1]) && isAlpha(t[i + 2])) zone.daylight = true;
+  return zone;
+}
+
+bool inDaylightSaving(int year, int month, int day, int hour) {
+  if (month < 4 || month > 10) return false;
+  if (month > 4 && month < 10) return true;
+  if (month == 4) {
+    const int start = year < 1987 ? lastSunday(year, 4, 30) : firstSunday(year, 4);
+    return day > start || (day == start && hour >= 2);
+  }
+  const int end = lastSunday(year, 10, 31);
+  return day < end || (day == end && hour < 2);
+}
+
+int32_t localToSeconds(const TimeZoneRule& zone, CalendarFields& fields) {
+  // Carry every field into range by counting it all in seconds.
+  const int64_t months = static_cast<int64_t>(fields.year) * 12 + fields.month;
+  const int64_t year = floorDiv(months, 12);
+  const int64_t month = months - year * 12 + 1;
+  const int64_t days = daysFromCivil(year, month, 1) + (static_cast<int64_t>(fields.day) - 1);
+  const int64_t asUtc = days * 86400 + static_cast<int64_t>(fields.hour) * 3600 +
+                        static_cast<int64_t>(fields.minute) * 60 + fields.second;
+  const CalendarFields carried = fieldsOf(asUtc);
+  if (carried.year < 1970 || carried.year > 2038) return -1;
+  int64_t result = asUtc + zone.secondsWest;
+  if (zone.daylight && inDaylightSaving(carried.year, carried.month + 1, carried.day, carried.hour)) {
+    result -= 3600;
+  }
+  if (result <= 0 || result > INT32_MAX) return -1;
+  fields = secondsToLocal(zone, static_cast<int32_t>(result));
+  return static_cast<int32_t>(result);
+}
+
+CalendarFields secondsToLocal(const TimeZoneRule& zone, int32_t seconds) {
+  int64_t local = static_cast<int64_t>(seconds) - zone.secondsWest;
+  if (zone.daylight) {
+    const CalendarFields standard = fieldsOf(local);
+    if (inDaylightSaving(standard.year, standard.month + 1, standard.day, standard.hour)) local += 3600;
+  }
+  return fieldsOf(local);
+}
+
+}  // namespace kelno

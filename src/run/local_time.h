@@ -1,0 +1,46 @@
+// The program's own time-zone rule, applied to the 32-bit time stamps of
+// kelno.dat and the LastTen list. It reads TZ the way the BBS's DOS tools do
+// ("EST5EDT": a three-letter name, hours west of UTC, an optional summer
+// name) and knows one daylight-saving rule; the host's zone database is not
+// used, so a history written by one run reads back the same in the next.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelno {
+
+struct TimeZoneRule {
+  int64_t secondsWest = 5 * 3600;
+  bool daylight = true;
+};
+
+// Parses a TZ text. Missing or malformed: 5 hours west with daylight saving.
+TimeZoneRule parseTimeZone(const std::optional<std::string>& tz);
+
+// Broken-down time, month 0-11 as the DOS library counts it.
+struct CalendarFields {
+  int year = 1970;  // full year
+  int month = 0;    // 0-11
+  int day = 1;      // 1-31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// Local fields to seconds since 1970-01-01 00:00 UTC. Fields are carried into
+// range first. A year outside 1970-2038 or a result outside 1..2^31-1 gives
+// -1; otherwise `fields` is replaced by the result converted back.
+int32_t localToSeconds(const TimeZoneRule& zone, CalendarFields& fields);
+
+// Seconds since 1970 to local fields (any 32-bit value, negative included).
+CalendarFields secondsToLocal(const TimeZoneRule& zone, int32_t seconds);
+
+// Whether daylight saving is in force at the given date and hour: from the
+// first Sunday in April (before 1987 the last) to the last Sunday in October,
+// each at 02:00.
+bool inDaylightSaving(int year, int month, int day, int hour);
+
+}  // namespace kelno

@@ -1,0 +1,144 @@
+// Everything the program needs of the operating system. Nothing above this
+// interface touches the host: paths are DOS paths ("C:\RA\USERS.BBS"), and the
+// implementation turns each one into a host path when it is used.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelno {
+
+struct LocalDate {
+  int year = 0;   // four digits
+  int month = 0;  // 1-12
+  int day = 0;    // 1-31
+};
+
+struct LocalDateTime {
+  int year = 0;
+  int month = 0;  // 1-12
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+struct FileStatus {
+  uint64_t size = 0;
+  bool regular = false;       // a plain file, not a directory or device
+  LocalDateTime modified;     // local time of the last change
+};
+
+// "Missing" (no such file, no such drive, or a path DOS could not form) is
+// kept apart from "Failed" (it exists but cannot be used) all the way up.
+enum class FileError { kNone, kMissing, kFailed };
+
+class ReadFile {
+ public:
+  virtual ~ReadFile() = default;
+  // Reads up to `n` bytes; fewer only at the end of the file. Returns the
+  // count read (0 at the end) or -1 on an error.
+  virtual long long read(void* buffer, std::size_t n) = 0;
+  // Status of the open file.
+  virtual bool status(FileStatus* out) = 0;
+  // Moves to `offset` bytes from the start.
+  virtual bool seek(uint64_t offset) = 0;
+};
+
+class WriteFile {
+ public:
+  virtual ~WriteFile() = default;
+  // Returns false once any write has failed.
+  virtual bool write(std::string_view bytes) = 0;
+  // Pushes everything written so far to the disk; false on failure.
+  virtual bool sync() = 0;
+  // Flushes and closes; false if anything since the open failed. Further
+  // calls do nothing and return the same result.
+  virtual bool close() = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Console: bytes to standard output exactly as given (a terminal may show
+  // them translated). Clear screen does nothing when output is not a terminal.
+  virtual void writeConsole(std::string_view bytes) = 0;
+  virtual void clearScreen() = 0;
+  // Pushes out buffered console bytes; false if output failed.
+  virtual bool flushConsole() = 0;
+
+  // System facts.
+  virtual int currentDrive() = 0;  // 0 = A
+  virtual LocalDate today() = 0;
+  virtual std::optional<std::string> environment(const char* name) = 0;
+
+  // Free space of drive `drive` (1 = A) in whole kilobytes; none for a drive
+  // that does not exist or cannot be queried.
+  virtual std::optional<uint64_t> freeKilobytes(int drive) = 0;
+
+  // Files, by DOS path. The BBS's files are shared with the BBS itself; the
+  // host has no share modes, so opens never lock anything.
+  virtual FileError fileStatus(std::string_view path, FileStatus* out) = 0;
+  virtual std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) = 0;
+  // Creates the file, or empties it if it exists. Null on failure.
+  virtual std::unique_ptr<WriteFile> createFile(std::string_view path) = 0;
+  // Renames `from` over `to` in one step.
+  virtual bool replaceFile(std::string_view from, std::string_view to) = 0;
+  virtual bool removeFile(std::string_view path) = 0;
+};
+
+// Text files on top of byte files, as DOS text mode does it: writing stores
+// each line feed as CR LF.
+std::unique_ptr<WriteFile> createTextFile(Platform& platform, std::string_view path);
+
+// Reads a text file as DOS text mode does: every CR byte is dropped and the
+// first Ctrl-Z (0x1A) ends the file. Reads the file in large blocks.
+class TextReader {
+ public:
+  explicit TextReader(std::unique_ptr<ReadFile> file);
+  // Reads at most `maxChars` characters, up to and including the first line
+  // feed, into `line`. False at the end of the file or on a read error.
+  bool readLine(std::string& line, std::size_t maxChars);
+
+ private:
+  bool fill();
+
+  std::unique_ptr<ReadFile> file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool finished_ = false;
+};
+
+// Reads fixed-size records in large blocks: one system call for many records.
+class RecordReader {
+ public:
+  enum class Result { kRecord, kEnd, kError };
+
+  // `blockRecords` records are asked for per read.
+  RecordReader(ReadFile& file, std::size_t recordSize, std::size_t blockRecords = 256);
+  // Gives the next whole record. A trailing part shorter than a record ends
+  // the file (kEnd) and is counted in trailingBytes().
+  Result next(const uint8_t** record);
+  // Limits the reads to `records` more records at most.
+  void limitRecords(uint64_t records) { limit_ = records; }
+  std::size_t trailingBytes() const { return trailing_; }
+
+ private:
+  ReadFile& file_;
+  std::size_t recordSize_;
+  std::size_t blockRecords_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  std::size_t have_ = 0;     // bytes in the buffer
+  std::size_t offset_ = 0;   // next record in the buffer
+  std::size_t trailing_ = 0;
+  uint64_t limit_ = UINT64_MAX;
+  bool finished_ = false;
+};
+
+}  // namespace kelno

@@ -1,0 +1,343 @@
+#include "run/posix_platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "run/ascii.h"
+#include "run/cp437.h"
+#include "run/dos_path.h"
+
+namespace kelno {
+
+namespace {
+
+constexpr std::size_t kConsoleBlock = 64 * 1024;
+constexpr std::size_t kWriteBlock = 64 * 1024;
+
+// errno to the program's kinds of failure, in one place.
+FileError errorKind(int err) {
+  return (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG) ? FileError::kMissing
+                                                                  : FileError::kFailed;
+}
+
+LocalDateTime localDateTime(time_t t) {
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void fillStatus(const struct stat& st, FileStatus* out) {
+  out->size = static_cast<uint64_t>(st.st_size);
+  out->regular = S_ISREG(st.st_mode);
+  out->modified = localDateTime(st.st_mtime);
+}
+
+bool writeAll(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+class PosixReadFile : public ReadFile {
+ public:
+  explicit PosixReadFile(int fd) : fd_(fd) {}
+  ~PosixReadFile() override { ::close(fd_); }
+
+  long long read(void* buffer, std::size_t n) override {
+    std::size_t got = 0;
+    char* p = static_cast<char*>(buffer);
+    while (got < n) {
+      const ssize_t r = ::read(fd_, p + got, n - got);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (r == 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    return static_cast<long long>(got);
+  }
+
+  bool status(FileStatus* out) override {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) return false;
+    fillStatus(st, out);
+    return true;
+  }
+
+  bool seek(uint64_t offset) override {
+    if (offset > static_cast<uint64_t>(LLONG_MAX)) return false;
+    return lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixWriteFile : public WriteFile {
+ public:
+  explicit PosixWriteFile(int fd) : fd_(fd) {}
+  ~PosixWriteFile() override { close(); }
+
+  bool write(std::string_view bytes) override {
+    if (fd_ < 0) return false;
+    buffer_.append(bytes);
+    if (buffer_.size() >= kWriteBlock) flush();
+    return ok_;
+  }
+
+  bool sync() override {
+    if (fd_ < 0) return false;
+    flush();
+    if (fsync(fd_) != 0 && errno != EINVAL) ok_ = false;
+    return ok_;
+  }
+
+  bool close() override {
+    if (fd_ < 0) return ok_;
+    flush();
+    if (::close(fd_) != 0) ok_ = false;
+    fd_ = -1;
+    return ok_;
+  }
+
+ private:
+  void flush() {
+    if (!buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size())) ok_ = false;
+    buffer_.clear();
+  }
+
+  int fd_;
+  bool ok_ = true;
+  std::string buffer_;
+};
+
+bool isPrefixDirectory(const std::string& root, const std::string& dir) {
+  if (root == "/") return true;
+  return dir == root || (dir.size() > root.size() && dir.compare(0, root.size(), root) == 0 &&
+                         dir[root.size()] == '/');
+}
+
+std::string realDirectory(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
+std::string joinHost(const std::string& base, const std::string& name) {
+  if (!base.empty() && base.back() == '/') return base + name;
+  return base + "/" + name;
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform(std::string workingDirectory) : workingDirectory_(std::move(workingDirectory)) {
+  if (workingDirectory_.empty()) {
+    char* cwd = getcwd(nullptr, 0);
+    workingDirectory_ = cwd ? cwd : ".";
+    std::free(cwd);
+  }
+  // A closed pipe on standard output is an output failure, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  consoleIsTerminal_ = isatty(STDOUT_FILENO) == 1;
+  if (consoleIsTerminal_) {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    consoleUtf8_ = codeset && std::strcmp(codeset, "UTF-8") == 0;
+  }
+}
+
+PosixPlatform::~PosixPlatform() { flushConsole(); }
+
+void PosixPlatform::writeOut(std::string_view bytes) {
+  if (!consoleUtf8_) {
+    consoleBuffer_.append(bytes);
+  } else {
+    for (const char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        consoleBuffer_.push_back(c);
+      } else {
+        appendUtf8(consoleBuffer_, cp437ToUnicode(b));
+      }
+    }
+  }
+  if (consoleBuffer_.size() >= kConsoleBlock) flushConsole();
+}
+
+void PosixPlatform::writeConsole(std::string_view bytes) { writeOut(bytes); }
+
+void PosixPlatform::clearScreen() {
+  if (consoleIsTerminal_) writeOut("\x1b[2J\x1b[H");
+}
+
+bool PosixPlatform::flushConsole() {
+  if (!consoleBuffer_.empty()) {
+    if (!writeAll(STDOUT_FILENO, consoleBuffer_.data(), consoleBuffer_.size())) consoleFailed_ = true;
+    consoleBuffer_.clear();
+  }
+  return !consoleFailed_;
+}
+
+std::optional<std::string> PosixPlatform::environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::string> PosixPlatform::driveRoot(char letter) {
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  char name[] = "KELNO_DRIVE_?";
+  name[sizeof(name) - 2] = letter;
+  std::optional<std::string> root = environment(name);
+  if (root && !root->empty()) return root;
+  if (letter == 'C') return std::string("/");
+  return std::nullopt;
+}
+
+int PosixPlatform::currentDrive() {
+  const std::string here = realDirectory(workingDirectory_);
+  int best = 2;  // C
+  std::size_t bestLength = 0;
+  bool found = false;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::optional<std::string> root = driveRoot(letter);
+    if (!root) continue;
+    const std::string real = realDirectory(*root);
+    if (!isPrefixDirectory(real, here)) continue;
+    if (!found || real.size() > bestLength) {
+      best = letter - 'A';
+      bestLength = real.size();
+      found = true;
+    }
+  }
+  return best;
+}
+
+LocalDate PosixPlatform::today() {
+  const LocalDateTime now = localDateTime(std::time(nullptr));
+  return LocalDate{now.year, now.month, now.day};
+}
+
+std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
+  if (drive < 1 || drive > 26) return std::nullopt;
+  const std::optional<std::string> root = driveRoot(static_cast<char>('A' + drive - 1));
+  if (!root) return std::nullopt;
+  struct statvfs vfs {};
+  if (statvfs(root->c_str(), &vfs) != 0) return std::nullopt;
+  const unsigned __int128 bytes = static_cast<unsigned __int128>(vfs.f_bavail) * vfs.f_frsize;
+  const unsigned __int128 k = bytes / 1024;
+  return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
+}
+
+std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
+  const std::optional<DosPath> parsed = parseDosPath(dosPath);
+  if (!parsed) return std::nullopt;
+  std::string base;
+  if (parsed->drive) {
+    std::optional<std::string> root = driveRoot(parsed->drive);
+    if (!root) return std::nullopt;
+    base = *root;
+  } else if (parsed->rooted) {
+    std::optional<std::string> root = driveRoot(static_cast<char>('A' + currentDrive()));
+    if (!root) return std::nullopt;
+    base = *root;
+  } else {
+    base = workingDirectory_;
+  }
+  for (const std::string& component : parsed->components) {
+    std::string exact = joinHost(base, component);
+    struct stat st {};
+    if (lstat(exact.c_str(), &st) == 0 || component == "." || component == "..") {
+      base = std::move(exact);
+      continue;
+    }
+    // Not there as written: look for the entry that DOS would take for it.
+    std::string match;
+    if (DIR* dir = opendir(base.c_str())) {
+      while (const struct dirent* entry = readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (equalIgnoreCase(name, component) && (match.empty() || name < match)) match = name;
+      }
+      closedir(dir);
+    }
+    base = match.empty() ? std::move(exact) : joinHost(base, match);
+  }
+  return base;
+}
+
+FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {
+  const std::optional<std::string> host = hostPath(path);
+  if (!host) return FileError::kMissing;
+  struct stat st {};
+  if (stat(host->c_str(), &st) != 0) return errorKind(errno);
+  fillStatus(st, out);
+  return FileError::kNone;
+}
+
+std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileError* error) {
+  FileError ignored;
+  if (!error) error = &ignored;
+  const std::optional<std::string> host = hostPath(path);
+  if (!host) {
+    *error = FileError::kMissing;
+    return nullptr;
+  }
+  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errorKind(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // DOS cannot open a directory as a file.
+    ::close(fd);
+    *error = FileError::kFailed;
+    return nullptr;
+  }
+  *error = FileError::kNone;
+  return std::make_unique<PosixReadFile>(fd);
+}
+
+std::unique_ptr<WriteFile> PosixPlatform::createFile(std::string_view path) {
+  const std::optional<std::string> host = hostPath(path);
+  if (!host) return nullptr;
+  const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixWriteFile>(fd);
+}
+
+bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
+  const std::optional<std::string> hostFrom = hostPath(from);
+  const std::optional<std::string> hostTo = hostPath(to);
+  if (!hostFrom || !hostTo) return false;
+  return std::rename(hostFrom->c_str(), hostTo->c_str()) == 0;
+}
+
+bool PosixPlatform::removeFile(std::string_view path) {
+  const std::optional<std::string> host = hostPath(path);
+  return host && ::unlink(host->c_str()) == 0;
+}
+
+}  // namespace kelno

@@ -1,0 +1,54 @@
+// The platform of this host. DOS drive letters are mapped to host directories
+// by KELNO_DRIVE_<L> (C: without a variable is "/"), DOS names are found
+// whatever their letter case on disk, and the console shows CP437 as Unicode
+// on a UTF-8 terminal.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "run/platform.h"
+
+namespace kelno {
+
+class PosixPlatform : public Platform {
+ public:
+  // `workingDirectory` is the host directory that relative paths and the
+  // current drive are taken from; empty means the process's own.
+  explicit PosixPlatform(std::string workingDirectory = {});
+  ~PosixPlatform() override;
+
+  void writeConsole(std::string_view bytes) override;
+  void clearScreen() override;
+  bool flushConsole() override;
+
+  int currentDrive() override;
+  LocalDate today() override;
+  std::optional<std::string> environment(const char* name) override;
+  std::optional<uint64_t> freeKilobytes(int drive) override;
+
+  FileError fileStatus(std::string_view path, FileStatus* out) override;
+  std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
+  std::unique_ptr<WriteFile> createFile(std::string_view path) override;
+  bool replaceFile(std::string_view from, std::string_view to) override;
+  bool removeFile(std::string_view path) override;
+
+  // The host directory that drive `letter` (upper case) stands for, if any.
+  std::optional<std::string> driveRoot(char letter);
+  // The host path of a DOS path: each component that does not exist as
+  // written is matched against its directory ignoring ASCII case. None when
+  // the path names no drive or is not a valid DOS path.
+  std::optional<std::string> hostPath(std::string_view dosPath);
+  const std::string& workingDirectory() const { return workingDirectory_; }
+
+ private:
+  void writeOut(std::string_view bytes);
+
+  std::string workingDirectory_;
+  std::string consoleBuffer_;
+  bool consoleIsTerminal_ = false;
+  bool consoleUtf8_ = false;
+  bool consoleFailed_ = false;
+};
+
+}  // namespace kelno

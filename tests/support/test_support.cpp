@@ -1,0 +1,154 @@
+#include "support/test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "run/ascii.h"
+
+namespace kelno::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "kelno-test-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  path_ = made ? made : pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Undo read-only directories that a test made, so everything can go.
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::string TempDir::file(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+
+void TempDir::write(std::string_view relative, std::string_view bytes) const {
+  const fs::path p = file(relative);
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void TempDir::makeDir(std::string_view relative) const { fs::create_directories(file(relative)); }
+
+std::optional<std::string> TempDir::read(std::string_view relative) const {
+  std::ifstream in(file(relative), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool TempDir::exists(std::string_view relative) const { return fs::exists(file(relative)); }
+
+void TempDir::setModified(std::string_view relative, int year, int month, int day, int hour,
+                          int minute) const {
+  struct tm tm {};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_isdst = -1;
+  const time_t t = mktime(&tm);
+  struct utimbuf times {t, t};
+  utime(file(relative).c_str(), &times);
+}
+
+std::optional<std::string> FakePlatform::environment(const char* name) {
+  const auto it = env_.find(name);
+  if (it == env_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<uint64_t> FakePlatform::freeKilobytes(int drive) {
+  freeQueries_.push_back(drive);
+  if (drive < 1 || drive > 26 || !driveRoot(static_cast<char>('A' + drive - 1))) return std::nullopt;
+  return free_;
+}
+
+bool FakePlatform::replaceFile(std::string_view from, std::string_view to) {
+  if (failRenames_) return false;
+  return PosixPlatform::replaceFile(from, to);
+}
+
+std::unique_ptr<WriteFile> FakePlatform::createFile(std::string_view path) {
+  const std::string_view suffix = failCreateSuffix_;
+  if (!suffix.empty() && path.size() >= suffix.size() &&
+      equalIgnoreCase(path.substr(path.size() - suffix.size()), suffix)) {
+    return nullptr;
+  }
+  return PosixPlatform::createFile(path);
+}
+
+namespace {
+
+std::string escaped(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (b == '\n') {
+      out += "\\n";
+    } else if (b == '\r') {
+      out += "\\r";
+    } else if (b >= 0x20 && b < 0x7F) {
+      out.push_back(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof(hex), "\\x%02X", b);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+::testing::AssertionResult sameBytes(std::string_view expected, std::string_view actual) {
+  if (expected == actual) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+  const std::size_t from = at > 40 ? at - 40 : 0;
+  return ::testing::AssertionFailure()
+         << "bytes differ at offset " << at << " (expected " << expected.size() << " bytes, got "
+         << actual.size() << ")\n  expected: ..." << escaped(expected.substr(from, 100)) << "\n  actual:   ..."
+         << escaped(actual.substr(from, 100));
+}
+
+RecordBuilder& RecordBuilder::setByte(std::size_t offset, uint8_t value) {
+  bytes_.at(offset) = static_cast<char>(value);
+  return *this;
+}
+
+RecordBuilder& RecordBuilder::set16(std::size_t offset, uint16_t value) {
+  setByte(offset, static_cast<uint8_t>(value));
+  return setByte(offset + 1, static_cast<uint8_t>(value >> 8));
+}
+
+RecordBuilder& RecordBuilder::set32(std::size_t offset, uint32_t value) {
+  set16(offset, static_cast<uint16_t>(value));
+  return set16(offset + 2, static_cast<uint16_t>(value >> 16));
+}
+
+RecordBuilder& RecordBuilder::setText(std::size_t offset, std::string_view text) {
+  setByte(offset, static_cast<uint8_t>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) setByte(offset + 1 + i, static_cast<uint8_t>(text[i]));
+  return *this;
+}
+
+}  // namespace kelno::test

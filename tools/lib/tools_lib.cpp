@@ -1,0 +1,1 @@
+// The tools' shared code lives beside this file.
