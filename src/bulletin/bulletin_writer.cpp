@@ -1,6 +1,178 @@
 #include "bulletin/bulletin_writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "config/colours.h"
+
 namespace kelno {
-void writeBulletinHeader(BulletinPair&, const Settings&, std::string_view) {}
-void writeBulletinRow(BulletinPair&, const Settings&, const TimeZoneRule&, const RankEntry&, ListKind, int) {}
-void writeBulletinFooter(BulletinPair&, const Settings&) {}
+
+namespace {
+
+constexpr std::string_view kIndent = "            ";  // twelve spaces
+constexpr std::string_view kReset = "\033[40m";
+constexpr std::string_view kClear = "\033[2J";
+constexpr int kInnerWidth = 55;
+constexpr int kNameWidth = 35;
+
+std::string seq(const Settings& settings, const TextColour& colour) {
+  return colourSequence(colour, settings.background);
+}
+
+// Left and right fill that centre `n` characters in the 55-column field.
+// Centred texts are at most 40 characters; anything over 55 is cut by the
+// caller, so no fill goes negative and the line keeps its 69 columns.
+struct Centring {
+  int left;
+  int right;
+};
+Centring centre(int n) {
+  const int left = n <= kInnerWidth - 1 ? (kInnerWidth - 1 - n) / 2 + 1 : 0;
+  return Centring{left, kInnerWidth - n - left};
+}
+
+// One centred header line for each file: the text in the title colour
+// between two verticals.
+void writeCentredLine(BulletinPair& pair, const Settings& settings, const FrameChars& frame,
+                      std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(kInnerWidth)) text = text.substr(0, kInnerWidth);
+  const Centring fill = centre(static_cast<int>(text.size()));
+  std::string inner(static_cast<std::size_t>(fill.left), ' ');
+  inner.append(text);
+  inner.append(static_cast<std::size_t>(fill.right), ' ');
+
+  std::string ansi(kIndent);
+  ansi.append(seq(settings, settings.boxColour));
+  ansi.push_back(frame.vertical);
+  ansi.append(seq(settings, settings.titleColour));
+  ansi.append(inner);
+  ansi.append(seq(settings, settings.boxColour));
+  ansi.push_back(frame.vertical);
+  ansi.push_back('\n');
+  pair.ansi.write(ansi);
+
+  std::string plain(kIndent);
+  plain.push_back(frame.vertical);
+  plain.append(inner);
+  plain.push_back(frame.vertical);
+  plain.push_back('\n');
+  pair.plain.write(plain);
+}
+
+// A full-width frame line: `left`, 55 horizontals, `right`.
+void writeRule(BulletinPair& pair, const Settings& settings, const FrameChars& frame, char left, char right) {
+  std::string plain(kIndent);
+  plain.push_back(left);
+  plain.append(static_cast<std::size_t>(kInnerWidth), frame.horizontal);
+  plain.push_back(right);
+  plain.push_back('\n');
+
+  std::string ansi(kIndent);
+  ansi.append(seq(settings, settings.boxColour));
+  ansi.append(plain, kIndent.size());
+  pair.ansi.write(ansi);
+  pair.plain.write(plain);
+}
+
+// Writes what snprintf put into `buffer` (`n` its result), as far as it fits.
+void writeFormatted(WriteFile& file, const char* buffer, std::size_t size, int n) {
+  if (n <= 0) return;
+  file.write(std::string_view(buffer, std::min(static_cast<std::size_t>(n), size - 1)));
+}
+
+// The 11-character value column of a row.
+std::string valueText(const TimeZoneRule& zone, int32_t value, ListKind kind) {
+  char text[32];
+  const auto asUnsigned = static_cast<unsigned long>(static_cast<uint32_t>(value));
+  switch (kind) {
+    case ListKind::kDownloadsK:
+    case ListKind::kUploadsK:
+      std::snprintf(text, sizeof(text), "%10luK", asUnsigned);
+      break;
+    case ListKind::kLastTen:
+      if (value == 0) {
+        std::snprintf(text, sizeof(text), "%-11s", "Never");
+      } else {
+        const CalendarFields local = secondsToLocal(zone, value);
+        std::snprintf(text, sizeof(text), "%02d-%02d %02d:%02d", local.month + 1, local.day, local.hour,
+                      local.minute);
+      }
+      break;
+    default:
+      std::snprintf(text, sizeof(text), " %10lu", asUnsigned);
+      break;
+  }
+  return text;
+}
+
+}  // namespace
+
+void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::string_view title) {
+  const FrameChars frame = frameChars(settings.boxStyle);
+  if (settings.clearScreen) {
+    pair.ansi.write(kClear);
+    pair.plain.write("\x0C");  // the BBS's clear-screen code in plain text
+  }
+  pair.ansi.write(kReset);
+  writeRule(pair, settings, frame, frame.topLeft, frame.topRight);
+  pair.ansi.write(kReset);
+  writeCentredLine(pair, settings, frame, settings.bbsName.view());
+  pair.ansi.write(kReset);
+  writeCentredLine(pair, settings, frame, title);
+  pair.ansi.write(kReset);
+  writeRule(pair, settings, frame, frame.leftTee, frame.rightTee);
+  pair.ansi.write(kReset);
+}
+
+void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone,
+                      const RankEntry& entry, ListKind kind, int rank) {
+  const FrameChars frame = frameChars(settings.boxStyle);
+  const std::string value = valueText(zone, entry.value, kind);
+  std::string_view name = entry.nameView();
+  if (entry.value == 0 && kind != ListKind::kLastTen) name = "Nobody";
+  // A name without its NUL in the 36 bytes would be one too wide.
+  if (name.size() > static_cast<std::size_t>(kNameWidth)) name = name.substr(0, kNameWidth);
+  const int nameLength = static_cast<int>(name.size());
+
+  const TextColour& box = settings.boxColour;
+  const TextColour& nameColour = settings.nameColour;
+  const TextColour& valueColour = settings.valueColour;
+  const TextColour& bg = settings.background;
+  char line[256];
+  int n = std::snprintf(line, sizeof(line),
+                        "            \033[%d;%d;%d;%dm%c\033[%d;%d;%d;%dm  %2d. %-35.*s \033[%d;%d;%d;%dm%s  "
+                        "\033[%d;%d;%d;%dm%c\n",
+                        bg.intensity, box.intensity, box.code, bg.code, frame.vertical,
+                        bg.intensity, nameColour.intensity, nameColour.code, bg.code, rank, nameLength,
+                        name.data(), bg.intensity, valueColour.intensity, valueColour.code, bg.code,
+                        value.c_str(), bg.intensity, box.intensity, box.code, bg.code, frame.vertical);
+  writeFormatted(pair.ansi, line, sizeof(line), n);
+  pair.ansi.write(kReset);
+
+  n = std::snprintf(line, sizeof(line), "            %c  %2d. %-35.*s %s  %c\n", frame.vertical, rank,
+                    nameLength, name.data(), value.c_str(), frame.vertical);
+  writeFormatted(pair.plain, line, sizeof(line), n);
+}
+
+void writeBulletinFooter(BulletinPair& pair, const Settings& settings) {
+  const FrameChars frame = frameChars(settings.boxStyle);
+  writeRule(pair, settings, frame, frame.bottomLeft, frame.bottomRight);
+  pair.ansi.write("\n");
+  pair.plain.write("\n");
+  pair.ansi.write(kReset);
+  if (!settings.pauseEnabled) return;
+
+  // The prompt ends with 0x01 and no line end: the BBS waits for ENTER there.
+  const TextColour& prompt = settings.pausePromptColour;
+  const TextColour& key = settings.pauseKeyColour;
+  char line[128];
+  const int n = std::snprintf(line, sizeof(line), "\033[%d;%dmPress [\033[%d;%dmENTER\033[%d;%dm] to continue...\x01",
+                              prompt.intensity, prompt.code, key.intensity, key.code, prompt.intensity,
+                              prompt.code);
+  writeFormatted(pair.ansi, line, sizeof(line), n);
+  pair.plain.write("Press [ENTER] to continue...\x01");
+}
+
 }  // namespace kelno

@@ -1,0 +1,152 @@
+#include "run/local_time.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelno {
+namespace {
+
+CalendarFields at(int year, int month1, int day, int hour, int minute, int second = 0) {
+  return CalendarFields{year, month1 - 1, day, hour, minute, second};
+}
+
+TEST(ParseTimeZone, ReadsHoursWestAndTheSummerName) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> tz;
+    int64_t west;
+    bool daylight;
+  } cases[] = {
+      {"unset", std::nullopt, 18000, true},
+      {"EST5EDT", "EST5EDT", 18000, true},
+      {"GMT0", "GMT0", 0, false},
+      {"CET-1CEST", "CET-1CEST", -3600, true},
+      {"JST-9", "JST-9", -32400, false},
+      {"plus sign", "PST+8PDT", 28800, true},
+      {"two-digit hours", "XYZ10", 36000, false},
+      {"summer name of two letters is none", "EST5ED", 18000, false},
+      {"summer name after other bytes", "EST5 EDT", 18000, true},
+      {"empty", "", 18000, true},
+      {"too short", "EST", 18000, true},
+      {"digit in the name", "E5T5", 18000, true},
+      {"no digits", "ESTEDT", 18000, true},
+      {"sign without digit", "EST-EDT", 18000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const TimeZoneRule zone = parseTimeZone(c.tz);
+    EXPECT_EQ(c.west, zone.secondsWest);
+    EXPECT_EQ(c.daylight, zone.daylight);
+  }
+}
+
+TEST(DaylightSaving, ChangesOnTheRightSundaysAtTwo) {
+  struct Case {
+    const char* label;
+    int year, month, day, hour;
+    bool dst;
+  } cases[] = {
+      // 1986: last Sunday in April (27th); 1987 on: first Sunday (1993: 4th).
+      {"1986 Apr 6, first Sunday, no change yet", 1986, 4, 6, 12, false},
+      {"1986 Apr 27 01:00", 1986, 4, 27, 1, false},
+      {"1986 Apr 27 02:00", 1986, 4, 27, 2, true},
+      {"1993 Apr 4 01:00", 1993, 4, 4, 1, false},
+      {"1993 Apr 4 02:00", 1993, 4, 4, 2, true},
+      {"1993 Jul 1", 1993, 7, 1, 0, true},
+      {"1993 Oct 31 01:00 (last Sunday)", 1993, 10, 31, 1, true},
+      {"1993 Oct 31 02:00", 1993, 10, 31, 2, false},
+      {"1993 Oct 24", 1993, 10, 24, 12, true},
+      {"1993 Nov 1", 1993, 11, 1, 0, false},
+      {"1993 Mar 31", 1993, 3, 31, 23, false},
+      {"2026 Apr 5 02:00", 2026, 4, 5, 2, true},
+      {"2026 Oct 25 01:59", 2026, 10, 25, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.dst, inDaylightSaving(c.year, c.month, c.day, c.hour));
+  }
+}
+
+TEST(LocalToSeconds, KnownInstants) {
+  const TimeZoneRule est = parseTimeZone(std::string("EST5EDT"));
+  const TimeZoneRule gmt = parseTimeZone(std::string("GMT0"));
+  struct Case {
+    const char* label;
+    const TimeZoneRule& zone;
+    CalendarFields fields;
+    int32_t seconds;
+  } cases[] = {
+      {"GMT 1993-01-01", gmt, at(1993, 1, 1, 0, 0), 725846400},
+      {"EST winter adds five hours", est, at(1993, 1, 1, 0, 0), 725846400 + 18000},
+      {"EDT summer adds four hours", est, at(1993, 7, 1, 12, 0), 741484800 + 43200 + 14400},
+      {"first second", gmt, at(1970, 1, 1, 0, 0, 1), 1},
+      {"epoch itself is not above 0", gmt, at(1970, 1, 1, 0, 0, 0), -1},
+      {"1969", gmt, at(1969, 12, 31, 23, 0), -1},
+      {"2039", gmt, at(2039, 1, 1, 0, 0), -1},
+      {"last 32-bit second", gmt, at(2038, 1, 19, 3, 14, 7), 2147483647},
+      {"past 32 bits in 2038", gmt, at(2038, 1, 19, 3, 14, 8), -1},
+      {"minute 60 carries", gmt, at(1993, 1, 1, 0, 60), 725846400 + 3600},
+      {"hour 24 carries into the next day", gmt, at(1993, 1, 1, 24, 0), 725846400 + 86400},
+      {"month 12 carries into the next year", gmt, CalendarFields{1992, 12, 1, 0, 0, 0}, 725846400},
+      {"day 0 is the last of the month before", gmt, at(1993, 1, 32, 0, 0), 725846400 + 31 * 86400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CalendarFields f = c.fields;
+    EXPECT_EQ(c.seconds, localToSeconds(c.zone, f));
+  }
+}
+
+TEST(LocalToSeconds, ReplacesTheFieldsByTheCarriedTime) {
+  const TimeZoneRule gmt = parseTimeZone(std::string("GMT0"));
+  CalendarFields f = at(1993, 12, 31, 23, 70);
+  localToSeconds(gmt, f);
+  EXPECT_EQ(1994, f.year);
+  EXPECT_EQ(0, f.month);
+  EXPECT_EQ(1, f.day);
+  EXPECT_EQ(0, f.hour);
+  EXPECT_EQ(10, f.minute);
+}
+
+TEST(SecondsToLocal, EveryMinuteOfAChangeDayRoundTrips) {
+  // Both directions agree for every minute of both change days, before and
+  // after 1987, apart from the hour that the change skips or repeats.
+  const TimeZoneRule est = parseTimeZone(std::nullopt);
+  const struct {
+    int year, month, day;
+  } days[] = {{1986, 4, 27}, {1986, 10, 26}, {1993, 4, 4}, {1993, 10, 31}};
+  for (const auto& d : days) {
+    SCOPED_TRACE(d.year * 10000 + d.month * 100 + d.day);
+    CalendarFields midnight = at(d.year, d.month, d.day, 0, 0);
+    const int32_t start = localToSeconds(est, midnight);
+    int repeated = 0;
+    for (int minute = 0; minute < 25 * 60; ++minute) {
+      const int32_t t = start + minute * 60;
+      CalendarFields local = secondsToLocal(est, t);
+      CalendarFields copy = local;
+      const int32_t back = localToSeconds(est, copy);
+      if (back != t) {
+        ++repeated;
+        EXPECT_EQ(2, local.hour);  // only the changing hour may disagree
+      }
+    }
+    EXPECT_LE(repeated, 60);
+  }
+}
+
+TEST(SecondsToLocal, ShowsTheLocalFields) {
+  const TimeZoneRule est = parseTimeZone(std::string("EST5EDT"));
+  const CalendarFields f = secondsToLocal(est, 741484800 + 43200 + 14400);  // 1993-07-01 16:00 UTC
+  EXPECT_EQ(1993, f.year);
+  EXPECT_EQ(6, f.month);
+  EXPECT_EQ(1, f.day);
+  EXPECT_EQ(12, f.hour);
+  const CalendarFields before = secondsToLocal(parseTimeZone(std::string("GMT0")), -60);
+  EXPECT_EQ(1969, before.year);
+  EXPECT_EQ(23, before.hour);
+  EXPECT_EQ(59, before.minute);
+}
+
+}  // namespace
+}  // namespace kelno
