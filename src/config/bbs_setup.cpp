@@ -34,8 +34,8 @@ bool endWithBackslash(FixedText<N>& dir) {
   return dir.append("\\");
 }
 
-// The BBS writes its texts from C strings: a NUL among the counted
-// characters ends the text there.
+// The texts are used as C strings: a NUL among the counted characters ends
+// the text there.
 std::string_view setupText(const std::array<uint8_t, setup_record::kSize>& record, std::size_t offset,
                            std::size_t fieldSize) {
   const std::string_view text = unpackString(record.data() + offset, fieldSize);

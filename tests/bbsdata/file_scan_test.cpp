@@ -1,0 +1,267 @@
+#include "bbsdata/file_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/bbs_fixture.h"
+
+namespace kelno {
+namespace {
+
+using test::BbsFixture;
+using test::FileSpec;
+using test::RecordBuilder;
+
+constexpr std::size_t kAreaSize = 168;
+constexpr std::size_t kHeaderSize = 194;
+
+std::string areaRecord(const std::string& name) { return RecordBuilder(kAreaSize).setText(4, name).bytes(); }
+
+std::string areasFile(const std::vector<std::string>& names) {
+  std::string bytes;
+  for (const std::string& n : names) bytes += areaRecord(n);
+  return bytes;
+}
+
+std::string fileRecord(const FileSpec& f) {
+  return RecordBuilder(kHeaderSize).setText(0, f.name).set16(69, f.downloads).setByte(71, f.flags).bytes();
+}
+
+std::string headerFile(const std::vector<FileSpec>& files) {
+  std::string bytes;
+  for (const FileSpec& f : files) bytes += fileRecord(f);
+  return bytes;
+}
+
+std::string text(const char* format, unsigned n) {
+  char out[96];
+  std::snprintf(out, sizeof(out), format, n);
+  return out;
+}
+
+// "name=value" per slot, one line each, for readable table comparisons.
+std::string rows(const RankTable& table, int count = kRankSlots) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof(line), "%.*s=%d\n", static_cast<int>(table[i].nameView().size()),
+                  table[i].nameView().data(), table[i].value);
+    out += line;
+  }
+  return out;
+}
+
+std::string emptyRows(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "=0\n";
+  return out;
+}
+
+int abortCode(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunAbort& abort) {
+    return abort.exitCode;
+  }
+  return -1;
+}
+
+// FILES.RA in BBS\, the headers in BBS\FB\HDR\, which is lower case on disk.
+class FileScanTest : public ::testing::Test {
+ protected:
+  FileScanTest() : console(bbs.platform) {
+    paths.systemDir.assign("BBS\\");
+    paths.headerDir.assign("BBS\\FB\\HDR\\");
+    bbs.dir.makeDir("BBS/fb/hdr");
+  }
+
+  void writeAreas(const std::string& bytes) { bbs.dir.write("BBS/FILES.RA", bytes); }
+  void writeHeader(unsigned area, const std::string& bytes) { bbs.dir.write(headerName(area), bytes); }
+  void removeHeader(unsigned area) { std::remove(bbs.dir.file(headerName(area)).c_str()); }
+  static std::string headerName(unsigned area) { return text("BBS/fb/hdr/fdb%u.hdr", area); }
+
+  // Four areas, the second without a name and without a header file.
+  void writeFourAreas() {
+    writeAreas(areasFile({"Uploads", "", "Games", "Utils"}));
+    writeHeader(1, headerFile({{"UP1.ZIP", 4, 0}, {"UP2.ZIP", 9, 0}}));
+    writeHeader(3, headerFile({{"DOOM.ZIP", 30, 0}}));
+    writeHeader(4, headerFile({{"PKZ204G.EXE", 12, 0}}));
+  }
+
+  void scan() {
+    bbs.platform.clearConsole();
+    scanFileAreas(bbs.platform, console, settings, paths, files);
+  }
+
+  BbsFixture bbs;
+  Console console;
+  Settings settings;
+  BbsPaths paths;
+  RankTable files{};
+};
+
+TEST_F(FileScanTest, NamesEachNamedAreaAndOffersItsFiles) {
+  writeFourAreas();
+  scan();
+  EXPECT_BYTES(
+      "\n\xFE KELNO reading BBS\\FILES.RA..."
+      "\n\xFE KELNO processing area #1 - Uploads"
+      "\n\xFE KELNO processing area #3 - Games"
+      "\n\xFE KELNO processing area #4 - Utils\n",
+      bbs.platform.console());
+  // Fewer than ten files: in the order they came, unsorted.
+  EXPECT_EQ("UP1.ZIP=4\nUP2.ZIP=9\nDOOM.ZIP=30\nPKZ204G.EXE=12\n" + emptyRows(7), rows(files));
+}
+
+TEST_F(FileScanTest, LastAreaEndsTheScan) {
+  struct Case {
+    const char* label;
+    uint16_t lastArea;
+    bool area4Header;  // an area beyond LastArea is never opened
+    std::string areaLines;
+    std::string table;
+  } cases[] = {
+      {"0: every area", 0, true,
+       "\n\xFE KELNO processing area #1 - Uploads\n\xFE KELNO processing area #3 - Games"
+       "\n\xFE KELNO processing area #4 - Utils",
+       "UP1.ZIP=4\nUP2.ZIP=9\nDOOM.ZIP=30\nPKZ204G.EXE=12\n"},
+      {"3: areas 1 to 3", 3, false,
+       "\n\xFE KELNO processing area #1 - Uploads\n\xFE KELNO processing area #3 - Games",
+       "UP1.ZIP=4\nUP2.ZIP=9\nDOOM.ZIP=30\n"},
+      {"1: the first area only", 1, false, "\n\xFE KELNO processing area #1 - Uploads", "UP1.ZIP=4\nUP2.ZIP=9\n"},
+      {"beyond the end: the file's end", 10, true,
+       "\n\xFE KELNO processing area #1 - Uploads\n\xFE KELNO processing area #3 - Games"
+       "\n\xFE KELNO processing area #4 - Utils",
+       "UP1.ZIP=4\nUP2.ZIP=9\nDOOM.ZIP=30\nPKZ204G.EXE=12\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeFourAreas();
+    if (!c.area4Header) removeHeader(4);
+    settings.lastArea = c.lastArea;
+    files = RankTable{};
+    scan();
+    EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA..." + c.areaLines + "\n", bbs.platform.console());
+    const int listed = static_cast<int>(std::count(c.table.begin(), c.table.end(), '\n'));
+    EXPECT_EQ(c.table + emptyRows(kRankSlots - listed), rows(files));
+  }
+}
+
+TEST_F(FileScanTest, OnlyFilesWithoutExcludingFlagsWithDownloadsAndANameCount) {
+  struct Case {
+    std::string label;
+    std::string name;
+    uint16_t downloads;
+    uint8_t flags;
+    bool offered;
+  };
+  std::vector<Case> cases;
+  for (unsigned bit = 0; bit < 8; ++bit) {
+    const bool excluding = bit == 0 || bit == 1 || bit == 3 || bit == 5;
+    cases.push_back(Case{text("flag bit %u", bit), "F.ZIP", 3, static_cast<uint8_t>(1u << bit), !excluding});
+  }
+  cases.push_back(Case{"bits 2, 4, 6 and 7 together", "F.ZIP", 3, 0xD4, true});
+  cases.push_back(Case{"no downloads", "F.ZIP", 0, 0, false});
+  cases.push_back(Case{"an empty name", "", 3, 0, false});
+  cases.push_back(Case{"a name that starts with a NUL", std::string("\0AB", 3), 3, 0, false});
+  cases.push_back(Case{"65535 downloads are not negative", "F.ZIP", 65535, 0, true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeHeader(7, fileRecord(FileSpec{c.name, c.downloads, c.flags}));
+    RankTable table{};
+    int placed = 0;
+    scanAreaHeader(bbs.platform, console, paths, 7, table, placed);
+    EXPECT_EQ(c.offered ? 1 : 0, placed);
+    EXPECT_EQ(c.offered ? c.name : "", table[0].nameView());
+    EXPECT_EQ(c.offered ? c.downloads : 0, table[0].value);
+  }
+  EXPECT_EQ("", bbs.platform.console());
+}
+
+TEST_F(FileScanTest, FilesOfAllAreasCompeteInTheOneTable) {
+  writeAreas(areasFile({"A", "B"}));
+  writeHeader(1, headerFile({{"a1", 10, 0}, {"a2", 20, 0}, {"a3", 30, 0}, {"a4", 40, 0}, {"a5", 50, 0},
+                             {"a6", 60, 0}}));
+  writeHeader(2, headerFile({{"b1", 5, 0}, {"b2", 30, 0}, {"b3", 35, 0}, {"b4", 45, 0}, {"b5", 55, 0},
+                             {"b6", 65, 0}}));
+  scan();
+  // The eleventh (b5) and twelfth (b6) went through slot 10; b1 was dropped.
+  EXPECT_EQ("b6=65\na6=60\nb5=55\na5=50\nb4=45\na4=40\nb3=35\na3=30\nb2=30\na2=20\na1=10\n", rows(files));
+}
+
+TEST_F(FileScanTest, TrailingPartialRecordsAreNotRead) {
+  writeAreas(areasFile({"One"}) + areaRecord("Ghost").substr(0, 100));
+  writeHeader(1, headerFile({{"F1.ZIP", 5, 0}}) + fileRecord({"PARTIAL", 9, 0}).substr(0, 100));
+  scan();
+  EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - One\n",
+               bbs.platform.console());
+  EXPECT_EQ("F1.ZIP=5\n" + emptyRows(10), rows(files));
+}
+
+TEST_F(FileScanTest, LongTextsAreCutAtTheirFields) {
+  // The area name may run to the record's end (163 characters) and no further.
+  std::string area = areaRecord("");
+  area[4] = static_cast<char>(255);
+  for (std::size_t i = 5; i < kAreaSize; ++i) area[i] = 'A';
+  writeAreas(area + areaRecord("Next"));
+  std::string file = fileRecord({"", 8, 0});
+  file[0] = static_cast<char>(200);
+  for (std::size_t i = 1; i < 69; ++i) file[i] = 'n';
+  writeHeader(1, file);
+  writeHeader(2, "");
+  scan();
+  EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - " + std::string(163, 'A') +
+                   "\n\xFE KELNO processing area #2 - Next\n",
+               bbs.platform.console());
+  EXPECT_EQ(std::string(35, 'n'), files[0].nameView());
+}
+
+TEST_F(FileScanTest, AreaNumbersGoOnPast65535) {
+  std::string areas(65536 * kAreaSize, '\0');
+  areas += areaRecord("Far");
+  writeAreas(areas);
+  writeHeader(65537, headerFile({{"FAR.ZIP", 2, 0}}));
+  scan();
+  EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #65537 - Far\n",
+               bbs.platform.console());
+  EXPECT_EQ("FAR.ZIP", files[0].nameView());
+
+  settings.lastArea = 65535;
+  removeHeader(65537);
+  files = RankTable{};
+  scan();
+  EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n", bbs.platform.console());
+}
+
+TEST_F(FileScanTest, AMissingFileAbortsWithCodeFive) {
+  struct Case {
+    const char* label;
+    bool filesRa;
+    std::string console;
+    std::string table;
+  } cases[] = {
+      {"no FILES.RA", false, "\n\xFE KELNO abort - cannot open BBS\\FILES.RA", emptyRows(1)},
+      {"no header for a named area, after the areas before it", true,
+       "\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - One"
+       "\n\xFE KELNO processing area #3 - Three\n\xFE KELNO abort - cannot open BBS\\FB\\HDR\\fdb3.hdr",
+       "ONE.ZIP=1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::remove(bbs.dir.file("BBS/FILES.RA").c_str());
+    if (c.filesRa) writeAreas(areasFile({"One", "", "Three"}));
+    writeHeader(1, headerFile({{"ONE.ZIP", 1, 0}}));
+    files = RankTable{};
+    EXPECT_EQ(kExitBbsFileFault, abortCode([&] { scan(); }));
+    EXPECT_BYTES(c.console, bbs.platform.console());
+    EXPECT_EQ(c.table, rows(files, 1));
+  }
+}
+
+}  // namespace
+}  // namespace kelno

@@ -1,0 +1,362 @@
+#include "bbsdata/history.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/bbs_fixture.h"
+
+namespace kelno {
+namespace {
+
+using test::BbsFixture;
+using test::CallerSpec;
+using test::RecordBuilder;
+
+constexpr std::size_t kCallSize = 118;
+
+// Every call of the fixtures is on 14 March 2026 under GMT0: 00:00 is
+// 1773446400 seconds after 1970.
+constexpr int32_t kMidnight = 1773446400;
+constexpr int32_t at(int hours, int minutes) { return kMidnight + hours * 3600 + minutes * 60; }
+const LocalDateTime kFileDate{2026, 3, 14, 23, 59, 0};
+
+CallerSpec caller(std::string name, std::string time, std::string handle = {}, uint8_t flags = 0) {
+  return CallerSpec{std::move(name), std::move(handle), std::move(time), flags};
+}
+CallerSpec hiddenCaller(std::string name, std::string time) { return caller(std::move(name), std::move(time), {}, 1); }
+
+std::string callsFile(const std::vector<CallerSpec>& calls) {
+  std::string bytes;
+  for (const CallerSpec& c : calls) bytes += BbsFixture::callerRecord(c);
+  return bytes;
+}
+
+// printf-style text; also keeps g++ 12's false -Wrestrict away from "literal" + std::string.
+std::string text(const char* format, int n, int m = 0) {
+  char out[96];
+  std::snprintf(out, sizeof(out), format, n, m);
+  return out;
+}
+
+std::set<std::string> filesIn(const test::TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.is_regular_file()) names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+using Listing = std::vector<std::pair<std::string, int32_t>>;
+
+// "name=value" per slot, one line each, for readable table comparisons.
+std::string rows(const RankTable& table, int count = kRankSlots) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof(line), "%.*s=%d\n", static_cast<int>(table[i].nameView().size()),
+                  table[i].nameView().data(), table[i].value);
+    out += line;
+  }
+  return out;
+}
+
+// The same form from a listing, with "Nobody" rows added up to eleven.
+std::string rows(const Listing& entries, bool fillWithNobody = false) {
+  std::string out;
+  for (const auto& [name, value] : entries) {
+    char line[80];
+    std::snprintf(line, sizeof(line), "%s=%d\n", name.c_str(), value);
+    out += line;
+  }
+  if (fillWithNobody) {
+    for (std::size_t i = entries.size(); i < kRankSlots; ++i) out += "Nobody=0\n";
+  }
+  return out;
+}
+
+RankTable tableFrom(const Listing& entries) {
+  RankTable table{};
+  for (std::size_t i = 0; i < entries.size() && i < table.size(); ++i) {
+    table[i].setName(entries[i].first);
+    table[i].value = entries[i].second;
+  }
+  return table;
+}
+
+RankTable nobodyTable() {
+  RankTable table{};
+  for (RankEntry& e : table) e.setName("Nobody");
+  return table;
+}
+
+// A history as a previous run left it: sorted, latest first, slot 10 included.
+const Listing kHistory = {
+    {"Alice", at(9, 0)}, {"Bob", at(8, 0)}, {"Carl", at(7, 0)}, {"Dora", at(6, 0)},  {"Emil", at(5, 0)},
+    {"Fay", at(4, 0)},   {"Gus", at(3, 0)}, {"Hal", at(2, 0)},  {"Ida", at(1, 0)},   {"Jo", at(0, 30)},
+    {"Kim", at(0, 10)},
+};
+
+// The history with `entry` added: it replaces Kim, who ranked last.
+Listing historyWithNewest(std::pair<std::string, int32_t> entry) {
+  Listing out = {std::move(entry)};
+  out.insert(out.end(), kHistory.begin(), kHistory.begin() + 10);
+  return out;
+}
+
+class HistoryTest : public ::testing::Test {
+ protected:
+  HistoryTest() { settings.lastCallPath.assign("BBS\\LASTCALL.BBS"); }
+
+  BbsFixture bbs;
+  Settings settings;
+  const TimeZoneRule gmt = parseTimeZone(std::string("GMT0"));
+};
+
+TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
+  Settings sysop = settings;
+  sysop.sysopGiven = true;
+  sysop.sysopName.assign("Sysop Sam");
+  Settings hidden = settings;
+  hidden.includeHidden = true;
+  Settings alias = settings;
+  alias.useAlias = true;
+
+  std::string misaligned(50, 'j');  // not a whole record: the last 118 bytes still are one
+  misaligned += BbsFixture::callerRecord(caller("Zed", "09:30"));
+  std::string oversized = BbsFixture::callerRecord(caller("", "09:30"));
+  oversized[1] = static_cast<char>(255);  // name: 255 claimed, cut at 35
+  for (std::size_t i = 2; i < 37; ++i) oversized[i] = 'z';
+  oversized[111] = static_cast<char>(200);  // time: 200 claimed, "09:30" read
+
+  struct Case {
+    const char* label;
+    bool firstRun;
+    Settings settings;
+    std::optional<std::string> lastCall;  // none: no LASTCALL.BBS
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"first run: three calls, latest first, all on the file's date", true, settings,
+       callsFile({caller("Alice", "00:10"), caller("Bob", "23:50"), caller("Carol", "12:00")}),
+       rows({{"Bob", at(23, 50)}, {"Carol", at(12, 0)}, {"Alice", at(0, 10)}}, true)},
+      {"first run: hidden callers and the Sysop are left out", true, sysop,
+       callsFile({caller("Ann", "10:00"), hiddenCaller("Hid", "11:00"), caller("SYSOP sam", "12:00"),
+                  caller("Bea", "09:00")}),
+       rows({{"Ann", at(10, 0)}, {"Bea", at(9, 0)}}, true)},
+      {"first run with Hidden: hidden callers count", true, hidden,
+       callsFile({caller("Ann", "10:00"), hiddenCaller("Hid", "11:00")}),
+       rows({{"Hid", at(11, 0)}, {"Ann", at(10, 0)}}, true)},
+      {"first run with Alias: the handle, or the name when it has none", true, alias,
+       callsFile({caller("Ann", "10:00", "Ace"), caller("Bea", "09:00")}),
+       rows({{"Ace", at(10, 0)}, {"Bea", at(9, 0)}}, true)},
+      {"first run: a trailing partial record is not a call", true, settings,
+       callsFile({caller("Ann", "10:00")}) + BbsFixture::callerRecord(caller("Zed", "11:00")).substr(0, 117),
+       rows({{"Ann", at(10, 0)}}, true)},
+      {"first run: an empty file", true, settings, std::string(), rows({}, true)},
+      {"first run: no LASTCALL.BBS", true, settings, std::nullopt, rows({}, true)},
+      {"later run: only the last record counts", false, settings,
+       callsFile({caller("Yan", "09:10"), caller("Zed", "09:30")}), rows(historyWithNewest({"Zed", at(9, 30)}))},
+      {"later run: the call on top again, by name in other case", false, settings,
+       callsFile({caller("Zed", "09:30"), caller("ALICE", "09:00")}), rows(kHistory)},
+      {"later run: the call on top again, by handle with Alias now off", false, settings,
+       callsFile({caller("Alice Smith", "09:00", "alice")}), rows(kHistory)},
+      {"later run: the same caller at another minute stands twice", false, settings,
+       callsFile({caller("Alice", "09:05")}), rows(historyWithNewest({"Alice", at(9, 5)}))},
+      {"later run: another caller in the same minute as the top", false, settings,
+       callsFile({caller("Zoe", "09:00")}),
+       rows({{"Alice", at(9, 0)}, {"Zoe", at(9, 0)}, {"Bob", at(8, 0)}, {"Carl", at(7, 0)}, {"Dora", at(6, 0)},
+             {"Emil", at(5, 0)}, {"Fay", at(4, 0)}, {"Gus", at(3, 0)}, {"Hal", at(2, 0)}, {"Ida", at(1, 0)},
+             {"Jo", at(0, 30)}})},
+      {"later run: the Sysop", false, sysop, callsFile({caller("Sysop Sam", "09:30")}), rows(kHistory)},
+      {"later run: a hidden caller", false, settings, callsFile({hiddenCaller("Hid", "09:30")}), rows(kHistory)},
+      {"later run: a hidden caller with Hidden", false, hidden, callsFile({hiddenCaller("Hid", "09:30")}),
+       rows(historyWithNewest({"Hid", at(9, 30)}))},
+      {"later run: a file shorter than one record", false, settings,
+       BbsFixture::callerRecord(caller("Zed", "09:30")).substr(0, kCallSize - 1), rows(kHistory)},
+      {"later run: an empty file", false, settings, std::string(), rows(kHistory)},
+      {"later run: no LASTCALL.BBS", false, settings, std::nullopt, rows(kHistory)},
+      {"later run: the last 118 bytes of a misaligned file", false, settings, misaligned,
+       rows(historyWithNewest({"Zed", at(9, 30)}))},
+      {"later run: length bytes past their fields are cut", false, settings, oversized,
+       rows(historyWithNewest({std::string(35, 'z'), at(9, 30)}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(bbs.dir.file("BBS/LASTCALL.BBS"));
+    if (c.lastCall) bbs.dir.write("BBS/LASTCALL.BBS", *c.lastCall);
+    RankTable table = c.firstRun ? nobodyTable() : tableFrom(kHistory);
+    mergeLastCallers(bbs.platform, c.settings, gmt, kFileDate, c.firstRun, table);
+    EXPECT_EQ(c.expected, rows(table));
+    EXPECT_EQ("", bbs.platform.console());
+  }
+}
+
+TEST_F(HistoryTest, FirstRunOfFifteenCallsKeepsTheTenLatestWithTiesByName) {
+  bbs.writeCallers({caller("N01", "08:01"), caller("N02", "08:02"), caller("N03", "08:03"), caller("N04", "08:04"),
+                    caller("N05", "08:05"), caller("bob", "08:14"), caller("N07", "08:07"), caller("carl", "08:14"),
+                    caller("N09", "08:09"), caller("Alice", "08:14"), caller("N11", "08:11"),
+                    caller("N12", "08:12"), caller("N13", "08:13"), caller("N15", "08:15"),
+                    caller("N06", "08:06")});
+  RankTable table = nobodyTable();
+  mergeLastCallers(bbs.platform, settings, gmt, kFileDate, true, table);
+  EXPECT_EQ(rows({{"N15", at(8, 15)},
+                  {"Alice", at(8, 14)},
+                  {"bob", at(8, 14)},
+                  {"carl", at(8, 14)},
+                  {"N13", at(8, 13)},
+                  {"N12", at(8, 12)},
+                  {"N11", at(8, 11)},
+                  {"N09", at(8, 9)},
+                  {"N07", at(8, 7)},
+                  {"N06", at(8, 6)}}),
+            rows(table, 10));
+}
+
+TEST_F(HistoryTest, TimeStampsFollowTheZoneOfTheRun) {
+  // The default rule: 5 hours west, one hour less in summer (from April).
+  const TimeZoneRule eastern = parseTimeZone(std::nullopt);
+  struct Case {
+    const char* label;
+    LocalDateTime fileDate;
+    int32_t stamp;
+  } cases[] = {
+      {"winter: 12:00 is 17:00 UTC", {2026, 3, 14, 23, 0, 0}, 1773507600},
+      {"summer: 12:00 is 16:00 UTC", {2026, 7, 4, 23, 0, 0}, 1783180800},
+  };
+  bbs.writeCallers({caller("Ann", "12:00")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RankTable table = nobodyTable();
+    mergeLastCallers(bbs.platform, settings, eastern, c.fileDate, true, table);
+    EXPECT_EQ("Ann", table[0].nameView());
+    EXPECT_EQ(c.stamp, table[0].value);
+  }
+}
+
+// The 40 bytes of one kelno.dat record, written out from the layout.
+std::string storedEntry(std::string_view nameBytes, int32_t value) {
+  RecordBuilder r(40);
+  for (std::size_t i = 0; i < nameBytes.size() && i < 36; ++i) r.setByte(i, static_cast<uint8_t>(nameBytes[i]));
+  r.set32(36, static_cast<uint32_t>(value));
+  return r.bytes();
+}
+
+TEST_F(HistoryTest, ASavedTableLoadsBackByteForByte) {
+  RankTable table{};
+  std::string expected;
+  const int32_t values[kRankSlots] = {at(9, 0), -1, INT32_MAX, INT32_MIN, 0, 1, 2, 3, 4, 5, 6};
+  for (int i = 0; i < kRankSlots; ++i) {
+    // A short name over a longer one: the bytes after the NUL go along.
+    const std::string longer = text("Longer Name %d", i);
+    const std::string shorter = text("N%d", i);
+    table[i].setName(longer);
+    table[i].setName(shorter);
+    table[i].value = values[i];
+    std::string nameBytes = longer;
+    nameBytes.replace(0, shorter.size() + 1, shorter + '\0');
+    expected += storedEntry(nameBytes, values[i]);
+  }
+  table[5].setName(std::string(35, 'x'));
+  expected.replace(5 * 40, 36, std::string(35, 'x') + '\0');
+
+  ASSERT_TRUE(saveHistory(bbs.platform, table));
+  EXPECT_BYTES(expected, bbs.dir.read("kelno.dat").value_or(""));
+  EXPECT_EQ(std::set<std::string>{"kelno.dat"}, filesIn(bbs.dir));
+
+  RankTable loaded{};
+  EXPECT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, loaded));
+  for (int i = 0; i < kRankSlots; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_BYTES(std::string_view(table[i].name, 36), std::string_view(loaded[i].name, 36));
+    EXPECT_EQ(table[i].value, loaded[i].value);
+  }
+}
+
+TEST_F(HistoryTest, LoadFillsTheSlotsTheFileReaches) {
+  std::string eleven;
+  for (int i = 0; i < kRankSlots; ++i) eleven += storedEntry(text("S%d", i), 100 - i);
+  std::string allListed;
+  for (int i = 0; i < kRankSlots; ++i) allListed += text("S%d=%d\n", i, 100 - i);
+  std::string empties;
+  for (int i = 0; i < 8; ++i) empties += "=0\n";
+
+  struct Case {
+    const char* label;
+    std::string file;
+    std::string expected;
+  } cases[] = {
+      {"two records and part of a third", storedEntry("Ann", 5) + storedEntry("Bob", 4) + std::string("Carol\0", 6),
+       "Ann=5\nBob=4\nCarol=0\n" + empties},
+      {"a name without a NUL is its first 35 bytes", storedEntry(std::string(36, 'x'), 7),
+       std::string(35, 'x') + "=7\n=0\n=0\n" + empties},
+      {"an empty file", std::string(), "=0\n=0\n=0\n" + empties},
+      {"a longer file: the first eleven records", eleven + storedEntry("Extra", 1000), allListed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bbs.dir.write("kelno.dat", c.file);
+    RankTable table{};
+    EXPECT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, table));
+    EXPECT_EQ(c.expected, rows(table));
+  }
+}
+
+TEST_F(HistoryTest, AMissingFileGivesElevenNobodies) {
+  RankTable table = tableFrom(kHistory);
+  EXPECT_EQ(HistoryLoad::kMissing, loadHistory(bbs.platform, table));
+  const RankTable nobody = nobodyTable();
+  for (int i = 0; i < kRankSlots; ++i) {
+    SCOPED_TRACE(i);
+    // Whole fresh entries: nothing of what the slot held before is saved later.
+    EXPECT_BYTES(std::string_view(nobody[i].name, 36), std::string_view(table[i].name, 36));
+    EXPECT_EQ(0, table[i].value);
+  }
+}
+
+TEST_F(HistoryTest, AFileThatCannotBeReadFailsAndLeavesTheTable) {
+  bbs.dir.makeDir("kelno.dat");
+  RankTable table = tableFrom(kHistory);
+  EXPECT_EQ(HistoryLoad::kFailed, loadHistory(bbs.platform, table));
+  EXPECT_EQ(rows(kHistory), rows(table));
+
+  if (getuid() == 0) return;  // permissions do not stop root
+  std::filesystem::remove(bbs.dir.file("kelno.dat"));
+  bbs.dir.write("kelno.dat", std::string(440, 'a'));
+  std::filesystem::permissions(bbs.dir.file("kelno.dat"), std::filesystem::perms::none);
+  EXPECT_EQ(HistoryLoad::kFailed, loadHistory(bbs.platform, table));
+  EXPECT_EQ(rows(kHistory), rows(table));
+}
+
+TEST_F(HistoryTest, AFailedSaveLeavesTheOldFileAndNoTempFile) {
+  std::string old;
+  for (int i = 0; i < kRankSlots; ++i) old += storedEntry("Old", i);
+  struct Case {
+    const char* label;
+    bool failRename;
+    const char* failCreate;
+  } cases[] = {
+      {"the rename fails", true, ""},
+      {"the new file cannot be created", false, "KELNO.$$$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture fresh;
+    fresh.dir.write("kelno.dat", old);
+    if (c.failRename) fresh.platform.failRenames();
+    fresh.platform.failCreate(c.failCreate);
+    EXPECT_FALSE(saveHistory(fresh.platform, tableFrom(kHistory)));
+    EXPECT_BYTES(old, fresh.dir.read("kelno.dat").value_or(""));
+    EXPECT_EQ(std::set<std::string>{"kelno.dat"}, filesIn(fresh.dir));
+  }
+}
+
+}  // namespace
+}  // namespace kelno

@@ -1,0 +1,134 @@
+#include "bbsdata/record_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+
+namespace kelno {
+namespace {
+
+using test::RecordBuilder;
+
+TEST(RecordTextUnpack, TakesTheCountedCharactersCutAtTheCapacity) {
+  struct Case {
+    const char* label;
+    std::size_t fieldSize;
+    uint8_t length;
+    std::string stored;  // the bytes after the length byte
+    std::string expected;
+  } cases[] = {
+      {"length 0 is the empty text", 36, 0, "leftover", ""},
+      {"shorter than the field", 36, 3, "Bobxyz", "Bob"},
+      {"exactly the capacity", 36, 35, std::string(35, 'n') + "after", std::string(35, 'n')},
+      {"one over the capacity is cut", 36, 36, std::string(40, 'o'), std::string(35, 'o')},
+      {"length 255 in a 9-byte field", 9, 255, "12-31-93XYZ", "12-31-93"},
+      {"a one-byte field holds nothing", 1, 5, "abcde", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    // The record is longer than the field, so a read past it would show.
+    RecordBuilder record(64);
+    record.setByte(0, c.length);
+    for (std::size_t i = 0; i < c.stored.size(); ++i) record.setByte(1 + i, static_cast<uint8_t>(c.stored[i]));
+    const std::string before = record.bytes();
+    const std::string_view text = unpackString(record.data(), c.fieldSize);
+    EXPECT_EQ(c.expected, text);
+    if (!text.empty()) {
+      EXPECT_EQ(static_cast<const void*>(record.data() + 1), static_cast<const void*>(text.data()));
+    }
+    EXPECT_EQ(before, record.bytes());  // the record is read, never changed
+  }
+}
+
+TEST(RecordTextUnpack, EmptyFieldGivesEmptyText) {
+  const uint8_t field[1] = {7};
+  EXPECT_TRUE(unpackString(field, 0).empty());
+}
+
+TEST(RecordTextDates, ReadsTheFixedPositions) {
+  struct Case {
+    const char* label;
+    const char* text;
+    int16_t month, day, year;
+  } cases[] = {
+      {"well formed", "12-31-93", 12, 31, 93},
+      {"leading zeros", "08-05-01", 8, 5, 1},
+      {"year 00", "01-01-00", 1, 1, 0},
+      {"short text: missing parts read 0", "12-31", 12, 31, 0},
+      {"only the month", "7", 7, 0, 0},
+      {"empty text", "", 0, 0, 0},
+      {"no digits", "ab-cd-ef", 0, 0, 0},
+      {"a longer text is cut to the work copy", "12-31-1993", 12, 31, 199},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const DateFields date = parseDate(c.text);
+    EXPECT_EQ(c.month, date.month);
+    EXPECT_EQ(c.day, date.day);
+    EXPECT_EQ(c.year, date.year);
+  }
+}
+
+TEST(RecordTextTimes, ReadsTheFixedPositions) {
+  struct Case {
+    const char* label;
+    const char* text;
+    int16_t hours, minutes;
+  } cases[] = {
+      {"well formed", "07:05", 7, 5},
+      {"end of the day", "23:59", 23, 59},
+      {"midnight", "00:00", 0, 0},
+      {"hours only", "12", 12, 0},
+      {"empty text", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const TimeFields time = parseTime(c.text);
+    EXPECT_EQ(c.hours, time.hours);
+    EXPECT_EQ(c.minutes, time.minutes);
+  }
+}
+
+TEST(RecordTextDayNumber, KnownValuesAndLeapDays) {
+  EXPECT_EQ(719529, dayNumber(1, 1, 1970));
+  EXPECT_EQ(727930, dayNumber(1, 1, 1993));
+  struct Case {
+    const char* label;
+    int16_t m1, d1, y1, m2, d2, y2;
+    int32_t difference;
+  } cases[] = {
+      {"1992 is a leap year", 2, 28, 1992, 3, 1, 1992, 2},
+      {"1993 is not", 2, 28, 1993, 3, 1, 1993, 1},
+      {"2000 is (divisible by 400)", 2, 28, 2000, 3, 1, 2000, 2},
+      {"1900 is not (divisible by 100)", 2, 28, 1900, 3, 1, 1900, 1},
+      {"a common year", 1, 1, 1993, 1, 1, 1994, 365},
+      {"a leap year", 1, 1, 1992, 1, 1, 1993, 366},
+      {"across the year end", 12, 31, 1993, 1, 1, 1994, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.difference, dayNumber(c.m2, c.d2, c.y2) - dayNumber(c.m1, c.d1, c.y1));
+  }
+}
+
+TEST(RecordTextDayNumber, CountsEveryDayFrom1970To2099) {
+  const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int32_t expected = 719529;
+  for (int year = 1970; year <= 2099; ++year) {
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    for (int month = 1; month <= 12; ++month) {
+      const int days = monthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+      for (int day = 1; day <= days; ++day) {
+        ASSERT_EQ(expected, dayNumber(static_cast<int16_t>(month), static_cast<int16_t>(day),
+                                      static_cast<int16_t>(year)))
+            << year << "-" << month << "-" << day;
+        ++expected;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelno

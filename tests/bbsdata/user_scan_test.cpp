@@ -1,0 +1,419 @@
+#include "bbsdata/user_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bbsdata/record_text.h"
+#include "support/bbs_fixture.h"
+
+namespace kelno {
+namespace {
+
+using test::BbsFixture;
+using test::FakePlatform;
+using test::UserSpec;
+
+constexpr std::size_t kUserSize = 1016;
+
+// The record of `user`, in a buffer of exactly one record, so that a read
+// past it is caught by the address sanitizer.
+std::vector<uint8_t> recordOf(const UserSpec& user) {
+  const std::string bytes = BbsFixture::userRecord(user);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+UserSpec named(std::string name, std::string handle = {}) {
+  UserSpec u;
+  u.name = std::move(name);
+  u.handle = std::move(handle);
+  return u;
+}
+
+UserSpec lastCalled(std::string date) {
+  UserSpec u = named("Dee");
+  u.lastCall = std::move(date);
+  return u;
+}
+
+// printf-style text; also keeps g++ 12's false -Wrestrict away from "literal" + std::string.
+std::string text(const char* format, int n) {
+  char out[96];
+  std::snprintf(out, sizeof(out), format, n);
+  return out;
+}
+
+struct Today {
+  int16_t year, month, day;
+};
+
+// "name=value" per slot, one line each, for readable table comparisons.
+std::string rows(const RankTable& table, int count = kRankSlots) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof(line), "%.*s=%d\n", static_cast<int>(table[i].nameView().size()),
+                  table[i].nameView().data(), table[i].value);
+    out += line;
+  }
+  return out;
+}
+
+int abortCode(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunAbort& abort) {
+    return abort.exitCode;
+  }
+  return -1;
+}
+
+TEST(SelectUser, AppliesTheFlagsTheSysopAndTheDaysWindowInOrder) {
+  const Today dec22{2026, 12, 22};
+  struct Case {
+    const char* label;
+    UserSpec user;
+    Settings settings;
+    Today today;
+    bool selected;
+  };
+  Settings plain;
+  Settings hidden;
+  hidden.includeHidden = true;
+  Settings sysop;
+  sysop.sysopGiven = true;
+  sysop.sysopName.assign("John Sysop");
+  Settings sysopAlias = sysop;
+  sysopAlias.useAlias = true;
+  Settings highSysop;
+  highSysop.sysopGiven = true;
+  highSysop.sysopName.assign("\x8E" "ke");  // CP437 upper-case A with diaeresis
+  Settings days30;
+  days30.days = 30;
+  Settings days1;
+  days1.days = 1;
+
+  auto flagged = [](uint8_t a, uint8_t b) {
+    UserSpec u = named("Flo");
+    u.flagsA = a;
+    u.flagsB = b;
+    return u;
+  };
+  const Case cases[] = {
+      {"plain user", named("Ann"), plain, dec22, true},
+      {"deleted", flagged(0x01, 0), plain, dec22, false},
+      {"deleted, also with Hidden", flagged(0x01, 0), hidden, dec22, false},
+      {"other bits of the first flags", flagged(0xFE, 0), plain, dec22, true},
+      {"hidden without Hidden", flagged(0, 0x08), plain, dec22, false},
+      {"hidden with Hidden", flagged(0, 0x08), hidden, dec22, true},
+      {"other bits of the second flags", flagged(0, 0xF7), plain, dec22, true},
+      {"the Sysop by name in other case", named("JOHN sysop"), sysop, dec22, false},
+      {"the Sysop also when lists show handles", named("John Sysop", "Boss"), sysopAlias, dec22, false},
+      {"a handle equal to the Sysop name", named("Jack", "John Sysop"), sysopAlias, dec22, true},
+      {"the Sysop name without Sysop set", named("John Sysop"), plain, dec22, true},
+      {"a NUL among the characters ends the name", named(std::string("John Sysop\0xy", 13)), sysop, dec22,
+       false},
+      {"a letter above 0x7F in other case", named("\x84" "ke"), highSysop, dec22, true},
+      {"the same letter above 0x7F", named("\x8E" "KE"), highSysop, dec22, false},
+      {"Days 0 with an empty date", lastCalled(""), plain, dec22, true},
+      {"Days 30 with an empty date", lastCalled(""), days30, dec22, false},
+      {"exactly 30 days ago", lastCalled("11-22-26"), days30, dec22, true},
+      {"31 days ago", lastCalled("11-21-26"), days30, dec22, false},
+      {"a date after today", lastCalled("12-23-26"), days30, dec22, true},
+      {"a day ago, across New Year", lastCalled("12-31-25"), days1, {2026, 1, 1}, true},
+      {"00 is 2000: a day old", lastCalled("01-01-00"), days1, {2000, 1, 2}, true},
+      {"00 is 2000, not 2100", lastCalled("01-01-00"), days1, dec22, false},
+      {"79 is 2079: after today", lastCalled("01-01-79"), days1, dec22, true},
+      {"80 is 1980, not 2080", lastCalled("01-01-80"), days1, dec22, false},
+      {"99 is 1999: a day old", lastCalled("12-31-99"), days1, {2000, 1, 1}, true},
+      {"99 is 1999, not 2099", lastCalled("12-31-99"), days1, dec22, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<uint8_t> record = recordOf(c.user);
+    const int32_t today = dayNumber(c.today.month, c.today.day, c.today.year);
+    EXPECT_EQ(c.selected, selectUser(record.data(), c.settings, today));
+  }
+}
+
+TEST(SelectUser, OversizedLengthBytesAreCutAtTheFieldCapacity) {
+  UserSpec user = named("N");
+  std::vector<uint8_t> record = recordOf(user);
+  // A name of 255 characters claimed, 40 'n' stored: the name is its first 35.
+  record[0] = 255;
+  for (int i = 1; i <= 40; ++i) record[static_cast<std::size_t>(i)] = 'n';
+  // A date of 200 characters claimed: only "11-22-26" is read, the flags after it are not.
+  record[425] = 200;
+  const std::string date = "11-22-26";
+  for (std::size_t i = 0; i < date.size(); ++i) record[426 + i] = static_cast<uint8_t>(date[i]);
+  Settings settings;
+  settings.days = 30;
+  EXPECT_TRUE(selectUser(record.data(), settings, dayNumber(12, 22, 2026)));
+  EXPECT_FALSE(selectUser(record.data(), settings, dayNumber(12, 23, 2026)));
+  EXPECT_EQ(std::string(35, 'n'), userDisplayName(record.data(), settings));
+}
+
+TEST(SelectUser, DisplayNameIsTheHandleOnlyWithAliasAndAHandle) {
+  Settings alias;
+  alias.useAlias = true;
+  struct Case {
+    const char* label;
+    UserSpec user;
+    Settings settings;
+    const char* shown;
+  } cases[] = {
+      {"alias with a handle", named("Ann Lee", "Zorro"), alias, "Zorro"},
+      {"alias with an empty handle", named("Ann Lee"), alias, "Ann Lee"},
+      {"no alias", named("Ann Lee", "Zorro"), Settings{}, "Ann Lee"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<uint8_t> record = recordOf(c.user);
+    EXPECT_EQ(c.shown, userDisplayName(record.data(), c.settings));
+  }
+}
+
+// A read file whose status or reads can be made to fail, and which counts its reads.
+struct FileFaults {
+  bool failStatus = false;
+  int readsBeforeFailure = -1;  // -1: no read fails
+  uint64_t extraSize = 0;       // added to the size the status reports
+  int reads = 0;
+};
+
+class FaultyFile : public ReadFile {
+ public:
+  FaultyFile(std::unique_ptr<ReadFile> file, FileFaults& faults) : file_(std::move(file)), faults_(faults) {}
+  long long read(void* buffer, std::size_t n) override {
+    if (faults_.readsBeforeFailure == faults_.reads++) return -1;
+    return file_->read(buffer, n);
+  }
+  bool status(FileStatus* out) override {
+    if (faults_.failStatus || !file_->status(out)) return false;
+    out->size += faults_.extraSize;
+    return true;
+  }
+  bool seek(uint64_t offset) override { return file_->seek(offset); }
+
+ private:
+  std::unique_ptr<ReadFile> file_;
+  FileFaults& faults_;
+};
+
+class FaultyPlatform : public FakePlatform {
+ public:
+  using FakePlatform::FakePlatform;
+  std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override {
+    std::unique_ptr<ReadFile> file = FakePlatform::openRead(path, error);
+    if (!file) return file;
+    return std::make_unique<FaultyFile>(std::move(file), faults);
+  }
+  FileFaults faults;
+};
+
+class UserScanTest : public ::testing::Test {
+ protected:
+  UserScanTest() : platform(bbs.dir.path()), console(platform) {
+    paths.userDir.assign("BBS\\");
+    platform.setToday(2026, 12, 22);
+  }
+
+  void scan() { scanUserFile(platform, console, settings, paths, tables); }
+  RankTable& table(ListKind kind) { return tableOf(tables, kind); }
+
+  static std::string progress(int records) {
+    std::string out;
+    for (int i = 1; i <= records; ++i) out += text("\xFE KELNO reading record #%d\r", i);
+    return out;
+  }
+
+  BbsFixture bbs;
+  FaultyPlatform platform;
+  Console console;
+  Settings settings;
+  BbsPaths paths;
+  ListTables tables{};
+};
+
+TEST_F(UserScanTest, PrintsOneProgressLinePerRecordAndFillsSlotsInFileOrder) {
+  UserSpec ann = named("Ann");
+  ann.kbDownloaded = 1;
+  ann.kbUploaded = 10;
+  ann.calls = 100;
+  ann.messagesPosted = 1000;
+  ann.filesDownloaded = 7;
+  ann.filesUploaded = 0;  // still enters the UploadsF table
+  UserSpec bob = named("Bob", "Zorro");
+  bob.kbDownloaded = 2;
+  bob.kbUploaded = 20;
+  bob.calls = 200;
+  bob.messagesPosted = 2000;
+  bob.filesDownloaded = 8;
+  bob.filesUploaded = 5;
+  UserSpec cy = named("Cy");
+  cy.kbDownloaded = 3;
+  cy.calls = 300;
+  settings.useAlias = true;
+  bbs.writeUsers({ann, bob, cy});
+
+  scan();
+
+  EXPECT_BYTES(
+      "\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 3 users...\n"
+      "\xFE KELNO reading record #1\r\xFE KELNO reading record #2\r\xFE KELNO reading record #3\r\n",
+      platform.console());
+  const std::string empty8 = "=0\n=0\n=0\n=0\n=0\n=0\n=0\n=0\n";
+  // Slots 0-2 in the order the users came, unsorted; slot 10 untouched.
+  EXPECT_EQ("Ann=1\nZorro=2\nCy=3\n" + empty8, rows(table(ListKind::kDownloadsK)));
+  EXPECT_EQ("Ann=10\nZorro=20\nCy=0\n" + empty8, rows(table(ListKind::kUploadsK)));
+  EXPECT_EQ("Ann=100\nZorro=200\nCy=300\n" + empty8, rows(table(ListKind::kCalls)));
+  EXPECT_EQ("Ann=1000\nZorro=2000\nCy=0\n" + empty8, rows(table(ListKind::kPosters)));
+  EXPECT_EQ("Ann=7\nZorro=8\nCy=0\n" + empty8, rows(table(ListKind::kDownloadsF)));
+  EXPECT_EQ("Ann=0\nZorro=5\nCy=0\n" + empty8, rows(table(ListKind::kUploadsF)));
+  EXPECT_EQ(rows(RankTable{}), rows(table(ListKind::kLastTen)));
+  EXPECT_EQ(rows(RankTable{}), rows(table(ListKind::kFiles)));
+}
+
+TEST_F(UserScanTest, KeepsTheTopTenOfEachTableAcrossThirteenUsers) {
+  std::vector<UserSpec> users;
+  for (uint32_t i = 1; i <= 13; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "User %02u", i);
+    UserSpec u = named(name);
+    u.kbDownloaded = i * 100;
+    u.kbUploaded = 14 - i;
+    u.calls = 7;  // all equal: the names decide
+    u.messagesPosted = static_cast<uint16_t>(i == 5 ? 65535 : i);
+    u.filesDownloaded = i == 2 ? 3 : (i == 9 ? 1 : 0);
+    u.filesUploaded = i == 1 ? 0xFFFFFFFFu : i * 2;
+    users.push_back(u);
+    if (i == 6) {
+      UserSpec gone = named("Ghost");  // deleted, with the greatest values
+      gone.flagsA = 0x01;
+      gone.kbDownloaded = gone.kbUploaded = gone.calls = gone.filesDownloaded = gone.filesUploaded = 99999;
+      gone.messagesPosted = 60000;
+      users.push_back(gone);
+      UserSpec shadow = gone;  // hidden
+      shadow.name = "Shadow";
+      shadow.flagsA = 0;
+      shadow.flagsB = 0x08;
+      users.push_back(shadow);
+    }
+  }
+  bbs.writeUsers(users);
+
+  scan();
+  for (ListKind kind : kAllListKinds) sortRankTable(table(kind));
+
+  EXPECT_EQ(
+      "User 13=1300\nUser 12=1200\nUser 11=1100\nUser 10=1000\nUser 09=900\n"
+      "User 08=800\nUser 07=700\nUser 06=600\nUser 05=500\nUser 04=400\n",
+      rows(table(ListKind::kDownloadsK), 10));
+  EXPECT_EQ(
+      "User 01=13\nUser 02=12\nUser 03=11\nUser 04=10\nUser 05=9\n"
+      "User 06=8\nUser 07=7\nUser 08=6\nUser 09=5\nUser 10=4\n",
+      rows(table(ListKind::kUploadsK), 10));
+  EXPECT_EQ(
+      "User 01=7\nUser 02=7\nUser 03=7\nUser 04=7\nUser 05=7\n"
+      "User 06=7\nUser 07=7\nUser 08=7\nUser 09=7\nUser 10=7\n",
+      rows(table(ListKind::kCalls), 10));
+  // 65535 is zero-extended, not a negative count.
+  EXPECT_EQ(
+      "User 05=65535\nUser 13=13\nUser 12=12\nUser 11=11\nUser 10=10\n"
+      "User 09=9\nUser 08=8\nUser 07=7\nUser 06=6\nUser 04=4\n",
+      rows(table(ListKind::kPosters), 10));
+  EXPECT_EQ(
+      "User 02=3\nUser 09=1\nUser 01=0\nUser 03=0\nUser 04=0\n"
+      "User 05=0\nUser 06=0\nUser 07=0\nUser 08=0\nUser 10=0\n",
+      rows(table(ListKind::kDownloadsF), 10));
+  // 0xFFFFFFFF is copied unchanged: the value -1 ranks last.
+  EXPECT_EQ(
+      "User 13=26\nUser 12=24\nUser 11=22\nUser 10=20\nUser 09=18\n"
+      "User 08=16\nUser 07=14\nUser 06=12\nUser 05=10\nUser 04=8\n",
+      rows(table(ListKind::kUploadsF), 10));
+  EXPECT_NE(std::string::npos, platform.console().find("detects 15 users"));
+}
+
+TEST_F(UserScanTest, CountsOnlyWholeRecords) {
+  struct Case {
+    const char* label;
+    int users;
+    std::size_t extraBytes;
+  } cases[] = {
+      {"two records and 500 bytes", 2, 500},
+      {"shorter than one record", 0, kUserSize - 1},
+      {"an empty file", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string bytes;
+    for (int i = 0; i < c.users; ++i) bytes += BbsFixture::userRecord(named(text("U%d", i)));
+    // The partial record would be a selectable user if it were read.
+    bytes += BbsFixture::userRecord(named("Tail")).substr(0, c.extraBytes);
+    bbs.dir.write("BBS/USERS.BBS", bytes);
+    platform.clearConsole();
+    tables = ListTables{};
+
+    scan();
+
+    EXPECT_BYTES("\n\xFE KELNO reading BBS\\USERS.BBS..." + text("\n\xFE KELNO detects %d users...\n", c.users) +
+                     progress(c.users) + "\n",
+                 platform.console());
+    std::string expected;
+    for (int i = 0; i < c.users; ++i) expected += text("U%d=0\n", i);
+    for (int i = c.users; i < kRankSlots; ++i) expected += "=0\n";
+    EXPECT_EQ(expected, rows(table(ListKind::kCalls)));
+  }
+}
+
+TEST_F(UserScanTest, ReadsManyRecordsPerRead) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += BbsFixture::userRecord(named(text("U%d", i)));
+  bbs.dir.write("BBS/USERS.BBS", bytes);
+  scan();
+  EXPECT_LE(platform.faults.reads, 3);
+  EXPECT_NE(std::string::npos, platform.console().find("#300\r\n"));
+}
+
+TEST_F(UserScanTest, AFileThatShrankEndsTheScanWithoutAMessage) {
+  bbs.writeUsers({named("Ann"), named("Bob")});
+  platform.faults.extraSize = kUserSize;  // the status still counts a third record
+  scan();
+  EXPECT_BYTES("\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 3 users...\n" + progress(3) + "\n",
+               platform.console());
+  EXPECT_EQ("Ann", table(ListKind::kCalls)[0].nameView());
+  EXPECT_EQ("Bob", table(ListKind::kCalls)[1].nameView());
+  EXPECT_EQ("", table(ListKind::kCalls)[2].nameView());
+}
+
+TEST_F(UserScanTest, FaultsAbortWithCodeFive) {
+  struct Case {
+    const char* label;
+    bool writeFile;
+    FileFaults faults;
+    std::string console;
+  } cases[] = {
+      {"missing file", false, {}, "\n\a\xFE KELNO abort - cannot open BBS\\USERS.BBS"},
+      {"status fails", true, {true, -1, 0, 0}, "\n\a\xFE KELNO abort - error on BBS\\USERS.BBS"},
+      {"a read fails", true, {false, 0, 0, 0},
+       "\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 2 users...\n"
+       "\xFE KELNO reading record #1\r\n\nKELNO abort - read error on BBS\\USERS.BBS\n\n\a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture fresh;
+    FaultyPlatform faulty(fresh.dir.path());
+    Console out(faulty);
+    faulty.faults = c.faults;
+    if (c.writeFile) fresh.writeUsers({named("Ann"), named("Bob")});
+    EXPECT_EQ(kExitBbsFileFault, abortCode([&] { scanUserFile(faulty, out, settings, paths, tables); }));
+    EXPECT_BYTES(c.console, faulty.console());
+    EXPECT_EQ(rows(RankTable{}), rows(table(ListKind::kCalls)));
+  }
+}
+
+}  // namespace
+}  // namespace kelno

@@ -1,0 +1,307 @@
+#include "bulletin/list_generation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bbsdata/record_layouts.h"
+#include "support/test_support.h"
+
+namespace kelno {
+namespace {
+
+using test::FakePlatform;
+using test::RecordBuilder;
+using test::TempDir;
+
+constexpr std::size_t kLine = 69 + 2;  // a frame or row line with its CR LF
+const std::string kIndent(12, ' ');
+
+std::string sp(std::size_t n) { return std::string(n, ' '); }
+
+// The plain row line of a count list, spelled from the column map.
+std::string countRow(const std::string& rank, const std::string& name, const std::string& value) {
+  return kIndent + "\xBA  " + rank + ". " + name + sp(35 - name.size()) + " " + sp(11 - value.size()) + value +
+         "  \xBA\r\n";
+}
+
+// One 40-byte kelno.dat record.
+std::string historyRecord(const std::string& name, uint32_t value) {
+  RecordBuilder r(history_record::kSize);
+  for (std::size_t i = 0; i < name.size(); ++i) r.setByte(i, static_cast<uint8_t>(name[i]));
+  r.set32(history_record::kValue, value);
+  return r.bytes();
+}
+
+std::string callerRecord(const std::string& name, const std::string& time) {
+  return RecordBuilder(lastcall_record::kSize)
+      .setText(lastcall_record::kName, name)
+      .setText(lastcall_record::kCallTime, time)
+      .bytes();
+}
+
+class ListGenerationTest : public ::testing::Test {
+ protected:
+  ListGenerationTest() {
+    dir_.makeDir("TXT");
+    paths_.bulletinDir.assign("TXT\\");
+    settings_.lastCallPath.assign("BBS\\LASTCALL.BBS");
+  }
+
+  void enable(ListKind kind, const std::string& outputName) {
+    settings_.listEnabled[listIndex(kind)] = true;
+    settings_.outputName[listIndex(kind)].assign(outputName);
+  }
+
+  void generate() { generateLists(platform_, console_, settings_, paths_, zone_, tables_); }
+
+  std::string bulletin(const std::string& name) const { return dir_.read("TXT/" + name).value_or("<missing>"); }
+
+  TempDir dir_;
+  FakePlatform platform_{dir_.path()};
+  Console console_{platform_};
+  Settings settings_;
+  BbsPaths paths_;
+  TimeZoneRule zone_ = parseTimeZone(std::string("GMT0"));
+  ListTables tables_{};
+};
+
+TEST_F(ListGenerationTest, WritesTheEnabledListsInTheFixedOrder) {
+  // Enabled in an order of their own; the generation order is fixed.
+  enable(ListKind::kFiles, "FILES");
+  enable(ListKind::kPosters, "POSTERS");
+  enable(ListKind::kCalls, "CALLS");
+  enable(ListKind::kUploadsF, "UPF");
+  enable(ListKind::kDownloadsK, "DLK");
+  settings_.outputName[listIndex(ListKind::kDownloadsF)].assign("DLF");  // named, not enabled
+  int fill = 0;
+  offerRankEntry(tableOf(tables_, ListKind::kDownloadsK), fill, "Ann", 10);
+  offerRankEntry(tableOf(tables_, ListKind::kDownloadsK), fill, "Ben", 30);
+  offerRankEntry(tableOf(tables_, ListKind::kDownloadsK), fill, "Cid", 20);
+  fill = 0;
+  offerRankEntry(tableOf(tables_, ListKind::kFiles), fill, "KELNO.ZIP", 5);
+
+  generate();
+
+  EXPECT_BYTES(
+      "\n\xFE KELNO - selecting top downloaders by K...writing files"
+      "\n\xFE KELNO - selecting top uploaders by files...writing files"
+      "\n\xFE KELNO - selecting top callers...writing files"
+      "\n\xFE KELNO - selecting top posters...writing files"
+      "\n\xFE KELNO - selecting top downloads...writing files",
+      platform_.console());
+
+  // The table is sorted before it is written, and stays sorted.
+  const std::string dlk = bulletin("DLK.asc");
+  EXPECT_BYTES(kIndent + "\xBA   1. Ben" + sp(32) + " " + sp(8) + "30K  \xBA\r\n", dlk.substr(4 * kLine, kLine));
+  EXPECT_BYTES(kIndent + "\xBA   2. Cid" + sp(32) + " " + sp(8) + "20K  \xBA\r\n", dlk.substr(5 * kLine, kLine));
+  EXPECT_EQ("Ben", tableOf(tables_, ListKind::kDownloadsK)[0].nameView());
+  EXPECT_NE(std::string::npos, dlk.find("Top Ten Downloaders (K)"));
+  EXPECT_NE(std::string::npos, bulletin("DLK.ans").find("\x1B[0;0;37;40m"));
+
+  // A table without candidates still gives ten rows.
+  const std::string posters = bulletin("POSTERS.asc");
+  ASSERT_EQ(15 * kLine + 2, posters.size());
+  EXPECT_BYTES(countRow(" 1", "Nobody", "0"), posters.substr(4 * kLine, kLine));
+  EXPECT_BYTES(countRow("10", "Nobody", "0"), posters.substr(13 * kLine, kLine));
+
+  const std::string files = bulletin("FILES.asc");
+  EXPECT_NE(std::string::npos, files.find(sp(19) + "Top Ten Downloads" + sp(19)));
+  EXPECT_BYTES(countRow(" 1", "KELNO.ZIP", "5"), files.substr(4 * kLine, kLine));
+
+  for (const char* name : {"UPF.ans", "UPF.asc", "CALLS.ans", "CALLS.asc", "POSTERS.ans", "FILES.ans"}) {
+    EXPECT_TRUE(dir_.exists(std::string("TXT/") + name)) << name;
+  }
+  EXPECT_FALSE(dir_.exists("TXT/DLF.ans"));
+  EXPECT_FALSE(dir_.exists("TXT/DLF.asc"));
+}
+
+TEST_F(ListGenerationTest, OnlyFilesEnabled) {
+  enable(ListKind::kFiles, "FILES");
+  generate();
+  EXPECT_BYTES("\n\xFE KELNO - selecting top downloads...writing files", platform_.console());
+}
+
+TEST_F(ListGenerationTest, PairsThatCannotBeCreatedAreReportedAndSkipped) {
+  const std::string longDir(60, 'L');
+  dir_.makeDir(longDir);
+  struct Case {
+    const char* label;
+    std::string bulletinDir;
+    std::string outputName;
+  } cases[] = {
+      {"missing bulletin directory", "NOWHERE\\", "TOP"},
+      {"colon inside the path", "TXT\\", "D:TOP"},
+      {"name of 128 characters", longDir + "\\", std::string(63, 'N')},  // 61 + 63 + 4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    platform_.clearConsole();
+    paths_.bulletinDir.assign(c.bulletinDir);
+    for (const ListKind kind : {ListKind::kDownloadsK, ListKind::kDownloadsF, ListKind::kCalls}) {
+      enable(kind, c.outputName);
+    }
+    generate();
+    EXPECT_BYTES(
+        "\n\xFE KELNO - selecting top downloaders by K..."
+        "\n\n\a\xFE KELNO error writing top downloader file."
+        "\n\xFE KELNO - selecting top downloaders by files..."
+        "\n\n\a\xFE KELNO error writing top downloader file."
+        "\n\xFE KELNO - selecting top callers..."
+        "\n\n\a\xFE KELNO error writing top caller file.",
+        platform_.console());
+  }
+  // Nothing was created anywhere, not even under a name cut to fit.
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.file(longDir)));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.file("TXT")));
+}
+
+TEST_F(ListGenerationTest, NameOf127CharactersFits) {
+  paths_.bulletinDir.assign(std::string(60, 'L') + "\\");
+  dir_.makeDir(std::string(60, 'L'));
+  enable(ListKind::kCalls, std::string(62, 'N'));  // 61 + 62 + 4 = 127
+  generate();
+  EXPECT_BYTES("\n\xFE KELNO - selecting top callers...writing files", platform_.console());
+  EXPECT_TRUE(dir_.exists(std::string(60, 'L') + "/" + std::string(62, 'N') + ".ans"));
+  EXPECT_TRUE(dir_.exists(std::string(60, 'L') + "/" + std::string(62, 'N') + ".asc"));
+}
+
+TEST_F(ListGenerationTest, AscThatCannotBeCreatedLeavesTheAnsEmpty) {
+  platform_.failCreate(".asc");
+  enable(ListKind::kCalls, "CALLS");
+  enable(ListKind::kPosters, "POSTERS");
+  generate();
+  EXPECT_BYTES(
+      "\n\xFE KELNO - selecting top callers...\n\n\a\xFE KELNO error writing top caller file."
+      "\n\xFE KELNO - selecting top posters...\n\n\a\xFE KELNO error writing top poster file.",
+      platform_.console());
+  EXPECT_EQ("", bulletin("CALLS.ans"));
+  EXPECT_FALSE(dir_.exists("TXT/CALLS.asc"));
+  EXPECT_EQ("", bulletin("POSTERS.ans"));
+}
+
+TEST_F(ListGenerationTest, LaterListOverwritesTheSameOutputName) {
+  // DownloadsF (number 7) comes before UploadsK (number 2) in the order.
+  enable(ListKind::kUploadsK, "TOP");
+  enable(ListKind::kDownloadsF, "TOP");
+  generate();
+  EXPECT_BYTES(
+      "\n\xFE KELNO - selecting top downloaders by files...writing files"
+      "\n\xFE KELNO - selecting top uploaders by K...writing files",
+      platform_.console());
+  for (const char* name : {"TOP.ans", "TOP.asc"}) {
+    SCOPED_TRACE(name);
+    const std::string text = bulletin(name);
+    EXPECT_NE(std::string::npos, text.find("Top Ten Uploaders (K)"));
+    EXPECT_EQ(std::string::npos, text.find("Top Ten Downloaders (Files)"));
+  }
+}
+
+TEST_F(ListGenerationTest, LastTenWithoutLastCallWritesTheDefaultHistory) {
+  enable(ListKind::kLastTen, "LAST");
+  enable(ListKind::kFiles, "FILES");
+  generate();
+  EXPECT_BYTES(
+      "\n\xFE KELNO - Cannot access BBS\\LASTCALL.BBS"
+      "\n\xFE KELNO - Writing default last ten callers file"
+      "\n\xFE KELNO - selecting top downloads...writing files",
+      platform_.console());
+  EXPECT_FALSE(dir_.exists("TXT/LAST.ans"));
+  EXPECT_FALSE(dir_.exists("TXT/LAST.asc"));
+  EXPECT_TRUE(dir_.exists("TXT/FILES.asc"));
+
+  const std::string history = dir_.read("kelno.dat").value_or("");
+  ASSERT_EQ(440u, history.size());
+  for (std::size_t i = 0; i < 11; ++i) {
+    SCOPED_TRACE(i);
+    // The bytes after the name's NUL carry no meaning.
+    EXPECT_BYTES(std::string("Nobody\0", 7), history.substr(i * 40, 7));
+    EXPECT_BYTES(std::string(4, '\0'), history.substr(i * 40 + 36, 4));
+  }
+}
+
+TEST_F(ListGenerationTest, LastTenWithoutLastCallRewritesTheHistoryAsLoaded) {
+  std::string history = historyRecord("Zed", 1000) + historyRecord("Ann", 1719997500);  // not in order
+  for (int i = 2; i < 11; ++i) history += historyRecord("Nobody", 0);
+  dir_.write("kelno.dat", history);
+  enable(ListKind::kLastTen, "LAST");
+  generate();
+  EXPECT_BYTES(
+      "\n\xFE KELNO - Cannot access BBS\\LASTCALL.BBS"
+      "\n\xFE KELNO - Writing default last ten callers file",
+      platform_.console());
+  EXPECT_BYTES(history, dir_.read("kelno.dat").value_or(""));
+  EXPECT_FALSE(dir_.exists("TXT/LAST.asc"));
+}
+
+TEST_F(ListGenerationTest, LastTenMergesLastCallAndWritesTheBulletin) {
+  dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05") + callerRecord("Bob Caller", "10:15"));
+  dir_.setModified("BBS/LASTCALL.BBS", 2024, 7, 3, 12, 0);
+  enable(ListKind::kLastTen, "LAST");
+  generate();
+  EXPECT_BYTES("\n\xFE KELNO - selecting last ten callers...writing files", platform_.console());
+
+  const std::string last = bulletin("LAST.asc");
+  ASSERT_EQ(15 * kLine + 2, last.size());
+  EXPECT_BYTES(kIndent + "\xBA" + sp(19) + " Last Ten Callers" + sp(19) + "\xBA\r\n", last.substr(2 * kLine, kLine));
+  EXPECT_BYTES(countRow(" 1", "Bob Caller", "07-03 10:15"), last.substr(4 * kLine, kLine));
+  EXPECT_BYTES(countRow(" 2", "Ann Caller", "07-03 09:05"), last.substr(5 * kLine, kLine));
+  EXPECT_BYTES(countRow(" 3", "Nobody", "Never      "), last.substr(6 * kLine, kLine));
+
+  const std::string history = dir_.read("kelno.dat").value_or("");
+  ASSERT_EQ(440u, history.size());
+  EXPECT_BYTES(std::string("Bob Caller\0", 11), history.substr(0, 11));
+  EXPECT_BYTES(historyRecord("", 1720001700).substr(36), history.substr(36, 4));  // 2024-07-03 10:15 UTC
+}
+
+TEST_F(ListGenerationTest, UnreadableHistoryAbortsAndStaysUntouched) {
+  dir_.write("kelno.dat/keep", "x");  // a directory named kelno.dat
+  enable(ListKind::kDownloadsK, "DLK");
+  enable(ListKind::kLastTen, "LAST");
+  enable(ListKind::kFiles, "FILES");
+  int code = -1;
+  try {
+    generate();
+  } catch (const RunAbort& abort) {
+    code = abort.exitCode;
+  }
+  EXPECT_EQ(kExitConfigFault, code);
+  EXPECT_BYTES(
+      "\n\xFE KELNO - selecting top downloaders by K...writing files"
+      "\n\a\xFE KELNO abort - cannot read kelno.dat",
+      platform_.console());
+  EXPECT_EQ("x", dir_.read("kelno.dat/keep").value_or(""));
+  EXPECT_FALSE(dir_.exists("TXT/LAST.ans"));
+  EXPECT_FALSE(dir_.exists("TXT/FILES.ans"));
+}
+
+TEST_F(ListGenerationTest, FailedHistorySaveAborts) {
+  platform_.failRenames();
+  enable(ListKind::kLastTen, "LAST");
+  enable(ListKind::kFiles, "FILES");
+  int code = -1;
+  try {
+    generate();
+  } catch (const RunAbort& abort) {
+    code = abort.exitCode;
+  }
+  EXPECT_EQ(kExitConfigFault, code);
+  EXPECT_BYTES(
+      "\n\xFE KELNO - Cannot access BBS\\LASTCALL.BBS"
+      "\n\xFE KELNO - Writing default last ten callers file"
+      "\n\a\xFE KELNO abort - cannot write kelno.dat",
+      platform_.console());
+  EXPECT_FALSE(dir_.exists("TXT/FILES.ans"));
+}
+
+TEST_F(ListGenerationTest, LastTenNotEnabledLeavesTheHistoryAlone) {
+  dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05"));
+  enable(ListKind::kCalls, "CALLS");
+  generate();
+  EXPECT_FALSE(dir_.exists("kelno.dat"));
+  EXPECT_BYTES("\n\xFE KELNO - selecting top callers...writing files", platform_.console());
+}
+
+}  // namespace
+}  // namespace kelno

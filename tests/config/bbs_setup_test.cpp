@@ -1,0 +1,266 @@
+#include "config/bbs_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "bbsdata/record_layouts.h"
+#include "support/test_support.h"
+
+namespace kelno {
+namespace {
+
+using test::FakePlatform;
+using test::RecordBuilder;
+using test::TempDir;
+using namespace std::string_view_literals;
+
+// A setup record with the three directory texts at their offsets.
+std::string setupRecord(std::string_view bulletin, std::string_view users, std::string_view fileBase,
+                        std::size_t size = setup_record::kSize) {
+  RecordBuilder record(setup_record::kSize);
+  record.setText(setup_record::kBulletinDir, bulletin);
+  record.setText(setup_record::kUserDir, users);
+  record.setText(setup_record::kFileBaseDir, fileBase);
+  return record.bytes().substr(0, size);
+}
+
+std::string readingMessage(std::string_view path) {
+  return std::string("\n\n\xFE KELNO reading ").append(path).append("...");
+}
+
+// One run of readBbsSetup, with its exit code when it aborted.
+struct SetupRun {
+  BbsPaths paths;
+  std::string console;
+  std::optional<int> abortCode;
+};
+
+SetupRun readSetup(FakePlatform& platform) {
+  SetupRun run;
+  Console console(platform);
+  try {
+    readBbsSetup(platform, console, run.paths);
+  } catch (const RunAbort& abort) {
+    run.abortCode = abort.exitCode;
+  }
+  run.console = platform.console();
+  return run;
+}
+
+TEST(BbsSetup, FindsConfigRaThroughRa) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> ra;  // none: RA not set
+    const char* configFile;         // where CONFIG.RA lies in the drive D directory
+    const char* systemDir;
+    const char* setupPath;
+  } cases[] = {
+      {"RA without backslash", "D:\\BBS", "BBS/CONFIG.RA", "D:\\BBS\\", "D:\\BBS\\CONFIG.RA"},
+      {"RA with backslash", "D:\\BBS\\", "BBS/CONFIG.RA", "D:\\BBS\\", "D:\\BBS\\CONFIG.RA"},
+      {"RA the root of a drive", "D:\\", "CONFIG.RA", "D:\\", "D:\\CONFIG.RA"},
+      {"RA lower case, file in other case", "d:\\bbs", "BBS/config.ra", "d:\\bbs\\", "d:\\bbs\\CONFIG.RA"},
+      {"RA empty: the root of the current drive", "", "CONFIG.RA", "\\", "\\CONFIG.RA"},
+      {"RA not set: the current directory", std::nullopt, "CONFIG.RA", "", "CONFIG.RA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write(c.configFile, setupRecord("C:\\BULL", "C:\\USERS\\", "E:\\FILES"));
+    FakePlatform platform(dir.path());
+    // Drive D is the temp directory, which makes it the current drive too.
+    platform.setEnv("KELNO_DRIVE_D", dir.path());
+    if (c.ra) platform.setEnv("RA", *c.ra);
+    const SetupRun run = readSetup(platform);
+    EXPECT_FALSE(run.abortCode);
+    EXPECT_BYTES(readingMessage(c.setupPath), run.console);
+    EXPECT_EQ(c.systemDir, run.paths.systemDir.view());
+    EXPECT_EQ("C:\\BULL\\", run.paths.bulletinDir.view());
+    EXPECT_EQ("C:\\USERS\\", run.paths.userDir.view());
+    EXPECT_EQ("E:\\FILES\\HDR\\", run.paths.headerDir.view());
+  }
+}
+
+TEST(BbsSetup, DirectoryTexts) {
+  struct Case {
+    const char* label;
+    std::string record;  // the bytes of CONFIG.RA
+    std::string bulletinDir;
+    std::string userDir;
+    std::string headerDir;
+  } cases[] = {
+      {"empty file", "", "\\", "\\", "\\HDR\\"},
+      {"shorter than the first text", std::string(812, 'x'), "\\", "\\", "\\HDR\\"},
+      {"ends inside the user text", setupRecord("C:\\B", "C:\\USERS", "E:\\F", 1000), "C:\\B\\", "C:\\U\\",
+       "\\HDR\\"},
+      {"ends before the file-base text", setupRecord("C:\\B", "C:\\U", "E:\\F", 3089), "C:\\B\\", "C:\\U\\",
+       "\\HDR\\"},
+      {"empty texts", setupRecord("", "", ""), "\\", "\\", "\\HDR\\"},
+      {"texts with backslashes", setupRecord("C:\\RA\\BULL\\", "C:\\RA\\", "E:\\FILES\\"), "C:\\RA\\BULL\\",
+       "C:\\RA\\", "E:\\FILES\\HDR\\"},
+      {"a NUL among the counted characters ends the text", setupRecord("C:\\B\0junk"sv, "U", "F"), "C:\\B\\",
+       "U\\", "F\\HDR\\"},
+      {"longer than the record", setupRecord("B", "U", "F") + std::string(100, 'z'), "B\\", "U\\", "F\\HDR\\"},
+      {"user directory of 54 characters", setupRecord("B", std::string(53, 'u'), "F"), "B\\",
+       std::string(53, 'u') + "\\", "F\\HDR\\"},
+      {"a length byte of 255 in a file that ends 20 characters later",
+       RecordBuilder(setup_record::kSize)
+           .setText(setup_record::kFileBaseDir, std::string(255, 'f'))
+           .bytes()
+           .substr(0, setup_record::kFileBaseDir + 21),
+       "\\", "\\", std::string(20, 'f') + "\\HDR\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("CONFIG.RA", c.record);
+    FakePlatform platform(dir.path());
+    const SetupRun run = readSetup(platform);
+    EXPECT_FALSE(run.abortCode);
+    EXPECT_BYTES(readingMessage("CONFIG.RA"), run.console);
+    EXPECT_EQ(c.bulletinDir, run.paths.bulletinDir.view());
+    EXPECT_EQ(c.userDir, run.paths.userDir.view());
+    EXPECT_EQ(c.headerDir, run.paths.headerDir.view());
+  }
+}
+
+TEST(BbsSetup, LongestDirectoriesThatFit) {
+  TempDir dir;
+  const std::string bulletin = std::string(126, 'b') + "\\";  // 127 with its backslash
+  const std::string fileBase = std::string(122, 'f');          // + "\" + "HDR\" = 127
+  dir.write("CONFIG.RA", setupRecord(bulletin, std::string(53, 'u') + "\\", fileBase));
+  FakePlatform platform(dir.path());
+  const SetupRun run = readSetup(platform);
+  EXPECT_FALSE(run.abortCode);
+  EXPECT_EQ(bulletin, run.paths.bulletinDir.view());
+  EXPECT_EQ(std::string(53, 'u') + "\\", run.paths.userDir.view());
+  EXPECT_EQ(fileBase + "\\HDR\\", run.paths.headerDir.view());
+}
+
+TEST(BbsSetup, DirectoryTooLongForItsField) {
+  const std::string tooLong = "\n\n\a\a\xFE KELNO abort - directory too long in CONFIG.RA";
+  struct Case {
+    const char* label;
+    std::string record;
+  } cases[] = {
+      {"user directory of 55 characters", setupRecord("B", std::string(54, 'u'), "F")},
+      {"user directory of 55 with its backslash", setupRecord("B", std::string(54, 'u') + "\\", "F")},
+      {"bulletin directory of 128 characters", setupRecord(std::string(127, 'b'), "U", "F")},
+      {"header directory of 128 characters", setupRecord("B", "U", std::string(123, 'f'))},
+      {"header directory of 128 with its backslash", setupRecord("B", "U", std::string(123, 'f') + "\\")},
+      {"length 255 at the file-base text",
+       RecordBuilder(setup_record::kSize).setText(setup_record::kFileBaseDir, std::string(255, 'f')).bytes()},
+      {"length 255 at the user text",
+       RecordBuilder(setup_record::kSize).setText(setup_record::kUserDir, std::string(255, 'u')).bytes()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("CONFIG.RA", c.record);
+    FakePlatform platform(dir.path());
+    const SetupRun run = readSetup(platform);
+    EXPECT_EQ(kExitBbsFileFault, run.abortCode);
+    EXPECT_BYTES(readingMessage("CONFIG.RA") + tooLong, run.console);
+  }
+}
+
+TEST(BbsSetup, LengthByteOverTheFieldIsCutAtItsCapacity) {
+  // 255 claimed at the bulletin text: the field holds 127 characters, which
+  // here end in a backslash and so fit.
+  RecordBuilder record(setup_record::kSize);
+  record.setText(setup_record::kBulletinDir, std::string(126, 'b') + "\\" + std::string(128, 'x'));
+  record.setText(setup_record::kUserDir, "U");
+  TempDir dir;
+  dir.write("CONFIG.RA", record.bytes());
+  FakePlatform platform(dir.path());
+  const SetupRun run = readSetup(platform);
+  EXPECT_FALSE(run.abortCode);
+  EXPECT_EQ(std::string(126, 'b') + "\\", run.paths.bulletinDir.view());
+}
+
+TEST(BbsSetup, RaTooLongForTheSetupPath) {
+  // The setup path holds 129 characters: a system directory of 120 and
+  // "CONFIG.RA".
+  struct Case {
+    const char* label;
+    std::string ra;
+    bool fits;
+  } cases[] = {
+      {"system directory of 120", "D:\\" + std::string(116, 'a'), true},
+      {"system directory of 120 with its backslash", "D:\\" + std::string(116, 'a') + "\\", true},
+      {"system directory of 121", "D:\\" + std::string(117, 'a'), false},
+      {"RA longer than the system directory", "D:\\" + std::string(200, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write(std::string(116, 'a') + "/CONFIG.RA", setupRecord("B", "U", "F"));
+    FakePlatform platform(dir.path());
+    platform.setEnv("KELNO_DRIVE_D", dir.path());
+    platform.setEnv("RA", c.ra);
+    const SetupRun run = readSetup(platform);
+    if (c.fits) {
+      EXPECT_FALSE(run.abortCode);
+      EXPECT_EQ(120u, run.paths.systemDir.size());
+      EXPECT_BYTES(readingMessage("D:\\" + std::string(116, 'a') + "\\CONFIG.RA"), run.console);
+    } else {
+      EXPECT_EQ(kExitBbsFileFault, run.abortCode);
+      EXPECT_BYTES("\n\n\a\a\xFE KELNO abort - RA directory too long", run.console);
+    }
+  }
+}
+
+TEST(BbsSetup, CannotOpen) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> ra;
+    bool makeDirectory;  // CONFIG.RA is a directory, not a file
+    const char* setupPath;
+  } cases[] = {
+      {"missing in the current directory", std::nullopt, false, "CONFIG.RA"},
+      {"missing in the RA directory", "BBS", false, "BBS\\CONFIG.RA"},
+      {"RA on a drive that does not exist", "Q:\\BBS", false, "Q:\\BBS\\CONFIG.RA"},
+      {"a directory cannot be opened as a file", std::nullopt, true, "CONFIG.RA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    if (c.makeDirectory) dir.makeDir("CONFIG.RA");
+    FakePlatform platform(dir.path());
+    if (c.ra) platform.setEnv("RA", *c.ra);
+    const SetupRun run = readSetup(platform);
+    EXPECT_EQ(kExitBbsFileFault, run.abortCode);
+    EXPECT_BYTES(std::string("\n\n\a\a\xFE KELNO abort - cannot open ").append(c.setupPath), run.console);
+  }
+}
+
+// A file that opens but whose reads fail.
+class FailingReadFile : public ReadFile {
+ public:
+  long long read(void*, std::size_t) override { return -1; }
+  bool status(FileStatus*) override { return false; }
+  bool seek(uint64_t) override { return false; }
+};
+
+class ReadFailingPlatform : public FakePlatform {
+ public:
+  using FakePlatform::FakePlatform;
+  std::unique_ptr<ReadFile> openRead(std::string_view, FileError* error) override {
+    if (error) *error = FileError::kNone;
+    return std::make_unique<FailingReadFile>();
+  }
+};
+
+TEST(BbsSetup, ReadError) {
+  TempDir dir;
+  ReadFailingPlatform platform(dir.path());
+  platform.setEnv("RA", "C:\\RA");
+  const SetupRun run = readSetup(platform);
+  EXPECT_EQ(kExitBbsFileFault, run.abortCode);
+  EXPECT_BYTES("\n\n\xFE KELNO reading C:\\RA\\CONFIG.RA...\n\nKELNO abort - read error on C:\\RA\\CONFIG.RA\n\n\a",
+               run.console);
+}
+
+}  // namespace
+}  // namespace kelno

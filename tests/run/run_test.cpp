@@ -1,0 +1,120 @@
+#include "run/run.h"
+
+#include <gtest/gtest.h>
+
+#include "support/bbs_fixture.h"
+
+namespace kelno {
+namespace {
+
+using test::BbsFixture;
+
+constexpr const char* kBanner = "KELNO v2.50";
+
+class Run : public ::testing::Test {
+ protected:
+  BbsFixture bbs;
+};
+
+TEST_F(Run, HelpAndVersionReadNothing) {
+  // No CONFIG.RA exists: neither may complain about it.
+  EXPECT_EQ(0, bbs.run({"--help"}));
+  EXPECT_NE(std::string::npos, bbs.platform.console().find("usage: kelno [CONFIGFILE]"));
+  EXPECT_NE(std::string::npos, bbs.platform.console().find("KELNO_DRIVE_<L>"));
+  EXPECT_EQ(std::string::npos, bbs.platform.console().find("CONFIG.RA..."));
+  EXPECT_EQ(0, bbs.run({"--version"}));
+  EXPECT_BYTES("KELNO v2.50\n", bbs.platform.console());
+}
+
+TEST_F(Run, EndsAtTheFreeSpaceGuardBelowFourK) {
+  bbs.writeSetup();
+  bbs.writeConfig("BBS Test\nCalls D:TOPCALL\n");
+  bbs.platform.setEnv("KELNO_DRIVE_D", bbs.dir.path());
+  struct Case {
+    uint64_t freeK;
+    int code;
+  } cases[] = {{3, 1}, {4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.freeK);
+    bbs.writeUsers({});
+    bbs.platform.setFreeKilobytes(c.freeK);
+    EXPECT_EQ(c.code, bbs.run());
+    const std::string prefix = std::string(kBanner) + "\n\n\xFE KELNO reading C:\\BBS\\CONFIG.RA...";
+    if (c.code == 1) {
+      EXPECT_BYTES(prefix + "\n\a\xFE KELNO abort - insufficient disk space drive D", bbs.platform.console());
+    } else {
+      EXPECT_EQ(0u, bbs.platform.console().rfind(prefix, 0));
+      EXPECT_NE(std::string::npos, bbs.platform.console().find("\n\xFE KELNO reading C:\\BBS\\USERS.BBS..."));
+    }
+    EXPECT_EQ(4, bbs.platform.freeSpaceQueries().back());  // drive D
+  }
+}
+
+TEST_F(Run, FreeSpaceOfTheCurrentDriveOrOfANamedOne) {
+  bbs.writeSetup();
+  bbs.writeUsers({});
+  struct Case {
+    const char* label;
+    const char* config;
+    int drive;
+    int code;
+    const char* tail;
+  } cases[] = {
+      {"no drive prefix: the current drive", "BBS b\nCalls TOPCALL\nPosters E:TOP\n", 3, 0, nullptr},
+      {"lower-case letter folded", "BBS b\nCalls c:TOPCALL\n", 3, 0, nullptr},
+      {"a drive that does not exist", "BBS b\nCalls Q:TOPCALL\n", 17, 1,
+       "\n\a\xFE KELNO abort - insufficient disk space drive Q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bbs.writeConfig(c.config);
+    EXPECT_EQ(c.code, bbs.run());
+    EXPECT_EQ(c.drive, bbs.platform.freeSpaceQueries().back());
+    if (c.tail) {
+      const std::string& out = bbs.platform.console();
+      EXPECT_EQ(out.size() - std::string(c.tail).size(), out.rfind(c.tail));
+    }
+  }
+}
+
+TEST_F(Run, MissingSetupEndsWithFiveBeforeTheConfigurationIsRead) {
+  bbs.writeConfig("BBS b\nCalls TOPCALL\n");
+  EXPECT_EQ(5, bbs.run());
+  EXPECT_BYTES(std::string(kBanner) + "\n\n\a\a\xFE KELNO abort - cannot open C:\\BBS\\CONFIG.RA",
+               bbs.platform.console());
+  EXPECT_TRUE(bbs.platform.freeSpaceQueries().empty());
+}
+
+TEST_F(Run, ConfigurationFaultEndsWithOne) {
+  bbs.writeSetup();
+  EXPECT_EQ(1, bbs.run({"MISSING.CFG", "ignored"}));
+  EXPECT_BYTES(std::string(kBanner) +
+                   "\n\n\xFE KELNO reading C:\\BBS\\CONFIG.RA...\n\n\a\a\xFE KELNO abort - no cfg file",
+               bbs.platform.console());
+  EXPECT_TRUE(bbs.platform.freeSpaceQueries().empty());
+}
+
+TEST_F(Run, ConfigurationFileNameLongerThanItsFieldIsRefused) {
+  bbs.writeSetup();
+  EXPECT_EQ(1, bbs.run({std::string(128, 'a')}));
+  EXPECT_BYTES(std::string(kBanner) + "\n\a\xFE KELNO abort - cfg file name longer than 127 characters\n",
+               bbs.platform.console());
+}
+
+TEST_F(Run, ManyRunsInOneProcessStartFromZero) {
+  bbs.writeSetup();
+  bbs.writeConfig("BBS b\nCalls TOPCALL\n");
+  test::UserSpec ann;
+  ann.name = "Ann Able";
+  ann.calls = 7;
+  bbs.writeUsers({ann});
+  EXPECT_EQ(0, bbs.run());
+  const std::string first = bbs.bulletin("TOPCALL.asc");
+  bbs.writeUsers({});
+  EXPECT_EQ(0, bbs.run());
+  EXPECT_NE(first, bbs.bulletin("TOPCALL.asc"));  // no candidate left over from the first run
+  EXPECT_EQ(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Ann Able"));
+}
+
+}  // namespace
+}  // namespace kelno

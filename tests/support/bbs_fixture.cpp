@@ -1,0 +1,76 @@
+#include "support/bbs_fixture.h"
+
+namespace kelno::test {
+
+BbsFixture::BbsFixture() : platform(dir.path()) {
+  platform.setEnv("KELNO_DRIVE_C", dir.path());
+  platform.setEnv("RA", "C:\\BBS");
+  platform.setEnv("TZ", "GMT0");
+  dir.makeDir("BBS/TXT");
+  dir.makeDir("BBS/FILES/HDR");
+}
+
+void BbsFixture::writeSetup(const std::string& bulletinDir, const std::string& userDir,
+                            const std::string& fileBaseDir) {
+  RecordBuilder setup(6331);
+  setup.setText(812, bulletinDir).setText(995, userDir).setText(3089, fileBaseDir);
+  dir.write("BBS/CONFIG.RA", setup.bytes());
+}
+
+void BbsFixture::writeConfig(const std::string& text, const std::string& name) { dir.write(name, text); }
+
+std::string BbsFixture::userRecord(const UserSpec& u) {
+  RecordBuilder r(1016);
+  r.setText(0, u.name).setText(266, u.handle).setText(425, u.lastCall);
+  r.setByte(434, u.flagsA).setByte(435, u.flagsB).set16(448, u.messagesPosted);
+  r.set32(456, u.calls).set32(460, u.filesUploaded).set32(464, u.filesDownloaded);
+  r.set32(468, u.kbUploaded).set32(472, u.kbDownloaded);
+  return r.bytes();
+}
+
+void BbsFixture::writeUsers(const std::vector<UserSpec>& users) {
+  std::string bytes;
+  for (const UserSpec& u : users) bytes += userRecord(u);
+  dir.write("BBS/USERS.BBS", bytes);
+}
+
+std::string BbsFixture::callerRecord(const CallerSpec& c) {
+  RecordBuilder r(118);
+  r.setText(1, c.name).setText(37, c.handle).setText(111, c.time).setByte(117, c.flags);
+  return r.bytes();
+}
+
+void BbsFixture::writeCallers(const std::vector<CallerSpec>& callers) {
+  std::string bytes;
+  for (const CallerSpec& c : callers) bytes += callerRecord(c);
+  dir.write("BBS/LASTCALL.BBS", bytes);
+}
+
+void BbsFixture::writeAreas(const std::vector<std::string>& names) {
+  std::string bytes;
+  for (const std::string& n : names) bytes += RecordBuilder(168).setText(4, n).bytes();
+  dir.write("BBS/FILES.RA", bytes);
+}
+
+void BbsFixture::writeHeader(unsigned area, const std::vector<FileSpec>& files) {
+  std::string bytes;
+  for (const FileSpec& f : files) {
+    bytes += RecordBuilder(194).setText(0, f.name).set16(69, f.downloads).setByte(71, f.flags).bytes();
+  }
+  std::string name = "BBS/FILES/HDR/fdb";
+  name.append(std::to_string(area)).append(".hdr");
+  dir.write(name, bytes);
+}
+
+int BbsFixture::run(const std::vector<std::string>& args) {
+  platform.clearConsole();
+  return runKelno(platform, args);
+}
+
+std::string BbsFixture::bulletin(const std::string& name) const {
+  std::string path = "BBS/TXT/";
+  path.append(name);
+  return dir.read(path).value_or("");
+}
+
+}  // namespace kelno::test

@@ -1,0 +1,59 @@
+// A small BBS in a temporary directory, for tests that run the whole program:
+// the directory is drive C:, the BBS lives in C:\BBS, bulletins go to
+// C:\BBS\TXT and the file base is C:\BBS\FILES. The program runs in C:\.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "run/run.h"
+#include "support/test_support.h"
+
+namespace kelno::test {
+
+struct UserSpec {
+  std::string name;
+  std::string handle;
+  std::string lastCall = "12-20-26";
+  uint32_t kbDownloaded = 0, kbUploaded = 0, calls = 0, filesDownloaded = 0, filesUploaded = 0;
+  uint16_t messagesPosted = 0;
+  uint8_t flagsA = 0, flagsB = 0;
+};
+
+struct CallerSpec {
+  std::string name;
+  std::string handle;
+  std::string time;  // HH:MM
+  uint8_t flags = 0;
+};
+
+struct FileSpec {
+  std::string name;
+  uint16_t downloads = 0;
+  uint8_t flags = 0;
+};
+
+class BbsFixture {
+ public:
+  BbsFixture();
+
+  // CONFIG.RA with the three directory texts (defaults: C:\BBS\TXT\, C:\BBS\, C:\BBS\FILES\).
+  void writeSetup(const std::string& bulletinDir = "C:\\BBS\\TXT\\", const std::string& userDir = "C:\\BBS\\",
+                  const std::string& fileBaseDir = "C:\\BBS\\FILES\\");
+  void writeConfig(const std::string& text, const std::string& name = "KELNO.CFG");
+  void writeUsers(const std::vector<UserSpec>& users);
+  void writeCallers(const std::vector<CallerSpec>& callers);
+  void writeAreas(const std::vector<std::string>& names);
+  void writeHeader(unsigned area, const std::vector<FileSpec>& files);
+
+  static std::string userRecord(const UserSpec& user);
+  static std::string callerRecord(const CallerSpec& caller);
+
+  int run(const std::vector<std::string>& args = {});
+  std::string bulletin(const std::string& name) const;  // from C:\BBS\TXT, empty if missing
+
+  TempDir dir;
+  FakePlatform platform;
+};
+
+}  // namespace kelno::test

@@ -1,1 +1,0 @@
-// The tools' shared code lives beside this file.
