@@ -220,6 +220,23 @@ TEST_F(HistoryTest, FirstRunOfFifteenCallsKeepsTheTenLatestWithTiesByName) {
             rows(table, 10));
 }
 
+TEST_F(HistoryTest, TheNextRunOverAnUnchangedFileAddsNothing) {
+  bbs.writeCallers({caller("Ann", "10:00"), caller("Bob Hill", "11:00", "Bobby")});
+  Settings alias = settings;
+  alias.useAlias = true;
+
+  RankTable first{};
+  ASSERT_EQ(HistoryLoad::kMissing, loadHistory(bbs.platform, first));
+  mergeLastCallers(bbs.platform, alias, gmt, kFileDate, true, first);
+  ASSERT_TRUE(saveHistory(bbs.platform, first));
+
+  // The next run lists names, not handles: the top call is still known by its handle.
+  RankTable next{};
+  ASSERT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, next));
+  mergeLastCallers(bbs.platform, settings, gmt, kFileDate, false, next);
+  EXPECT_EQ(rows({{"Bobby", at(11, 0)}, {"Ann", at(10, 0)}}, true), rows(next));
+}
+
 TEST_F(HistoryTest, TimeStampsFollowTheZoneOfTheRun) {
   // The default rule: 5 hours west, one hour less in summer (from April).
   const TimeZoneRule eastern = parseTimeZone(std::nullopt);

@@ -18,6 +18,9 @@ class Layout {
   }
 
   void glyph(char32_t g, CellKind kind = CellKind::kGlyph) {
+    if (row_.cells.empty()) {
+      for (; resumeColumn_ > 0; --resumeColumn_) row_.cells.push_back(Cell{});
+    }
     if (row_.cells.size() == static_cast<std::size_t>(kScreenColumns)) endRow();  // the terminal wraps
     row_.cells.push_back(Cell{g, style_, kind});
   }
@@ -29,20 +32,19 @@ class Layout {
   void endRow() {
     screen_.rows.push_back(std::move(row_));
     row_ = ScreenRow{};
+    resumeColumn_ = 0;
   }
 
   // A row of its own for a clear screen or a pause. After a pause the text
   // goes on at the same column, after a clear screen at the top left.
   void event(RowKind kind, std::string note) {
-    const std::size_t column = row_.cells.size();
+    const std::size_t column = row_.cells.empty() ? resumeColumn_ : row_.cells.size();
     if (!row_.cells.empty()) endRow();
     ScreenRow r;
     r.kind = kind;
     r.note = std::move(note);
     screen_.rows.push_back(std::move(r));
-    if (kind == RowKind::kPause) {
-      for (std::size_t i = 0; i < column; ++i) row_.cells.push_back(Cell{U' ', CellStyle{}, CellKind::kGlyph});
-    }
+    resumeColumn_ = kind == RowKind::kPause ? column : 0;
   }
 
   CellStyle& style() { return style_; }
@@ -51,6 +53,7 @@ class Layout {
   Screen screen_;
   ScreenRow row_;
   CellStyle style_;
+  std::size_t resumeColumn_ = 0;  // blank cells that text after a pause starts behind
 };
 
 // Applies an SGR parameter list if every number is one the bulletins use;

@@ -1,0 +1,90 @@
+// parseConfigFile over arbitrary text. Input: one byte choosing the system
+// directory (it goes into the LASTCALL.BBS path), one byte of flags (bit 0:
+// reads fail from the offset in the next two bytes), then KELNO.CFG itself.
+#include <string>
+
+#include "config/config_file.h"
+#include "fuzz_input.h"
+#include "memory_platform.h"
+
+namespace {
+
+using namespace kelno;
+
+bool validForeground(const TextColour& c) {
+  return c.code >= 30 && c.code <= 37 && (c.intensity == 0 || c.intensity == 1);
+}
+
+// The writer and the file names rely on these: no line feed, no NUL.
+bool plainText(std::string_view text) {
+  return text.find('\n') == std::string_view::npos && text.find('\0') == std::string_view::npos;
+}
+
+std::string systemDirFor(uint8_t choice) {
+  switch (choice % 6) {
+    case 0: return "";
+    case 1: return "C:\\BBS\\";
+    case 2: return "\\";
+    case 3: return std::string(100, 'D') + "\\";  // 101 + 12: the path still fits
+    case 4: return std::string(114, 'D') + "\\";  // 115 + 12 = 127: exactly full
+    default: return std::string(126, 'D') + "\\"; // no room for LASTCALL.BBS
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FuzzInput input(data, size);
+  const std::string systemDir = systemDirFor(input.byte());
+  const uint8_t flags = input.byte();
+  const uint16_t failFrom = (flags & 1) ? input.u16() : 0;
+
+  fuzz::MemoryPlatform platform;
+  platform.setFile("KELNO.CFG", input.rest());
+  if (flags & 1) platform.failReadsFrom("KELNO.CFG", failFrom);
+  Console console(platform);
+  BbsPaths paths;
+  paths.systemDir.assign(systemDir);
+  Settings settings;
+  settings.currentDrive = 'C';
+  settings.outputDrive = 0;
+
+  int result = 0;
+  try {
+    result = parseConfigFile(platform, console, "KELNO.CFG", paths, settings);
+  } catch (const RunAbort& abort) {
+    fuzz::checkAbort(abort);
+    return 0;
+  }
+  FUZZ_CHECK(result == 0 || result == 2);
+
+  FUZZ_CHECK(settings.boxStyle >= 0 && settings.boxStyle < kBoxStyleCount);
+  for (const TextColour* c : {&settings.boxColour, &settings.titleColour, &settings.nameColour,
+                              &settings.valueColour, &settings.pausePromptColour, &settings.pauseKeyColour}) {
+    FUZZ_CHECK(validForeground(*c));
+  }
+  FUZZ_CHECK(settings.background.code >= 40 && settings.background.code <= 47);
+  FUZZ_CHECK(settings.background.intensity == 0);
+
+  FUZZ_CHECK(settings.bbsName.size() <= 40 && plainText(settings.bbsName.view()));
+  FUZZ_CHECK(settings.sysopName.size() <= 35 && plainText(settings.sysopName.view()));
+  FUZZ_CHECK(settings.sysopGiven || settings.sysopName.empty());
+
+  bool anyList = false;
+  for (int i = 0; i < kListKindCount; ++i) {
+    const std::string_view name = settings.outputName[i].view();
+    FUZZ_CHECK(name.size() <= 63 && plainText(name));
+    FUZZ_CHECK(settings.listEnabled[i] || name.empty());
+    anyList = anyList || settings.listEnabled[i];
+  }
+  // The first output keyword both enables its list and fixes the drive.
+  FUZZ_CHECK(anyList == (settings.outputDrive != 0));
+  if (result == 0) FUZZ_CHECK(anyList);
+
+  if (settings.enabled(ListKind::kLastTen)) {
+    FUZZ_CHECK(settings.lastCallPath.view() == systemDir + "LASTCALL.BBS");
+  } else {
+    FUZZ_CHECK(settings.lastCallPath.empty());
+  }
+  return 0;
+}

@@ -1,0 +1,75 @@
+// A platform held entirely in memory, for the fuzz targets: files are a map
+// of DOS paths (compared ignoring ASCII case) to bytes, today and the free
+// space are fixed, the environment is a map and the console is discarded.
+// Nothing touches the disk, so one iteration costs only what the code costs.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/platform.h"
+
+namespace kelno::fuzz {
+
+class MemoryPlatform : public Platform {
+ public:
+  MemoryPlatform();
+
+  void writeConsole(std::string_view bytes) override;
+  void clearScreen() override {}
+  bool flushConsole() override { return true; }
+
+  int currentDrive() override { return 2; }  // C:, whose root is the current directory
+  LocalDate today() override { return today_; }
+  std::optional<std::string> environment(const char* name) override;
+  std::optional<uint64_t> freeKilobytes(int drive) override;
+
+  FileError fileStatus(std::string_view path, FileStatus* out) override;
+  std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
+  std::unique_ptr<WriteFile> createFile(std::string_view path) override;
+  bool replaceFile(std::string_view from, std::string_view to) override;
+  bool removeFile(std::string_view path) override;
+
+  // The canonical form of a DOS path: drive letter, colon, backslash-separated
+  // upper-case components. None for a path DOS could not form (a colon past a
+  // leading drive letter) or on a drive other than C:.
+  static std::optional<std::string> canonical(std::string_view dosPath);
+
+  void setFile(std::string_view dosPath, std::string_view bytes);
+  void setDirectory(std::string_view dosPath);
+  // Reads of the file fail (-1) once they reach `offset` bytes into it.
+  void failReadsFrom(std::string_view dosPath, uint64_t offset);
+  void setModified(std::string_view dosPath, const LocalDateTime& when);
+  // The bytes of a file, or null when there is none at the path.
+  const std::string* file(std::string_view dosPath) const;
+  // The canonical paths of every file (not directories), sorted.
+  std::vector<std::string> filePaths() const;
+
+  void setEnv(const std::string& name, const std::string& value) { env_[name] = value; }
+  void setToday(const LocalDate& today) { today_ = today; }
+  // Keeps the console bytes instead of dropping them (off by default).
+  void captureConsole() { capture_ = true; }
+  const std::string& console() const { return console_; }
+
+ private:
+  struct Entry {
+    std::shared_ptr<std::string> bytes;  // shared with open readers and writers
+    LocalDateTime modified{1993, 6, 15, 12, 0, 0};
+    uint64_t failFrom = UINT64_MAX;
+  };
+
+  std::map<std::string, Entry> files_;
+  std::set<std::string> directories_;
+  std::map<std::string, std::string> env_;
+  LocalDate today_{1993, 6, 15};
+  bool capture_ = false;
+  std::string console_;
+};
+
+}  // namespace kelno::fuzz

@@ -1,0 +1,114 @@
+// selectUser and scanUserFile over arbitrary USERS.BBS bytes. Input: a byte
+// of flags (bit 0 Alias, 1 Hidden, 2 Sysop, 3 Days from the next four bytes,
+// 4 reads fail from the offset in the next four bytes), the Sysop name as a
+// length byte and characters, today as three bytes, then USERS.BBS. The
+// first 1016 bytes of the file (zero-padded) also go to selectUser alone.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bbsdata/bytes.h"
+#include "bbsdata/record_layouts.h"
+#include "bbsdata/record_text.h"
+#include "bbsdata/user_scan.h"
+#include "fuzz_input.h"
+#include "memory_platform.h"
+
+namespace {
+
+using namespace kelno;
+namespace layout = user_record;
+
+constexpr ListKind kUserLists[] = {ListKind::kDownloadsK, ListKind::kUploadsK,   ListKind::kCalls,
+                                   ListKind::kPosters,    ListKind::kDownloadsF, ListKind::kUploadsF};
+
+int32_t valueFor(ListKind kind, const uint8_t* r) {
+  switch (kind) {
+    case ListKind::kDownloadsK: return static_cast<int32_t>(decodeFixed32(r + layout::kKbDownloaded));
+    case ListKind::kUploadsK: return static_cast<int32_t>(decodeFixed32(r + layout::kKbUploaded));
+    case ListKind::kCalls: return static_cast<int32_t>(decodeFixed32(r + layout::kCalls));
+    case ListKind::kPosters: return decodeFixed16(r + layout::kMessagesPosted);
+    case ListKind::kDownloadsF: return static_cast<int32_t>(decodeFixed32(r + layout::kFilesDownloaded));
+    default: return static_cast<int32_t>(decodeFixed32(r + layout::kFilesUploaded));
+  }
+}
+
+bool hasNul(const RankEntry& e) { return std::memchr(e.name, '\0', sizeof(e.name)) != nullptr; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FuzzInput input(data, size);
+  const uint8_t flags = input.byte();
+  Settings settings;
+  settings.useAlias = flags & 1;
+  settings.includeHidden = flags & 2;
+  settings.sysopGiven = flags & 4;
+  if (flags & 8) settings.days = static_cast<int32_t>(input.u32());
+  const uint32_t failFrom = (flags & 16) ? input.u32() : 0;
+  const std::size_t sysopLength = input.byte();
+  settings.sysopName.assign(input.take(std::min<std::size_t>(sysopLength, 35)));
+  const LocalDate today{1900 + input.byte(), 1 + input.byte() % 12, 1 + input.byte() % 31};
+  const std::string_view users = input.rest();
+
+  const int32_t todayNumber = dayNumber(static_cast<int16_t>(today.month), static_cast<int16_t>(today.day),
+                                        static_cast<int16_t>(today.year));
+
+  // One record on its own.
+  std::vector<uint8_t> record(layout::kSize, 0);
+  std::memcpy(record.data(), users.data(), std::min(users.size(), record.size()));
+  const std::vector<uint8_t> before = record;
+  selectUser(record.data(), settings, todayNumber);
+  FUZZ_CHECK(record == before);
+  const std::string_view display = userDisplayName(record.data(), settings);
+  FUZZ_CHECK(display.size() <= 35 && display.find('\0') == std::string_view::npos);
+
+  // The whole file.
+  fuzz::MemoryPlatform platform;
+  platform.setToday(today);
+  platform.setFile("C:\\BBS\\USERS.BBS", users);
+  if (flags & 16) platform.failReadsFrom("C:\\BBS\\USERS.BBS", failFrom);
+  Console console(platform);
+  BbsPaths paths;
+  paths.userDir.assign("C:\\BBS\\");
+  ListTables tables{};
+  try {
+    scanUserFile(platform, console, settings, paths, tables);
+  } catch (const RunAbort& abort) {
+    FUZZ_CHECK(abort.exitCode == kExitBbsFileFault);
+    FUZZ_CHECK(flags & 16);
+    return 0;
+  }
+
+  // What the scan should have selected, record by record.
+  std::vector<const uint8_t*> selected;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(users.data());
+  for (std::size_t offset = 0; offset + layout::kSize <= users.size(); offset += layout::kSize) {
+    if (selectUser(bytes + offset, settings, todayNumber)) selected.push_back(bytes + offset);
+  }
+
+  for (const ListKind kind : kUserLists) {
+    const RankTable& table = tableOf(tables, kind);
+    for (const RankEntry& entry : table) FUZZ_CHECK(hasNul(entry));
+    if (selected.size() <= 10) {
+      // Placed in the order selected, unsorted; the rest stay empty.
+      for (std::size_t i = 0; i < kRankSlots; ++i) {
+        if (i < selected.size()) {
+          FUZZ_CHECK(table[i].nameView() == userDisplayName(selected[i], settings));
+          FUZZ_CHECK(table[i].value == valueFor(kind, selected[i]));
+        } else {
+          FUZZ_CHECK(table[i].nameView().empty() && table[i].value == 0);
+        }
+      }
+    } else {
+      for (int i = 0; i + 1 < kRankSlots; ++i) FUZZ_CHECK(compareRankEntries(table[i], table[i + 1]) <= 0);
+      int32_t greatest = INT32_MIN;
+      for (const uint8_t* r : selected) greatest = std::max(greatest, valueFor(kind, r));
+      FUZZ_CHECK(table[0].value == greatest);
+    }
+  }
+  // Nothing but the console is written.
+  FUZZ_CHECK(platform.filePaths().size() == 1);
+  return 0;
+}

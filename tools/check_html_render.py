@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""Browser check of kelno-view's HTML page.
+
+Writes a bulletin of known colours, has kelno-view turn it into a page, lets
+headless Chromium draw the page and checks the colour of known cells in the
+screenshot against the DOS palette: full blocks (0xDB) for foregrounds,
+blanks for backgrounds, bright and normal halves, the 80th column.
+
+    python3 tools/check_html_render.py --viewer build/kelno-view [--skip-without-browser]
+
+Exit code 0: every cell has its colour (or no browser and the skip was asked
+for); 1: a cell is wrong, the page could not be made or drawn, or there is
+no browser and no skip was asked for; 2: usage error.
+Only the standard library is used; the PNG is decoded here with zlib.
+"""
+
+import argparse
+import html
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+WINDOW = (1000, 600)
+TOLERANCE = 12  # per channel; cell centres are flat colour, so this is slack
+
+ESC = b"\x1b"
+
+
+def sgr(params):
+    return ESC + b"[" + params.encode("ascii") + b"m"
+
+
+
+
+def build_bulletin():
+    """The test bulletin's bytes and the cells to check."""
+    rows = []
+    cases = []
+
+    def run(row, col, params, kind, count, colour):
+        glyph = b"\xdb" if kind == "fg" else b" "
+        rows[row].append(sgr(params) + glyph * count)
+        cases.append((row, col, count, kind, colour, params))
+
+    rows.append([])
+    run(0, 0, "0;1;33;44", "fg", 10, "#FFFF55")  # bright yellow: intensity on brown
+    run(0, 10, "0;33;44", "fg", 5, "#AA5500")  # brown
+    run(0, 15, "0;37;41", "bg", 5, "#AA0000")  # red background
+    run(0, 20, "0;1;32;40", "fg", 5, "#55FF55")  # light green
+    run(0, 25, "0;32;40", "fg", 5, "#00AA00")  # green
+    rows.append([])
+    run(1, 0, "0;1;30;40", "fg", 5, "#555555")  # dark grey: intensity on black
+    run(1, 5, "0;36;40", "fg", 5, "#00AAAA")  # cyan
+    run(1, 10, "0;1;37;45", "bg", 5, "#AA00AA")  # magenta background; SGR 1 is no bright background
+    run(1, 15, "0;1;34;40", "fg", 5, "#5555FF")  # light blue
+    run(1, 20, "0;34;47", "bg", 5, "#AAAAAA")  # grey background
+    run(1, 25, "0;1;35;40", "fg", 5, "#FF55FF")  # light magenta
+    rows.append([])
+    # The SGR forms of the bulletins: background alone, intensity with a colour.
+    rows[2].append(sgr("0;37;40") + b" " * 12)
+    run(2, 12, "44", "bg", 6, "#0000AA")  # ESC[44m keeps the foreground
+    run(2, 18, "1;31", "fg", 6, "#FF5555")  # ESC[1;31m over the blue background
+    run(2, 24, "0", "fg", 4, "#AAAAAA")  # reset: grey on black
+    run(2, 28, "1;36", "fg", 4, "#55FFFF")
+    run(2, 32, "0;1;37;40", "fg", 4, "#FFFFFF")
+    rows.append([])
+    # A frame line to the 80th column, then a blank of cyan background there.
+    rows[3].append(sgr("0;37;40") + b"\xc9" + b"\xcd" * 74)
+    run(3, 75, "0;37;46", "bg", 5, "#00AAAA")
+    rows.append([])
+    run(4, 0, "0;31;40", "fg", 3, "#AA0000")
+    run(4, 3, "0;35;40", "fg", 3, "#AA00AA")
+    run(4, 6, "0;30;47", "fg", 3, "#000000")
+    run(4, 9, "0;1;33;41", "bg", 3, "#AA0000")
+    data = b"\r\n".join(b"".join(r) for r in rows) + b"\r\n" + sgr("40")
+    return data, cases
+
+
+def find_browser():
+    for name in (os.environ.get("CHROMIUM", ""), "chromium", "chromium-browser", "google-chrome",
+                 "google-chrome-stable"):
+        if name and shutil.which(name):
+            return shutil.which(name)
+    return None
+
+
+def browser_command(browser, profile, extra):
+    cmd = [browser, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
+           "--hide-scrollbars", "--force-device-scale-factor=1",
+           "--window-size=%d,%d" % WINDOW]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        cmd.append("--no-sandbox")
+    return cmd + extra
+
+
+def run_browser(browser, work, extra, what):
+    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+    try:
+        done = subprocess.run(browser_command(browser, profile, extra), stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=120)
+    except subprocess.TimeoutExpired:
+        raise SystemExit("check_html_render: the browser took too long to %s" % what)
+    if done.returncode != 0:
+        sys.stderr.write(done.stderr.decode("utf-8", "replace"))
+        raise SystemExit("check_html_render: the browser failed to %s (exit %d)" % (what, done.returncode))
+    return done.stdout
+
+
+MEASURE_SCRIPT = """
+<script>
+(function () {
+  var rows = document.querySelectorAll("pre.screen span.row");
+  var out = [];
+  for (var i = 0; i < rows.length; i++) {
+    var runs = rows[i].querySelectorAll("span");
+    var first = runs[0].getBoundingClientRect();
+    var last = runs[runs.length - 1].getBoundingClientRect();
+    var box = rows[i].getBoundingClientRect();
+    out.push({left: first.left, right: last.right, top: box.top, bottom: box.bottom});
+  }
+  document.body.setAttribute("data-measure", JSON.stringify(out));
+})();
+</script>
+"""
+
+
+def measure(browser, work, page_path):
+    """Cell geometry of the page's rows, from the browser's own layout."""
+    with open(page_path, "r", encoding="utf-8") as f:
+        page = f.read()
+    probe = os.path.join(work, "probe.html")
+    with open(probe, "w", encoding="utf-8") as f:
+        f.write(page.replace("</body>", MEASURE_SCRIPT + "</body>"))
+    dom = run_browser(browser, work, ["--dump-dom", "file://" + probe], "lay out the page").decode("utf-8")
+    m = re.search(r'data-measure="([^"]*)"', dom)
+    if not m:
+        raise SystemExit("check_html_render: the page's rows could not be measured")
+    return json.loads(html.unescape(m.group(1)))
+
+
+def read_png(path):
+    """(width, height, rows of RGB tuples) of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise SystemExit("check_html_render: the screenshot is not a PNG")
+    pos = 8
+    idat = b""
+    width = height = depth = colour = interlace = None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    if depth != 8 or colour not in (2, 6) or interlace != 0:
+        raise SystemExit("check_html_render: unexpected PNG form (depth %s, colour type %s)" % (depth, colour))
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    pixels = []
+    previous = bytearray(stride)
+    at = 0
+    for _ in range(height):
+        filt = raw[at]
+        line = bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if filt == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif filt == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif filt == 3:
+                line[i] = (line[i] + ((a + b) >> 1)) & 0xFF
+            elif filt == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 0xFF
+        pixels.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, pixels
+
+
+def hex_rgb(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Browser check of kelno-view's HTML page.")
+    parser.add_argument("--viewer", required=True, help="the kelno-view binary")
+    parser.add_argument("--skip-without-browser", action="store_true",
+                        help="exit 0 (after a loud notice) when no Chromium is installed")
+    parser.add_argument("--keep", metavar="DIR", help="keep the page and screenshot in DIR")
+    args = parser.parse_args()
+
+    browser = find_browser()
+    if not browser:
+        banner = "*" * 72
+        sys.stderr.write("%s\n*** BROWSER CHECK NOT RUN: no Chromium found (chromium, chromium-browser,\n"
+                         "*** google-chrome, or $CHROMIUM). Install it: apt-get install -y chromium\n%s\n"
+                         % (banner, banner))
+        return 0 if args.skip_without_browser else 1
+
+    work = tempfile.mkdtemp(prefix="kelno-html-check-")
+    try:
+        bulletin, cases = build_bulletin()
+        source = os.path.join(work, "COLOURS.ans")
+        with open(source, "wb") as f:
+            f.write(bulletin)
+        page = os.path.join(work, "page.html")
+        made = subprocess.run([args.viewer, "--html", page, source], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE)
+        if made.returncode != 0:
+            sys.stderr.write(made.stderr.decode("utf-8", "replace"))
+            print("check_html_render: kelno-view failed (exit %d)" % made.returncode)
+            return 1
+
+        rows = measure(browser, work, page)
+        shot = os.path.join(work, "shot.png")
+        run_browser(browser, work, ["--screenshot=" + shot, "file://" + page], "take the screenshot")
+        width, height, pixels = read_png(shot)
+
+        failures = 0
+        checked = 0
+        for row, col, count, kind, colour, params in cases:
+            if row >= len(rows):
+                print("FAIL row %d is missing from the page" % row)
+                failures += 1
+                continue
+            r = rows[row]
+            cell = (r["right"] - r["left"]) / 80.0
+            y = int((r["top"] + r["bottom"]) / 2)
+            for c in range(col, col + count):
+                x = int(r["left"] + (c + 0.5) * cell)
+                if not (0 <= x < width and 0 <= y < height):
+                    print("FAIL row %d column %d lies outside the screenshot" % (row, c))
+                    failures += 1
+                    continue
+                got = pixels[y][x]
+                want = hex_rgb(colour)
+                checked += 1
+                if any(abs(g - w) > TOLERANCE for g, w in zip(got, want)):
+                    print("FAIL row %d column %d (ESC[%sm, %s): want %s, got #%02X%02X%02X at (%d,%d)"
+                          % (row, c, params, kind, colour, got[0], got[1], got[2], x, y))
+                    failures += 1
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+            for name in ("page.html", "shot.png", "COLOURS.ans"):
+                shutil.copy(os.path.join(work, name), args.keep)
+        if failures:
+            print("check_html_render: %d of %d cells have the wrong colour" % (failures, checked))
+            return 1
+        print("check_html_render: all %d cells have their DOS colours (%s)" % (checked, browser))
+        return 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
