@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bbsdata/bytes.h"
-#include "bbsdata/field_text.h"
 #include "bbsdata/record_layouts.h"
+#include "bbsdata/record_text.h"
 
 namespace kelno {
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "bbsdata/bytes.h"
-#include "bbsdata/field_text.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/record_text.h"
 #include "run/ascii.h"

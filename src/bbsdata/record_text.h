@@ -13,6 +13,13 @@ namespace kelno {
 // the field is cut at its capacity, fieldSize - 1.
 std::string_view unpackString(const uint8_t* field, std::size_t fieldSize);
 
+// The field as the BBS's tools use it once converted, a C string: cut at the
+// capacity and at the first NUL among its characters.
+inline std::string_view fieldText(const uint8_t* field, std::size_t fieldSize) {
+  const std::string_view text = unpackString(field, fieldSize);
+  return text.substr(0, text.find('\0'));
+}
+
 struct DateFields {
   int16_t month = 0;
   int16_t day = 0;

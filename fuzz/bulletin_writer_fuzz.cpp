@@ -1,0 +1,170 @@
+// The bulletin writer under arbitrary settings and table entries, checked
+// byte for byte against the layout built here. Input: the box style (two
+// bytes), eight colours (code and intensity, two bytes each: box, title,
+// name, value, background, pause prompt, pause key, then one unused), a byte
+// of flags (bit 0 Cls, bit 1 Pause), the list kind, TZ as a length byte and
+// characters, the BBS name as a length byte and up to 40 characters, then
+// ten entries of 36 name bytes and a four-byte value. Names keep the
+// guarantee of RankEntry: a NUL within their 36 bytes.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bulletin/bulletin_writer.h"
+#include "bulletin/list_kind.h"
+#include "bbsdata/bytes.h"
+#include "config/colours.h"
+#include "fuzz_input.h"
+#include "memory_platform.h"
+
+namespace {
+
+using namespace kelno;
+
+TextColour colourFrom(fuzz::FuzzInput& input) {
+  TextColour c;
+  c.code = static_cast<int16_t>(input.u16());
+  c.intensity = static_cast<int16_t>(input.u16());
+  return c;
+}
+
+std::string format(const char* f, int a, int b) {
+  char text[64];
+  std::snprintf(text, sizeof(text), f, a, b);
+  return text;
+}
+
+std::string seq(const Settings& s, const TextColour& x) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "\033[%d;%d;%d;%dm", s.background.intensity, x.intensity, x.code,
+                s.background.code);
+  return text;
+}
+
+std::string pseq(const TextColour& x) { return format("\033[%d;%dm", x.intensity, x.code); }
+
+std::string valueText(const TimeZoneRule& zone, int32_t value, ListKind kind) {
+  char text[64];
+  const auto u = static_cast<unsigned long>(static_cast<uint32_t>(value));
+  if (kind == ListKind::kDownloadsK || kind == ListKind::kUploadsK) {
+    std::snprintf(text, sizeof(text), "%10luK", u);
+  } else if (kind == ListKind::kLastTen) {
+    if (value == 0) return "Never      ";
+    const CalendarFields t = secondsToLocal(zone, value);
+    std::snprintf(text, sizeof(text), "%02d-%02d %02d:%02d", t.month + 1, t.day, t.hour, t.minute);
+  } else {
+    std::snprintf(text, sizeof(text), " %10lu", u);
+  }
+  return text;
+}
+
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FuzzInput input(data, size);
+  Settings s;
+  s.boxStyle = static_cast<int16_t>(input.u16());
+  s.boxColour = colourFrom(input);
+  s.titleColour = colourFrom(input);
+  s.nameColour = colourFrom(input);
+  s.valueColour = colourFrom(input);
+  s.background = colourFrom(input);
+  s.pausePromptColour = colourFrom(input);
+  s.pauseKeyColour = colourFrom(input);
+  colourFrom(input);
+  const uint8_t flags = input.byte();
+  s.clearScreen = flags & 1;
+  s.pauseEnabled = flags & 2;
+  const auto kind = static_cast<ListKind>(1 + input.byte() % kListKindCount);
+  const TimeZoneRule zone = parseTimeZone(std::string(input.take(input.byte() % 16)));
+  s.bbsName.assign(input.take(input.byte() % 41));
+  RankTable table{};
+  for (int i = 0; i < kShownRanks; ++i) {
+    const std::string_view name = input.take(kRankNameSize);
+    std::memcpy(table[i].name, name.data(), name.size());
+    table[i].name[kRankNameSize - 1] = '\0';
+    table[i].value = static_cast<int32_t>(input.u32());
+  }
+
+  fuzz::MemoryPlatform platform;
+  {
+    std::unique_ptr<WriteFile> ansi = createTextFile(platform, "C:\\TOP.ANS");
+    std::unique_ptr<WriteFile> plain = createTextFile(platform, "C:\\TOP.ASC");
+    BulletinPair pair{*ansi, *plain};
+    writeBulletinHeader(pair, s, listTitle(kind));
+    for (int rank = 1; rank <= kShownRanks; ++rank) writeBulletinRow(pair, s, zone, table[rank - 1], kind, rank);
+    writeBulletinFooter(pair, s);
+    ansi->close();
+    plain->close();
+  }
+
+  // The layout, built from its pieces.
+  const FrameChars f = frameChars(s.boxStyle);
+  const std::string indent(12, ' ');
+  const std::string h55(55, f.horizontal);
+  const std::string rst = "\033[40m";
+  std::string asc, ans;
+  if (s.clearScreen) {
+    asc += '\x0C';
+    ans += "\033[2J";
+  }
+  ans += rst;
+  asc += indent + f.topLeft + h55 + f.topRight + "\n";
+  ans += indent + seq(s, s.boxColour) + f.topLeft + h55 + f.topRight + "\n" + rst;
+  for (const std::string_view text : {s.bbsName.view(), listTitle(kind)}) {
+    const int n = static_cast<int>(text.size());
+    const int a = (54 - n) / 2 + 1;
+    const std::string inner = std::string(a, ' ') + std::string(text) + std::string(55 - n - a, ' ');
+    asc += indent + f.vertical + inner + f.vertical + "\n";
+    ans += indent + seq(s, s.boxColour) + f.vertical + seq(s, s.titleColour) + inner + seq(s, s.boxColour) +
+           f.vertical + "\n" + rst;
+  }
+  asc += indent + f.leftTee + h55 + f.rightTee + "\n";
+  ans += indent + seq(s, s.boxColour) + f.leftTee + h55 + f.rightTee + "\n" + rst;
+  bool lineFeedInText = s.bbsName.view().find('\n') != std::string_view::npos;
+  for (int rank = 1; rank <= kShownRanks; ++rank) {
+    const RankEntry& e = table[rank - 1];
+    const std::string value = valueText(zone, e.value, kind);
+    FUZZ_CHECK(value.size() == 11);
+    std::string name(e.value == 0 && kind != ListKind::kLastTen ? std::string_view("Nobody") : e.nameView());
+    lineFeedInText = lineFeedInText || name.find('\n') != std::string::npos;
+    name.resize(35, ' ');
+    const std::string number = format("%2d. ", rank, 0);
+    asc += indent + f.vertical + "  " + number + name + " " + value + "  " + f.vertical + "\n";
+    ans += indent + seq(s, s.boxColour) + f.vertical + seq(s, s.nameColour) + "  " + number + name + " " +
+           seq(s, s.valueColour) + value + "  " + seq(s, s.boxColour) + f.vertical + "\n" + rst;
+  }
+  asc += indent + f.bottomLeft + h55 + f.bottomRight + "\n\n";
+  ans += indent + seq(s, s.boxColour) + f.bottomLeft + h55 + f.bottomRight + "\n\n" + rst;
+  if (s.pauseEnabled) {
+    asc += "Press [ENTER] to continue...\x01";
+    ans += pseq(s.pausePromptColour) + "Press [" + pseq(s.pauseKeyColour) + "ENTER" + pseq(s.pausePromptColour) +
+           "] to continue...\x01";
+  }
+
+  const std::string* writtenAsc = platform.file("C:\\TOP.ASC");
+  const std::string* writtenAns = platform.file("C:\\TOP.ANS");
+  FUZZ_CHECK(writtenAsc && writtenAns);
+  FUZZ_CHECK(*writtenAsc == crlf(asc));
+  FUZZ_CHECK(*writtenAns == crlf(ans));
+
+  // Every frame and row line: 69 visible characters and CR LF.
+  if (!lineFeedInText) {
+    std::size_t start = s.clearScreen ? 1 : 0;
+    for (int line = 0; line < 15; ++line) {
+      const std::size_t end = writtenAsc->find("\r\n", start);
+      FUZZ_CHECK(end != std::string::npos && end - start == 69);
+      start = end + 2;
+    }
+  }
+  return 0;
+}
