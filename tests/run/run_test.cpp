@@ -116,5 +116,77 @@ TEST_F(Run, ManyRunsInOneProcessStartFromZero) {
   EXPECT_EQ(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Ann Able"));
 }
 
+TEST_F(Run, EveryListFromABoardWithUsersCallersAndFiles) {
+  bbs.writeSetup();
+  bbs.writeConfig(
+      "BBS Test Board\nSysop Sam Sysop\nDownloadsK TOPDLK\nDownloadsF TOPDLF\nUploadsK TOPULK\n"
+      "UploadsF TOPULF\nCalls TOPCALL\nPosters TOPPOST\nLastTen LASTTEN\nFiles TOPFILES\n");
+  test::UserSpec ann, sam;
+  ann.name = "Ann Able";
+  ann.calls = 3;
+  ann.kbDownloaded = 120;
+  sam.name = "SAM SYSOP";
+  sam.calls = 99;
+  bbs.writeUsers({ann, sam});
+  bbs.writeCallers({{"Ann Able", "", "09:15", 0}, {"Sam Sysop", "", "09:30", 0}});
+  bbs.writeAreas({"Uploads", ""});
+  bbs.writeHeader(1, {{"GAME.ZIP", 4, 0}, {"HIDDEN.ZIP", 9, 0x08}});
+
+  ASSERT_EQ(0, bbs.run());
+  const std::string progress = "writing files";
+  EXPECT_BYTES(std::string(kBanner) +
+                   "\n\n\xFE KELNO reading C:\\BBS\\CONFIG.RA..."
+                   "\n\xFE KELNO reading C:\\BBS\\USERS.BBS..."
+                   "\n\xFE KELNO detects 2 users...\n"
+                   "\xFE KELNO reading record #1\r"
+                   "\xFE KELNO reading record #2\r"
+                   "\n"
+                   "\n\xFE KELNO reading C:\\BBS\\FILES.RA..."
+                   "\n\xFE KELNO processing area #1 - Uploads"
+                   "\n"
+                   "\n\xFE KELNO - selecting top downloaders by K..." + progress +
+                   "\n\xFE KELNO - selecting top downloaders by files..." + progress +
+                   "\n\xFE KELNO - selecting top uploaders by K..." + progress +
+                   "\n\xFE KELNO - selecting top uploaders by files..." + progress +
+                   "\n\xFE KELNO - selecting top callers..." + progress +
+                   "\n\xFE KELNO - selecting top posters..." + progress +
+                   "\n\xFE KELNO - selecting last ten callers..." + progress +
+                   "\n\xFE KELNO - selecting top downloads..." + progress +
+                   "\n\nKELNO done.\n",
+               bbs.platform.console());
+  for (const char* name : {"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST", "LASTTEN", "TOPFILES"}) {
+    SCOPED_TRACE(name);
+    std::string ans(name), asc(name);
+    ans.append(".ans");
+    asc.append(".asc");
+    // Fifteen lines of 69 columns and CR LF, then the blank line.
+    EXPECT_EQ(15u * 71u + 2u, bbs.bulletin(asc).size());
+    EXPECT_GT(bbs.bulletin(ans).size(), bbs.bulletin(asc).size());
+  }
+  const std::string calls = bbs.bulletin("TOPCALL.asc");
+  EXPECT_NE(std::string::npos, calls.find("   1. Ann Able                                      3  "));
+  EXPECT_EQ(std::string::npos, calls.find("SAM"));
+  const std::string last = bbs.bulletin("LASTTEN.asc");
+  EXPECT_NE(std::string::npos, last.find("   1. Ann Able                            "));
+  EXPECT_EQ(std::string::npos, last.find("Sysop"));
+  EXPECT_NE(std::string::npos, bbs.bulletin("TOPFILES.asc").find("   1. GAME.ZIP    "));
+  EXPECT_EQ(std::string::npos, bbs.bulletin("TOPFILES.asc").find("HIDDEN"));
+  EXPECT_EQ(440u, bbs.dir.read("kelno.dat").value_or("").size());
+}
+
+TEST_F(Run, AFaultInAScanWritesNoBulletinAndLeavesTheHistory) {
+  bbs.writeSetup();
+  bbs.writeConfig("BBS b\nCalls TOPCALL\nLastTen LASTTEN\nFiles TOPFILES\n");
+  bbs.writeUsers({});
+  bbs.writeAreas({"Uploads"});  // its header file is missing
+  bbs.dir.write("kelno.dat", std::string(440, 'h'));
+  EXPECT_EQ(5, bbs.run());
+  const std::string& out = bbs.platform.console();
+  const std::string tail = "\n\xFE KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb1.hdr";
+  EXPECT_EQ(out.size() - tail.size(), out.rfind(tail));
+  EXPECT_FALSE(bbs.dir.exists("BBS/TXT/TOPCALL.ans"));
+  EXPECT_EQ(std::string(440, 'h'), bbs.dir.read("kelno.dat").value_or(""));
+}
+
 }  // namespace
 }  // namespace kelno
