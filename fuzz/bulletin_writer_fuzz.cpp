@@ -60,11 +60,13 @@ std::string valueText(const TimeZoneRule& zone, int32_t value, ListKind kind) {
 
 std::string crlf(const std::string& text) {
   std::string out;
-  for (const char c : text) {
-    if (c == '\n') out.push_back('\r');
-    out.push_back(c);
+  out.reserve(text.size() + 64);
+  std::size_t start = 0;
+  for (std::size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', start)) {
+    out.append(text, start, lf - start).append("\r\n");
+    start = lf + 1;
   }
-  return out;
+  return out.append(text, start, std::string::npos);
 }
 
 }  // namespace

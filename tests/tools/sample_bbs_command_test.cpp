@@ -44,7 +44,7 @@ TEST(SampleBbsCommand, DefaultsToNowAndAModestBoard) {
   EXPECT_EQ(250u, c.options.users);
   EXPECT_EQ(22, c.options.now.day);
   EXPECT_EQ(30, c.options.now.minute);
-  EXPECT_EQ(0, c.options.days);
+  EXPECT_EQ(60, c.options.days);
 }
 
 TEST(SampleBbsCommand, RefusesBadArguments) {

@@ -23,7 +23,7 @@ constexpr const char* kPlaceWords[] = {
     "Workshop", "Station", "Hideout", "Lantern", "Archive", "Orchard", "Bunker", "Gateway",
 };
 constexpr const char* kTownEnds[] = {"ville", "ford", "ton", "burg", "field", " Falls", " Creek", "dale"};
-constexpr const char* kExtensions[] = {"ZIP", "ZIP", "ZIP", "ARJ", "LZH", "TXT", "EXE", "GIF", "DOC"};
+constexpr const char* kExtensions[] = {"ZIP", "ZIP", "ZIP", "ZIP", "LZH", "TXT", "EXE", "GIF", "DOC"};
 constexpr const char* kAreaTopics[] = {
     "General Uploads",  "Archive Tools",     "Door Games",      "Text Adventures",
     "Communications",   "Programming",       "Graphics",        "Sound and Music",

@@ -14,8 +14,10 @@ bool parseNumber(const std::string& text, uint64_t max, uint64_t* out) {
   for (char c : text) {
     if (c < '0' || c > '9') return false;
     const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (v > (max - digit) / 10) return false;
-    v = v * 10 + digit;
+    if (v > max / 10) return false;
+    v *= 10;
+    if (digit > max - v) return false;
+    v += digit;
   }
   *out = v;
   return true;
@@ -54,7 +56,7 @@ const char* sampleHelpText() {
          "                      the moment the board is made at (default: now); it\n"
          "                      dates the last calls and LASTCALL.BBS's modification\n"
          "  --cfg-dir D         write KELNO.CFG into D instead of DIR/RA\n"
-         "  --days N            the Days line of KELNO.CFG (default 0: every user)\n"
+         "  --days N            the Days line of KELNO.CFG (default 60; 0: every user)\n"
          "  --box N             the frame style of KELNO.CFG, 0-4 (default 0)\n"
          "  --append-call       add one call at --now to the LASTCALL.BBS of a board\n"
          "                      made before, from a user who is not the last caller,\n"

@@ -54,8 +54,8 @@ SampleUser makeUser(SplitMix64& random, NameMaker& names, std::unordered_set<std
   }
   u.lastCallDate = dosDateText(daysBefore(today, lastCallAge(random, activity)));
 
-  if (random.chance(30)) u.flagsA |= kDeletedBit;
-  if (random.chance(20)) u.flagsB |= kHiddenBit;
+  if (random.chance(30)) u.flagsA |= kUserDeletedBit;
+  if (random.chance(20)) u.flagsB |= kUserHiddenBit;
   // Other flag bits that the BBS keeps for its own purposes.
   if (random.chance(100)) u.flagsA |= static_cast<uint8_t>(random.chance(500) ? 0x02 : 0x04);
   if (random.chance(100)) u.flagsB |= 0x01;
@@ -96,8 +96,8 @@ std::vector<SampleUser> makeUsers(const SampleOptions& options) {
     for (uint32_t i = 1; i < users.size(); ++i) order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](uint32_t a, uint32_t b) { return users[a].calls > users[b].calls; });
-    users[order[1]].flagsB |= kHiddenBit;
-    users[order[2]].flagsA |= kDeletedBit;
+    users[order[1]].flagsB |= kUserHiddenBit;
+    users[order[2]].flagsA |= kUserDeletedBit;
   }
   return users;
 }
@@ -154,7 +154,7 @@ SampleCall callOf(const SampleUser& u, SplitMix64& random, int minute) {
   c.node = static_cast<uint8_t>(random.chance(700) ? 1 : 2);
   c.speed = kSpeeds[random.below(6)];
   c.calls = u.calls;
-  c.hidden = (u.flagsB & kHiddenBit) != 0;
+  c.hidden = (u.flagsB & kUserHiddenBit) != 0;
   return c;
 }
 
@@ -164,7 +164,7 @@ std::vector<SampleCall> makeCalls(const SampleOptions& options, std::vector<Samp
   std::vector<SampleCall> calls;
   std::vector<uint32_t> callers;
   for (uint32_t i = 0; i < users.size(); ++i) {
-    if (!(users[i].flagsA & kDeletedBit)) callers.push_back(i);
+    if (!(users[i].flagsA & kUserDeletedBit)) callers.push_back(i);
   }
   if (callers.empty() || options.callers == 0) return calls;
   SplitMix64 random(deriveSeed(options.seed, kCallStream));
@@ -175,7 +175,7 @@ std::vector<SampleCall> makeCalls(const SampleOptions& options, std::vector<Samp
   busy.resize(std::max<std::size_t>(1, busy.size() / 10));
   std::vector<uint32_t> hidden;
   for (uint32_t i : callers) {
-    if (users[i].flagsB & kHiddenBit) hidden.push_back(i);
+    if (users[i].flagsB & kUserHiddenBit) hidden.push_back(i);
   }
 
   const int nowMinute = options.now.hour * 60 + options.now.minute;
@@ -219,7 +219,7 @@ bool makeNextCall(const std::vector<SampleUser>& users, uint32_t sysop, const st
   std::vector<uint32_t> others;
   for (uint32_t i = 0; i < users.size(); ++i) {
     const SampleUser& u = users[i];
-    if (i == sysop || (u.flagsA & kDeletedBit) || (u.flagsB & kHiddenBit)) continue;
+    if (i == sysop || (u.flagsA & kUserDeletedBit) || (u.flagsB & kUserHiddenBit)) continue;
     candidates.push_back(i);
     if (u.name != lastCaller) others.push_back(i);
   }

@@ -18,7 +18,7 @@ struct SampleOptions {
   uint32_t callers = 20;
   uint64_t seed = 1;
   LocalDateTime now;  // the moment the board is made at (host local time)
-  int32_t days = 0;   // the Days line of KELNO.CFG
+  int32_t days = 60;  // the Days line of KELNO.CFG
   int box = 0;        // the Box line of KELNO.CFG
 };
 
@@ -70,8 +70,8 @@ struct SampleBoard {
   std::vector<SampleCall> calls;  // oldest first: the last is the latest call
 };
 
-inline constexpr uint8_t kDeletedBit = 0x01;  // in flagsA
-inline constexpr uint8_t kHiddenBit = 0x08;   // in flagsB
+inline constexpr uint8_t kUserDeletedBit = 0x01;  // in flagsA
+inline constexpr uint8_t kUserHiddenBit = 0x08;   // in flagsB
 
 // The whole board for the options; the same options give the same board.
 // User 0 is the sysop, a heavy user himself.

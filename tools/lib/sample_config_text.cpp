@@ -25,7 +25,7 @@ std::string sampleConfigText(const SampleBoard& board, const SampleOptions& opti
   line("K_Color white");
   line("Cls");
   line("Pause lgreen,white");
-  line("; Days 0 counts every user, however long ago the last call was.");
+  line("; Only users who called within this many days count (0: every user).");
   std::snprintf(number, sizeof number, "Days %ld", static_cast<long>(options.days));
   line(number);
   line("; Hidden");

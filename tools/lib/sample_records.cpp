@@ -96,7 +96,7 @@ void encodeLastCallRecord(const SampleCall& call, uint8_t* out) {
   encodeFixed16(out + kCallSpeed, call.speed);
   encodeFixed32(out + kCallCount, call.calls);
   putText(out + kCallTime, kTimeField, call.time);
-  out[kCallFlags] = call.hidden ? static_cast<uint8_t>(kHiddenBit) : 0;
+  out[kCallFlags] = call.hidden ? static_cast<uint8_t>(lastcall_record::kHiddenBit) : 0;
 }
 
 std::string decodeLastCallName(const uint8_t* record) {

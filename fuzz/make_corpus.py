@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/.
+
+Each seed is a small valid input in the target's own framing (see the comment
+at the top of each *_fuzz.cpp): a few control bytes, then the BBS file(s).
+Run it again after changing a target's framing; the seeds are kept in the repo.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def text(s, field):
+    """A length-prefixed text in a field of `field` bytes."""
+    b = s.encode("latin-1")
+    assert len(b) < field
+    return bytes([len(b)]) + b + bytes(field - 1 - len(b))
+
+
+def put(record, offset, data):
+    record[offset:offset + len(data)] = data
+
+
+def u16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def u32(v):
+    return struct.pack("<I", v & 0xFFFFFFFF)
+
+
+def write(target, name, data):
+    d = os.path.join(HERE, "corpus", target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def config_file():
+    full = (
+        "; Top Ten bulletins\r\n"
+        "BBS The Test Board\r\n"
+        "Sysop Jane Doe\r\n"
+        "Box 2\r\n"
+        "Box_Color lblue\r\n"
+        "Title_Color yellow\r\n"
+        "Name_Color white\r\n"
+        "K_Color lgreen\r\n"
+        "Background blue\r\n"
+        "Pause lred,yellow\r\n"
+        "Cls\r\nHidden\r\nAlias\r\n"
+        "Days 30\r\nLastArea 5\r\n"
+        "DownloadsK D:TOPDL\r\nUploadsK TOPUL\r\nCalls TOPCALL\r\nPosters TOPPOST\r\n"
+        "LastTen LAST10\r\nFiles TOPFILE\r\nDownloadsF TOPDLF\r\nUploadsF TOPULF\r\n\x1a"
+    )
+    write("config_file", "full.cfg", b"\x01\x00" + full.encode("latin-1"))
+    write("config_file", "minimal.cfg", b"\x00\x00BBS X\nCalls top")
+    write("config_file", "indented.cfg", b"\x03\x00  ; note\n\tbbs  spaced \nlastten last\n  posters p ; kept\n")
+    write("config_file", "faults.cfg", b"\x05\x00BBS B\nBox\t1\nSysop\n")
+
+
+def setup_record(bulletin, users, filebase, size):
+    r = bytearray(size)
+    put(r, 812, text(bulletin, 128)[: min(128, size - 812)])
+    if size > 995:
+        put(r, 995, text(users, 64))
+    if size > 3089:
+        put(r, 3089, text(filebase, 128)[: size - 3089])
+    return bytes(r[:size])
+
+
+def bbs_setup():
+    write("bbs_setup", "full", b"\x01\x00" + setup_record("C:\\BBS\\TXT\\", "C:\\BBS\\", "C:\\BBS\\FILES", 3110))
+    write("bbs_setup", "short", b"\x02\x00" + setup_record("TXT", "", "", 830))
+    write("bbs_setup", "no_ra", b"\x00\x00" + setup_record("\\", "C:\\BBS", "E:\\FILES\\", 3100))
+
+
+def user(name, handle="", last="06-01-93", flags_a=0, flags_b=0, posted=0, calls=0, up_f=0, down_f=0,
+         up_k=0, down_k=0):
+    r = bytearray(1016)
+    put(r, 0, text(name, 36))
+    put(r, 266, text(handle, 36))
+    put(r, 425, text(last, 9))
+    r[434] = flags_a
+    r[435] = flags_b
+    put(r, 448, u16(posted))
+    for off, v in ((456, calls), (460, up_f), (464, down_f), (468, up_k), (472, down_k)):
+        put(r, off, u32(v))
+    return bytes(r)
+
+
+def user_scan():
+    today = bytes([93, 5, 14])  # 15 June 1993
+    users = user("Alice Smith", "Ally", calls=12, down_k=2048, posted=7) + user(
+        "Bob Jones", last="05-01-93", flags_b=8, calls=3, up_k=100, up_f=2, down_f=9)
+    write("user_scan", "two_users", b"\x00" + b"\x00" + today + users)
+    sysop = b"Jane Doe"
+    seed = b"\x0f" + u32(30) + bytes([len(sysop)]) + sysop + today
+    seed += user("Jane Doe", calls=99) + user("Carl", "", "06-10-93", calls=1, flags_a=1)
+    write("user_scan", "days_sysop", seed)
+
+
+def caller(name, handle, time, flags=0):
+    r = bytearray(118)
+    put(r, 1, text(name, 36))
+    put(r, 37, text(handle, 36))
+    put(r, 111, text(time, 6))
+    r[117] = flags
+    return bytes(r)
+
+
+def history_file(entries):
+    out = b""
+    for name, value in entries:
+        b = name.encode("latin-1")
+        out += b + bytes(36 - len(b)) + struct.pack("<i", value)
+    return out
+
+
+def history():
+    tz = b"EST5EDT"
+    date = bytes([33, 5, 14, 18, 30])  # 1993-06-15 18:30
+    callers = caller("Alice Smith", "Ally", "09:15") + caller("Jane Doe", "", "10:00") + caller(
+        "Bob", "", "17:45", flags=1)
+    write("history", "first_run", b"\x04" + b"\x08Jane Doe" + bytes([len(tz)]) + tz + date + u16(0) + callers)
+    hist = history_file([("Alice Smith", 740000000), ("Bob", 739990000)] + [("Nobody", 0)] * 9)
+    write("history", "later_run", b"\x09" + b"\x00" + bytes([len(tz)]) + tz + date + u16(len(hist)) + hist +
+          caller("Carl", "Cee", "18:05"))
+
+
+def header_record(name, downloads, flags=0):
+    r = bytearray(194)
+    put(r, 0, text(name, 36))
+    put(r, 69, u16(downloads))
+    r[71] = flags
+    return bytes(r)
+
+
+def area(name):
+    r = bytearray(168)
+    put(r, 4, text(name, 164))
+    return bytes(r)
+
+
+def file_scan():
+    areas = area("Utilities") + area("") + area("Games")
+    h1 = header_record("PKZ204G.EXE", 120) + header_record("OLD.ZIP", 0) + header_record("HIDDEN.ZIP", 50, 0x08)
+    h3 = header_record("DOOM.ZIP", 300) + header_record("TETRIS.ZIP", 120, 0x04)
+    seed = u16(0) + b"\x00" + u16(len(areas)) + areas
+    seed += bytes([1]) + u16(len(h1)) + h1 + bytes([3]) + u16(len(h3)) + h3
+    write("file_scan", "three_areas", seed)
+    write("file_scan", "last_area", u16(1) + b"\x01" + u16(len(areas)) + areas + bytes([1]) + u16(len(h1)) + h1)
+
+
+def colour(code, intensity):
+    return u16(code) + u16(intensity)
+
+
+def bulletin_writer():
+    defaults = colour(37, 0) * 4 + colour(40, 0) + colour(37, 0) * 3
+    rows = b""
+    for i, (name, value) in enumerate([("Alice Smith", 2048), ("Bob", 0), ("A" * 35, -1)] + [("", 0)] * 7):
+        b = name.encode("latin-1")
+        rows += b + bytes(36 - len(b)) + struct.pack("<i", value)
+    bbs = b"The Test Board"
+    write("bulletin_writer", "downloads_k",
+          u16(0) + defaults + b"\x00" + bytes([0]) + b"\x00" + bytes([len(bbs)]) + bbs + rows)
+    bright = colour(34, 1) + colour(33, 1) + colour(37, 1) + colour(32, 1) + colour(44, 0) + colour(31, 1) + \
+        colour(33, 1) + colour(37, 0)
+    tz = b"GMT0"
+    stamps = b""
+    for name, value in [("Carl", 741000000), ("Nobody", 0)] * 5:
+        b = name.encode("latin-1")
+        stamps += b + bytes(36 - len(b)) + struct.pack("<i", value)
+    write("bulletin_writer", "last_ten_pause",
+          u16(3) + bright + b"\x03" + bytes([4]) + bytes([len(tz)]) + tz + bytes([40]) + b"B" * 40 + stamps)
+
+
+if __name__ == "__main__":
+    config_file()
+    bbs_setup()
+    user_scan()
+    history()
+    file_scan()
+    bulletin_writer()

@@ -1,0 +1,457 @@
+// The real program against a small BBS whose files are broken one at a time:
+// every run must end with 0, 1 or 5 and its message, write nothing outside
+// the bulletin directory and kelno.dat, and leave kelno.dat whole.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/bbs_fixture.h"
+
+extern char** environ;
+
+namespace kelno {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BbsFixture;
+using test::TempDir;
+
+constexpr const char* kBinary = KELNO_BINARY_DIR "/kelno";
+// A run of this BBS takes milliseconds; one still going after this is stuck.
+constexpr auto kHangLimit = std::chrono::seconds(10);
+
+constexpr const char* kSetup = "BBS/CONFIG.RA";
+constexpr const char* kConfig = "KELNO.CFG";
+constexpr const char* kUsers = "BBS/USERS.BBS";
+constexpr const char* kCallers = "BBS/LASTCALL.BBS";
+constexpr const char* kAreas = "BBS/FILES.RA";
+constexpr const char* kHeader = "BBS/FILES/HDR/fdb1.hdr";
+constexpr const char* kHistory = "kelno.dat";
+
+constexpr const char* kValidConfig =
+    "; every list\n"
+    "BBS Bad Input Board\n"
+    "Sysop Jane Doe\n"
+    "DownloadsK TOPDLK\n"
+    "UploadsK TOPULK\n"
+    "Calls TOPCALL\n"
+    "Posters TOPPOST\n"
+    "LastTen LASTTEN\n"
+    "Files TOPFILE\n"
+    "DownloadsF TOPDLF\n"
+    "UploadsF TOPULF\n";
+
+struct Outcome {
+  bool hung = false;
+  int status = 0;  // as waitpid gives it
+  std::string out;
+  std::string err;
+};
+
+// The program sees only this BBS: drive C: is the directory, RA is C:\BBS.
+std::vector<std::string> childEnvironment(const std::string& root) {
+  std::vector<std::string> env;
+  std::string asan = "ASAN_OPTIONS=";
+  std::string ubsan = "UBSAN_OPTIONS=";
+  for (char** e = environ; *e; ++e) {
+    const std::string_view v(*e);
+    if (v.starts_with("RA=") || v.starts_with("TZ=") || v.starts_with("KELNO_DRIVE_")) continue;
+    if (v.starts_with("ASAN_OPTIONS=")) {
+      asan.append(v.substr(13)).append(":");
+      continue;
+    }
+    if (v.starts_with("UBSAN_OPTIONS=")) {
+      ubsan.append(v.substr(14)).append(":");
+      continue;
+    }
+    env.emplace_back(v);
+  }
+  // A sanitizer report must not pass for one of the program's own codes.
+  env.push_back(asan + "exitcode=86:detect_leaks=1");
+  env.push_back(ubsan + "exitcode=87:halt_on_error=1:print_stacktrace=1");
+  env.push_back("KELNO_DRIVE_C=" + root);
+  env.push_back("RA=C:\\BBS");
+  env.push_back("TZ=GMT0");
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> p;
+  for (std::string& t : texts) p.push_back(t.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+// Runs the program in `root` with stdout and stderr captured, killing it
+// once it has run for kHangLimit.
+Outcome runProgram(const std::string& root) {
+  Outcome outcome;
+  std::vector<std::string> argTexts = {kBinary};
+  std::vector<std::string> envTexts = childEnvironment(root);
+  std::vector<char*> argv = pointers(argTexts);
+  std::vector<char*> envp = pointers(envTexts);
+  int outPipe[2], errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return outcome;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int devNull = open("/dev/null", O_RDONLY);
+    if (devNull >= 0) dup2(devNull, 0);
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    if (chdir(root.c_str()) != 0) _exit(126);
+    execve(kBinary, argv.data(), envp.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (pid < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    return outcome;
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&outcome.out, &outcome.err};
+  int open = 2;
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      outcome.hung = true;
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof(buffer));
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  while (!outcome.hung && waitpid(pid, &outcome.status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      outcome.hung = true;
+      break;
+    }
+    usleep(1000);
+  }
+  if (outcome.hung) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &outcome.status, 0);
+  }
+  for (const pollfd& f : fds) {
+    if (f.fd >= 0) close(f.fd);
+  }
+  return outcome;
+}
+
+// Every file and directory of the tree by relative path, except what the
+// program may write: the bulletin directory's contents and kelno.dat.
+std::map<std::string, std::string> writableTreeExcluded(const TempDir& dir) {
+  std::map<std::string, std::string> tree;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir.path(), ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string rel = fs::relative(it->path(), dir.path()).generic_string();
+    if (rel == kHistory || rel.starts_with("kelno.dat/") || rel.starts_with("BBS/TXT/")) continue;
+    tree[rel] = it->is_directory() ? std::string("<directory>") : dir.read(rel).value_or("<unreadable>");
+  }
+  return tree;
+}
+
+std::vector<std::string> changedPaths(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed;
+  for (const auto& [path, bytes] : after) {
+    const auto it = before.find(path);
+    if (it == before.end() || it->second != bytes) changed.push_back(path);
+  }
+  for (const auto& [path, bytes] : before) {
+    if (!after.count(path)) changed.push_back(path + " (gone)");
+  }
+  return changed;
+}
+
+// kelno.dat as it stands: a directory, missing, or its bytes.
+struct HistoryState {
+  bool directory = false;
+  std::optional<std::string> bytes;
+};
+
+HistoryState historyState(const TempDir& dir) {
+  HistoryState s;
+  s.directory = fs::is_directory(dir.file(kHistory));
+  if (!s.directory) s.bytes = dir.read(kHistory);
+  return s;
+}
+
+// Eleven 40-byte entries, each name NUL-terminated within its 36 bytes.
+bool validHistory(const std::string& bytes) {
+  if (bytes.size() != 440) return false;
+  for (std::size_t i = 0; i < 11; ++i) {
+    if (bytes.find('\0', i * 40) >= i * 40 + 36) return false;
+  }
+  return true;
+}
+
+std::string historyBytes(const std::vector<std::pair<std::string, int32_t>>& entries) {
+  std::string bytes;
+  for (const auto& [name, value] : entries) {
+    std::string record = name;
+    record.resize(36, '\0');
+    for (int b = 0; b < 4; ++b) record.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * b)) & 0xFF));
+    bytes += record;
+  }
+  return bytes;
+}
+
+// The same bytes on every run and host: raw engine output, no distribution.
+std::string randomBytes(uint32_t seed, std::size_t n) {
+  std::mt19937 engine(seed);
+  std::string bytes(n, '\0');
+  for (char& c : bytes) c = static_cast<char>(engine() & 0xFF);
+  return bytes;
+}
+
+class BadInput : public ::testing::Test {
+ protected:
+  // A BBS on which a run makes every list: three users, two callers, two
+  // file areas and a history of two calls.
+  void writeValidBbs(BbsFixture& bbs) {
+    bbs.writeSetup();
+    bbs.writeConfig(kValidConfig);
+    test::UserSpec alice, bob, jane;
+    alice.name = "Alice Smith";
+    alice.handle = "Ally";
+    alice.kbDownloaded = 2048;
+    alice.calls = 12;
+    bob.name = "Bob Jones";
+    bob.kbUploaded = 100;
+    bob.calls = 3;
+    bob.messagesPosted = 7;
+    jane.name = "Jane Doe";
+    jane.calls = 99;
+    bbs.writeUsers({alice, bob, jane});
+    bbs.writeCallers({{"Alice Smith", "Ally", "09:15", 0}, {"Bob Jones", "", "17:45", 0}});
+    bbs.writeAreas({"Utilities", "Games"});
+    bbs.writeHeader(1, {{"PKZ204G.EXE", 120}, {"OLD.ZIP", 0}, {"TOOLS.ZIP", 45}});
+    bbs.writeHeader(2, {{"DOOM.ZIP", 300}});
+    std::vector<std::pair<std::string, int32_t>> history = {{"Carl", 740000000}, {"Dora", 739990000}};
+    history.resize(11, {"Nobody", 0});
+    bbs.dir.write(kHistory, historyBytes(history));
+  }
+
+  struct Case {
+    std::string label;
+    std::function<void(BbsFixture&)> breakIt;
+    int exitCode;
+    std::string message;  // a text the console must show
+  };
+
+  void runCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.label);
+      BbsFixture bbs;
+      writeValidBbs(bbs);
+      c.breakIt(bbs);
+      const std::map<std::string, std::string> before = writableTreeExcluded(bbs.dir);
+      const HistoryState historyBefore = historyState(bbs.dir);
+
+      const Outcome outcome = runProgram(bbs.dir.path());
+      fprintf(stderr, "=== %s: status %d\n%s\n", c.label.c_str(), outcome.status, outcome.out.c_str());
+      ASSERT_FALSE(outcome.hung) << "still running after " << kHangLimit.count() << " s; output:\n" << outcome.out;
+      for (const std::string* text : {&outcome.out, &outcome.err}) {
+        EXPECT_EQ(std::string::npos, text->find("ERROR: AddressSanitizer")) << *text;
+        EXPECT_EQ(std::string::npos, text->find("ERROR: LeakSanitizer")) << *text;
+        EXPECT_EQ(std::string::npos, text->find("runtime error:")) << *text;
+      }
+      ASSERT_TRUE(WIFEXITED(outcome.status)) << "ended by signal " << WTERMSIG(outcome.status) << "\n"
+                                              << outcome.err;
+      const int code = WEXITSTATUS(outcome.status);
+      EXPECT_TRUE(code == 0 || code == 1 || code == 5) << code << "\n" << outcome.err;
+      EXPECT_EQ(c.exitCode, code) << outcome.out;
+      EXPECT_NE(std::string::npos, outcome.out.find(c.message)) << outcome.out;
+
+      EXPECT_EQ(std::vector<std::string>{}, changedPaths(before, writableTreeExcluded(bbs.dir)));
+      const HistoryState historyAfter = historyState(bbs.dir);
+      if (historyBefore.directory) {
+        EXPECT_TRUE(historyAfter.directory);
+      } else if (historyAfter.bytes != historyBefore.bytes) {
+        ASSERT_TRUE(historyAfter.bytes.has_value());
+        EXPECT_TRUE(validHistory(*historyAfter.bytes)) << historyAfter.bytes->size() << " bytes";
+      }
+    }
+  }
+};
+
+constexpr const char* kDone = "\n\nKELNO done.\n";
+
+void replaceFile(BbsFixture& bbs, const std::string& path, const std::string& bytes) { bbs.dir.write(path, bytes); }
+
+void truncateFile(BbsFixture& bbs, const std::string& path, std::size_t keep) {
+  replaceFile(bbs, path, bbs.dir.read(path).value().substr(0, keep));
+}
+
+void makeDirectory(BbsFixture& bbs, const std::string& path) {
+  fs::remove(bbs.dir.file(path));
+  bbs.dir.makeDir(path);
+}
+
+// Sets the length byte of the text at `offset` of every record to 255; with
+// `fill`, the rest of its field of `field` bytes becomes that character, so
+// no NUL ends the text within the field.
+void lengthBytes255(BbsFixture& bbs, const std::string& path, std::size_t recordSize,
+                    const std::vector<std::pair<std::size_t, std::size_t>>& fields, char fill) {
+  std::string bytes = bbs.dir.read(path).value();
+  for (std::size_t record = 0; record + recordSize <= bytes.size(); record += recordSize) {
+    for (const auto& [offset, field] : fields) {
+      bytes[record + offset] = static_cast<char>(0xFF);
+      if (fill) {
+        for (std::size_t i = 1; i < field; ++i) bytes[record + offset + i] = fill;
+      }
+    }
+  }
+  replaceFile(bbs, path, bytes);
+}
+
+TEST_F(BadInput, EachInputFileReplacedByJunkTruncatedEmptyOrADirectory) {
+  struct Target {
+    const char* path;
+    std::size_t randomSize;
+    std::size_t truncatedSize;
+  };
+  // Expected outcome per file: random bytes, truncated, empty, directory.
+  struct Expected {
+    int code;
+    const char* message;
+  };
+  struct Row {
+    Target target;
+    Expected random, truncated, empty, directory;
+  };
+  const Row rows[] = {
+      {{kSetup, 6331, 900},
+       {5, "KELNO abort - "},
+       {5, "KELNO abort - cannot open \\USERS.BBS"},
+       {5, "KELNO abort - cannot open \\USERS.BBS"},
+       {5, "KELNO abort - cannot open C:\\BBS\\CONFIG.RA"}},
+      {{kConfig, 300, 35},
+       {1, "KELNO abort - bad cfg option = "},
+       {1, "KELNO abort - no output file specified"},
+       {1, "KELNO abort - no BBS specified"},
+       {1, "KELNO abort - no cfg file"}},
+      {{kUsers, 3 * 1016, 1524},
+       {0, kDone},
+       {0, kDone},
+       {0, kDone},
+       {5, "KELNO abort - cannot open C:\\BBS\\USERS.BBS"}},
+      {{kCallers, 2 * 118, 177}, {0, kDone}, {0, kDone}, {0, kDone}, {0, kDone}},
+      {{kAreas, 2 * 168, 252},
+       {0, kDone},
+       {0, kDone},
+       {0, kDone},
+       {5, "KELNO abort - cannot open C:\\BBS\\FILES.RA"}},
+      {{kHeader, 3 * 194, 291},
+       {0, kDone},
+       {0, kDone},
+       {0, kDone},
+       {5, "KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb1.hdr"}},
+      {{kHistory, 440, 200}, {0, kDone}, {0, kDone}, {0, kDone}, {1, "KELNO abort - cannot read kelno.dat"}},
+  };
+  std::vector<Case> cases;
+  uint32_t seed = 1;
+  for (const Row& row : rows) {
+    const std::string path = row.target.path;
+    const std::string random = randomBytes(seed++, row.target.randomSize);
+    const std::size_t keep = row.target.truncatedSize;
+    cases.push_back({path + " random", [=](BbsFixture& b) { replaceFile(b, path, random); }, row.random.code,
+                     row.random.message});
+    cases.push_back({path + " truncated", [=](BbsFixture& b) { truncateFile(b, path, keep); },
+                     row.truncated.code, row.truncated.message});
+    cases.push_back({path + " empty", [=](BbsFixture& b) { replaceFile(b, path, ""); }, row.empty.code,
+                     row.empty.message});
+    cases.push_back({path + " directory", [=](BbsFixture& b) { makeDirectory(b, path); }, row.directory.code,
+                     row.directory.message});
+  }
+  runCases(cases);
+}
+
+TEST_F(BadInput, LengthBytesOf255InEveryTextField) {
+  const std::vector<std::pair<std::size_t, std::size_t>> setupFields = {{812, 128}, {995, 64}, {3089, 128}};
+  const std::vector<std::pair<std::size_t, std::size_t>> userFields = {{0, 36}, {266, 36}, {425, 9}};
+  const std::vector<std::pair<std::size_t, std::size_t>> callerFields = {{1, 36}, {37, 36}, {111, 6}};
+  const std::vector<std::pair<std::size_t, std::size_t>> areaFields = {{4, 164}};
+  const std::vector<std::pair<std::size_t, std::size_t>> headerFields = {{0, 36}};
+  std::vector<Case> cases = {
+      // The texts keep their characters; the NUL after them still ends them.
+      {"CONFIG.RA lengths", [&](BbsFixture& b) { lengthBytes255(b, kSetup, 6331, setupFields, 0); }, 0, kDone},
+      // Directory texts that fill their fields leave no room for the backslash.
+      {"CONFIG.RA full fields", [&](BbsFixture& b) { lengthBytes255(b, kSetup, 6331, setupFields, 'D'); }, 5,
+       "KELNO abort - directory too long in C:\\BBS\\CONFIG.RA"},
+      {"USERS.BBS lengths", [&](BbsFixture& b) { lengthBytes255(b, kUsers, 1016, userFields, 0); }, 0, kDone},
+      {"USERS.BBS full fields", [&](BbsFixture& b) { lengthBytes255(b, kUsers, 1016, userFields, 'U'); }, 0, kDone},
+      {"LASTCALL.BBS lengths", [&](BbsFixture& b) { lengthBytes255(b, kCallers, 118, callerFields, 0); }, 0, kDone},
+      {"LASTCALL.BBS full fields", [&](BbsFixture& b) { lengthBytes255(b, kCallers, 118, callerFields, '1'); }, 0,
+       kDone},
+      {"FILES.RA lengths", [&](BbsFixture& b) { lengthBytes255(b, kAreas, 168, areaFields, 0); }, 0, kDone},
+      {"FILES.RA full fields", [&](BbsFixture& b) { lengthBytes255(b, kAreas, 168, areaFields, 'A'); }, 0, kDone},
+      {"fdb1.hdr lengths", [&](BbsFixture& b) { lengthBytes255(b, kHeader, 194, headerFields, 0); }, 0, kDone},
+      {"fdb1.hdr full fields", [&](BbsFixture& b) { lengthBytes255(b, kHeader, 194, headerFields, 'F'); }, 0,
+       kDone},
+  };
+  runCases(cases);
+}
+
+TEST_F(BadInput, ConfigurationTextWithNulsLongLinesAndNoFinalLineFeed) {
+  std::string withNuls = kValidConfig;
+  withNuls.insert(0, std::string("\0junk after a NUL\n", 18));
+  withNuls.insert(withNuls.find("Bad Input") + 3, std::string("\0", 1));
+  std::string noFinalLineFeed = kValidConfig;
+  noFinalLineFeed.pop_back();
+  const std::string longComment = std::string(1, ';') + std::string(99999, 'c') + "\n" + kValidConfig;
+  const std::string longLine = std::string(kValidConfig) + std::string(100000, 'x') + "\n";
+  const std::vector<Case> cases = {
+      {"NUL bytes", [=](BbsFixture& b) { b.writeConfig(withNuls); }, 0, kDone},
+      {"no line feed at the end", [=](BbsFixture& b) { b.writeConfig(noFinalLineFeed); }, 0, kDone},
+      // Cut into 126-character lines, the rest of a comment is no keyword.
+      {"100 000-character comment", [=](BbsFixture& b) { b.writeConfig(longComment); }, 1,
+       "KELNO abort - bad cfg option = cccc"},
+      {"100 000-character line", [=](BbsFixture& b) { b.writeConfig(longLine); }, 1,
+       "KELNO abort - bad cfg option = xxxx"},
+  };
+  runCases(cases);
+}
+
+TEST_F(BadInput, HistoryOneByteShortOrLong) {
+  const std::vector<Case> cases = {
+      {"439 bytes", [](BbsFixture& b) { truncateFile(b, kHistory, 439); }, 0, kDone},
+      {"441 bytes", [](BbsFixture& b) { b.dir.write(kHistory, b.dir.read(kHistory).value() + "X"); }, 0, kDone},
+  };
+  runCases(cases);
+}
+
+}  // namespace
+}  // namespace kelno
