@@ -26,7 +26,7 @@ constexpr std::size_t kAreaNameField = area::kSize - area::kName;
 
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    RankTable& files) {
-  int filesPlaced = 0;
+  RankFill filesPlaced;
   std::string path(paths.systemDir.view());
   path.append("FILES.RA");
   const std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
@@ -51,7 +51,7 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
 }
 
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area,
-                    RankTable& files, int& filesPlaced) {
+                    RankTable& files, RankFill& filesPlaced) {
   // Room for the directory, "fdb", ten digits and ".hdr".
   char path[decltype(paths.headerDir)::kCapacity + 32];
   std::snprintf(path, sizeof(path), "%sfdb%u.hdr", paths.headerDir.c_str(), area);

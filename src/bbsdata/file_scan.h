@@ -17,6 +17,6 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
 
 // Reads area `area`'s header file and offers its eligible files to `files`.
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area,
-                    RankTable& files, int& filesPlaced);
+                    RankTable& files, RankFill& filesPlaced);
 
 }  // namespace kelno

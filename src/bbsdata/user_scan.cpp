@@ -78,7 +78,7 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
       &tableOf(tables, ListKind::kCalls),      &tableOf(tables, ListKind::kPosters),
       &tableOf(tables, ListKind::kDownloadsF), &tableOf(tables, ListKind::kUploadsF),
   };
-  int fillCount = 0;
+  RankFill fillCount;
 
   RecordReader reader(*file, layout::kSize);
   reader.limitRecords(count);

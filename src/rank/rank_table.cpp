@@ -17,8 +17,15 @@ void RankEntry::setName(std::string_view text) {
 int compareRankEntries(const RankEntry& a, const RankEntry& b) {
   if (a.value < b.value) return 1;
   if (a.value > b.value) return -1;
-  const int c = compareIgnoreCase(a.nameView(), b.nameView());
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  // The names end at their NUL, which folds to 0 and so ranks a name that
+  // ends first before one that goes on; 36 bytes without a NUL end there.
+  for (std::size_t i = 0; i < kRankNameSize; ++i) {
+    const unsigned char x = foldAscii(static_cast<unsigned char>(a.name[i]));
+    const unsigned char y = foldAscii(static_cast<unsigned char>(b.name[i]));
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+  return 0;
 }
 
 void sortRankTable(RankTable& table) {
@@ -36,23 +43,62 @@ void sortRankTable(RankTable& table) {
   }
 }
 
-void offerRankEntry(RankTable& table, int& fillCount, std::string_view name, int32_t value) {
-  RankTable* tables[] = {&table};
-  const int32_t values[] = {value};
-  offerRankEntryGroup(tables, fillCount, name, values);
+namespace {
+
+// Slots 0-9 are in order and slot 10 holds the candidate: move it up to its
+// place. This is what the sort of all eleven slots does in that case.
+void moveCandidateIntoPlace(RankTable& table) {
+  int j = kRankSlots - 1;
+  if (compareRankEntries(table[j - 1], table[j]) <= 0) return;
+  const RankEntry moving = table[j];
+  while (j > 0 && compareRankEntries(table[j - 1], moving) > 0) {
+    table[j] = table[j - 1];
+    --j;
+  }
+  table[j] = moving;
 }
 
-void offerRankEntryGroup(std::span<RankTable* const> tables, int& fillCount, std::string_view name,
+}  // namespace
+
+void offerRankEntryGroup(std::span<RankTable* const> tables, RankFill& fill, std::string_view name,
                          std::span<const int32_t> values) {
-  const bool filling = fillCount < kShownRanks;
-  const int slot = filling ? fillCount : kRankSlots - 1;
+  const bool filling = fill.count < kShownRanks;
+  const int slot = filling ? fill.count : kRankSlots - 1;
   for (std::size_t i = 0; i < tables.size() && i < values.size(); ++i) {
     RankTable& table = *tables[i];
     table[slot].setName(name);
     table[slot].value = values[i];
-    if (!filling) sortRankTable(table);
+    if (filling) continue;
+    if (fill.ordered) {
+      moveCandidateIntoPlace(table);
+    } else {
+      sortRankTable(table);
+    }
   }
-  if (filling) ++fillCount;
+  if (filling) {
+    ++fill.count;
+  } else {
+    fill.ordered = true;
+  }
+}
+
+void offerRankEntryGroup(std::span<RankTable* const> tables, int& fillCount, std::string_view name,
+                         std::span<const int32_t> values) {
+  RankFill fill{fillCount, false};
+  offerRankEntryGroup(tables, fill, name, values);
+  fillCount = fill.count;
+}
+
+void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value) {
+  RankTable* tables[] = {&table};
+  const int32_t values[] = {value};
+  offerRankEntryGroup(tables, fill, name, values);
+}
+
+void offerRankEntry(RankTable& table, int& fillCount, std::string_view name, int32_t value) {
+  RankFill fill{fillCount, false};
+  offerRankEntry(table, fill, name, value);
+  fillCount = fill.count;
 }
 
 }  // namespace kelno

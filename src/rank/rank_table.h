@@ -36,13 +36,28 @@ int compareRankEntries(const RankEntry& a, const RankEntry& b);
 // Sorts all eleven slots into the order of compareRankEntries.
 void sortRankTable(RankTable& table);
 
+// The fill count of a table, or of a group of tables fed together: how many
+// candidates went straight into slots 0-9 (0 to 10), and whether the tables
+// have been sorted since, which lets a later candidate be moved into place
+// instead of sorting all eleven slots again.
+struct RankFill {
+  int count = 0;
+  bool ordered = false;
+};
+
 // Offers one candidate. While fewer than ten are placed it goes into slot
-// `fillCount` (no sort) and the count grows; after that it replaces slot 10
-// and the table is sorted.
+// `count` (no sort) and the count grows; after that it replaces slot 10 and
+// the table is sorted. A candidate that cannot enter the top ten costs one
+// comparison once the table is in order; the table is the one a sort of all
+// eleven slots leaves.
+void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value);
+// The same with a bare count, for a table whose order nothing tracks.
 void offerRankEntry(RankTable& table, int& fillCount, std::string_view name, int32_t value);
 
 // The group form: one name with one value per table, for tables fed together
 // that share one fill count. `values[i]` goes to `*tables[i]`.
+void offerRankEntryGroup(std::span<RankTable* const> tables, RankFill& fill, std::string_view name,
+                         std::span<const int32_t> values);
 void offerRankEntryGroup(std::span<RankTable* const> tables, int& fillCount, std::string_view name,
                          std::span<const int32_t> values);
 

@@ -6,10 +6,6 @@ namespace kelno {
 
 bool isDosSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-unsigned char foldAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 0x20) : c;
-}
-
 int compareIgnoreCase(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {

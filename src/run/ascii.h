@@ -12,7 +12,9 @@ namespace kelno {
 bool isDosSpace(unsigned char c);
 
 // Folds only 'a'..'z' to upper case; every other byte stays as it is.
-unsigned char foldAscii(unsigned char c);
+inline unsigned char foldAscii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 0x20) : c;
+}
 
 // Compares byte by byte with 'a'..'z' equal to 'A'..'Z' and other bytes by
 // their unsigned value; a text that ends first is smaller. Returns <0, 0, >0.

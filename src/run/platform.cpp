@@ -73,11 +73,23 @@ bool TextReader::readLine(std::string& line, std::size_t maxChars) {
   return !line.empty();
 }
 
+namespace {
+
+constexpr std::size_t kRecordBlockBytes = 128 * 1024;
+
+std::size_t recordsPerBlock(std::size_t recordSize, std::size_t blockRecords) {
+  if (blockRecords) return blockRecords;
+  const std::size_t fit = kRecordBlockBytes / (recordSize ? recordSize : 1);
+  return fit ? fit : 1;
+}
+
+}  // namespace
+
 RecordReader::RecordReader(ReadFile& file, std::size_t recordSize, std::size_t blockRecords)
     : file_(file),
       recordSize_(recordSize),
-      blockRecords_(blockRecords ? blockRecords : 1),
-      buffer_(new uint8_t[recordSize * (blockRecords ? blockRecords : 1)]) {}
+      blockRecords_(recordsPerBlock(recordSize, blockRecords)),
+      buffer_(new uint8_t[recordSize * blockRecords_]) {}
 
 RecordReader::Result RecordReader::next(const uint8_t** record) {
   if (offset_ + recordSize_ > have_) {

@@ -120,8 +120,9 @@ class RecordReader {
  public:
   enum class Result { kRecord, kEnd, kError };
 
-  // `blockRecords` records are asked for per read.
-  RecordReader(ReadFile& file, std::size_t recordSize, std::size_t blockRecords = 256);
+  // `blockRecords` records are asked for per read; 0 takes as many as fit
+  // in 128 KiB.
+  RecordReader(ReadFile& file, std::size_t recordSize, std::size_t blockRecords = 0);
   // Gives the next whole record. A trailing part shorter than a record ends
   // the file (kEnd) and is counted in trailingBytes().
   Result next(const uint8_t** record);

@@ -145,6 +145,12 @@ std::string realDirectory(const std::string& path) {
   return result;
 }
 
+std::string foldedName(const std::string& name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
+  return folded;
+}
+
 std::string joinHost(const std::string& base, const std::string& name) {
   if (!base.empty() && base.back() == '/') return base + name;
   return base + "/" + name;
@@ -274,17 +280,34 @@ std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
       continue;
     }
     // Not there as written: look for the entry that DOS would take for it.
-    std::string match;
-    if (DIR* dir = opendir(base.c_str())) {
-      while (const struct dirent* entry = readdir(dir)) {
-        const std::string_view name(entry->d_name);
-        if (equalIgnoreCase(name, component) && (match.empty() || name < match)) match = name;
-      }
-      closedir(dir);
-    }
+    const std::string match = findIgnoringCase(base, component);
     base = match.empty() ? std::move(exact) : joinHost(base, match);
   }
   return base;
+}
+
+std::string PosixPlatform::findIgnoringCase(const std::string& directory, const std::string& name) {
+  struct stat st {};
+  if (stat(directory.c_str(), &st) != 0) return {};
+  DirectoryListing& listing = listings_[directory];
+  // A directory that changed since it was read is read again.
+  if (listing.byFoldedName.empty() || listing.modifiedSeconds != st.st_mtim.tv_sec ||
+      listing.modifiedNanoseconds != st.st_mtim.tv_nsec) {
+    listing.byFoldedName.clear();
+    listing.modifiedSeconds = st.st_mtim.tv_sec;
+    listing.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    if (DIR* dir = opendir(directory.c_str())) {
+      while (const struct dirent* entry = readdir(dir)) {
+        const std::string entryName(entry->d_name);
+        std::string& kept = listing.byFoldedName[foldedName(entryName)];
+        // Of several names that differ only in case, the smallest is taken.
+        if (kept.empty() || entryName < kept) kept = entryName;
+      }
+      closedir(dir);
+    }
+  }
+  const auto it = listing.byFoldedName.find(foldedName(name));
+  return it == listing.byFoldedName.end() ? std::string() : it->second;
 }
 
 FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {
@@ -324,6 +347,7 @@ std::unique_ptr<WriteFile> PosixPlatform::createFile(std::string_view path) {
   const std::optional<std::string> host = hostPath(path);
   if (!host) return nullptr;
   const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  listings_.clear();  // the directory may have a new entry
   if (fd < 0) return nullptr;
   return std::make_unique<PosixWriteFile>(fd);
 }
@@ -332,11 +356,13 @@ bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
   const std::optional<std::string> hostFrom = hostPath(from);
   const std::optional<std::string> hostTo = hostPath(to);
   if (!hostFrom || !hostTo) return false;
+  listings_.clear();
   return std::rename(hostFrom->c_str(), hostTo->c_str()) == 0;
 }
 
 bool PosixPlatform::removeFile(std::string_view path) {
   const std::optional<std::string> host = hostPath(path);
+  listings_.clear();
   return host && ::unlink(host->c_str()) == 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "run/platform.h"
 
@@ -42,13 +43,25 @@ class PosixPlatform : public Platform {
   const std::string& workingDirectory() const { return workingDirectory_; }
 
  private:
+  // The entries of one host directory by their names folded to upper case,
+  // so that a name in other case costs one lookup, not one directory read.
+  struct DirectoryListing {
+    long long modifiedSeconds = 0;
+    long long modifiedNanoseconds = 0;
+    std::unordered_map<std::string, std::string> byFoldedName;
+  };
+
   void writeOut(std::string_view bytes);
+  // The entry of host directory `directory` that equals `name` ignoring
+  // ASCII case, or empty.
+  std::string findIgnoringCase(const std::string& directory, const std::string& name);
 
   std::string workingDirectory_;
   std::string consoleBuffer_;
   bool consoleIsTerminal_ = false;
   bool consoleUtf8_ = false;
   bool consoleFailed_ = false;
+  std::unordered_map<std::string, DirectoryListing> listings_;
 };
 
 }  // namespace kelno

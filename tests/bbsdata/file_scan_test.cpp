@@ -174,9 +174,9 @@ TEST_F(FileScanTest, OnlyFilesWithoutExcludingFlagsWithDownloadsAndANameCount) {
     SCOPED_TRACE(c.label);
     writeHeader(7, fileRecord(FileSpec{c.name, c.downloads, c.flags}));
     RankTable table{};
-    int placed = 0;
+    RankFill placed;
     scanAreaHeader(bbs.platform, console, paths, 7, table, placed);
-    EXPECT_EQ(c.offered ? 1 : 0, placed);
+    EXPECT_EQ(c.offered ? 1 : 0, placed.count);
     EXPECT_EQ(c.offered ? c.name : "", table[0].nameView());
     EXPECT_EQ(c.offered ? c.downloads : 0, table[0].value);
   }

@@ -115,5 +115,24 @@ TEST(SortRankTable, MatchesAFullSortOfAnyTable) {
   }
 }
 
+TEST(OfferRankEntry, MovingIntoPlaceLeavesTheTableThatSortingLeaves) {
+  // Many ties, so the names decide often; both feeds see the same stream.
+  uint32_t seed = 99;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 100; ++round) {
+    RankTable sorted{}, moved{};
+    int count = 0;
+    RankFill fill;
+    for (int i = 0; i < 40; ++i) {
+      const std::string name = numbered(next() % 2 ? "a" : "B", static_cast<int>(next() % 5));
+      const int32_t value = static_cast<int32_t>(next() % 6) - 1;
+      offerRankEntry(sorted, count, name, value);
+      offerRankEntry(moved, fill, name, value);
+      ASSERT_EQ(count, fill.count);
+      for (int s = 0; s < kRankSlots; ++s) ASSERT_EQ(0, compareRankEntries(sorted[s], moved[s])) << s;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelno
