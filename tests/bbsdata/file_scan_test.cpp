@@ -44,17 +44,7 @@ std::string text(const char* format, unsigned n) {
   return out;
 }
 
-// "name=value" per slot, one line each, for readable table comparisons.
-std::string rows(const RankTable& table, int count = kRankSlots) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    char line[80];
-    std::snprintf(line, sizeof(line), "%.*s=%d\n", static_cast<int>(table[i].nameView().size()),
-                  table[i].nameView().data(), table[i].value);
-    out += line;
-  }
-  return out;
-}
+std::string rows(const RankTable& table, int count = kRankSlots) { return test::tableRows(table, count); }
 
 std::string emptyRows(int count) {
   std::string out;
@@ -62,14 +52,7 @@ std::string emptyRows(int count) {
   return out;
 }
 
-int abortCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunAbort& abort) {
-    return abort.exitCode;
-  }
-  return -1;
-}
+using test::abortCode;
 
 // FILES.RA in BBS\, the headers in BBS\FB\HDR\, which is lower case on disk.
 class FileScanTest : public ::testing::Test {

@@ -56,17 +56,7 @@ std::set<std::string> filesIn(const test::TempDir& dir) {
 
 using Listing = std::vector<std::pair<std::string, int32_t>>;
 
-// "name=value" per slot, one line each, for readable table comparisons.
-std::string rows(const RankTable& table, int count = kRankSlots) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    char line[80];
-    std::snprintf(line, sizeof(line), "%.*s=%d\n", static_cast<int>(table[i].nameView().size()),
-                  table[i].nameView().data(), table[i].value);
-    out += line;
-  }
-  return out;
-}
+std::string rows(const RankTable& table, int count = kRankSlots) { return test::tableRows(table, count); }
 
 // The same form from a listing, with "Nobody" rows added up to eleven.
 std::string rows(const Listing& entries, bool fillWithNobody = false) {

@@ -50,26 +50,9 @@ struct Today {
   int16_t year, month, day;
 };
 
-// "name=value" per slot, one line each, for readable table comparisons.
-std::string rows(const RankTable& table, int count = kRankSlots) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    char line[80];
-    std::snprintf(line, sizeof(line), "%.*s=%d\n", static_cast<int>(table[i].nameView().size()),
-                  table[i].nameView().data(), table[i].value);
-    out += line;
-  }
-  return out;
-}
+std::string rows(const RankTable& table, int count = kRankSlots) { return test::tableRows(table, count); }
 
-int abortCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunAbort& abort) {
-    return abort.exitCode;
-  }
-  return -1;
-}
+using test::abortCode;
 
 TEST(SelectUser, AppliesTheFlagsTheSysopAndTheDaysWindowInOrder) {
   const Today dec22{2026, 12, 22};

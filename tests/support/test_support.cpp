@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "run/ascii.h"
+#include "run/console.h"
 
 namespace kelno::test {
 
@@ -128,6 +129,26 @@ std::string escaped(std::string_view bytes) {
          << "bytes differ at offset " << at << " (expected " << expected.size() << " bytes, got "
          << actual.size() << ")\n  expected: ..." << escaped(expected.substr(from, 100)) << "\n  actual:   ..."
          << escaped(actual.substr(from, 100));
+}
+
+std::string tableRows(const RankTable& table, int count) {
+  std::string out;
+  for (int i = 0; i < count && i < kRankSlots; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof(line), "%.*s=%d\n", static_cast<int>(table[i].nameView().size()),
+                  table[i].nameView().data(), table[i].value);
+    out += line;
+  }
+  return out;
+}
+
+int abortCode(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunAbort& abort) {
+    return abort.exitCode;
+  }
+  return -1;
 }
 
 RecordBuilder& RecordBuilder::setByte(std::size_t offset, uint8_t value) {

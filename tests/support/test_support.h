@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rank/rank_table.h"
 #include "run/posix_platform.h"
 
 namespace kelno::test {
@@ -82,6 +84,13 @@ class FakePlatform : public PosixPlatform {
 // the first difference.
 ::testing::AssertionResult sameBytes(std::string_view expected, std::string_view actual);
 #define EXPECT_BYTES(expected, actual) EXPECT_TRUE(::kelno::test::sameBytes((expected), (actual)))
+
+// "name=value" per slot (the first `count`), one line each, for readable
+// table comparisons.
+std::string tableRows(const RankTable& table, int count = kRankSlots);
+
+// The exit code of the RunAbort that `action` throws, or -1 when none.
+int abortCode(const std::function<void()>& action);
 
 // A record of `size` zero bytes with helpers to put fields at offsets.
 class RecordBuilder {
