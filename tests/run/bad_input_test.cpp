@@ -130,9 +130,10 @@ Outcome runProgram(const std::string& root) {
   const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&outcome.out, &outcome.err};
-  int open = 2;
-  while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  int openPipes = 2;
+  while (openPipes > 0) {
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       outcome.hung = true;
       break;
@@ -147,7 +148,7 @@ Outcome runProgram(const std::string& root) {
       } else if (n == 0 || errno != EINTR) {
         close(fds[i].fd);
         fds[i].fd = -1;
-        --open;
+        --openPipes;
       }
     }
   }
@@ -222,7 +223,8 @@ std::string historyBytes(const std::vector<std::pair<std::string, int32_t>>& ent
   for (const auto& [name, value] : entries) {
     std::string record = name;
     record.resize(36, '\0');
-    for (int b = 0; b < 4; ++b) record.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * b)) & 0xFF));
+    const auto bits = static_cast<uint32_t>(value);
+    for (int b = 0; b < 4; ++b) record.push_back(static_cast<char>((bits >> (8 * b)) & 0xFF));
     bytes += record;
   }
   return bytes;
@@ -272,6 +274,7 @@ class BadInput : public ::testing::Test {
   };
 
   void runCases(const std::vector<Case>& cases) {
+    ASSERT_EQ(0, access(kBinary, X_OK)) << kBinary << " is missing: build the kelno target too";
     for (const Case& c : cases) {
       SCOPED_TRACE(c.label);
       BbsFixture bbs;
@@ -281,15 +284,19 @@ class BadInput : public ::testing::Test {
       const HistoryState historyBefore = historyState(bbs.dir);
 
       const Outcome outcome = runProgram(bbs.dir.path());
-      fprintf(stderr, "=== %s: status %d\n%s\n", c.label.c_str(), outcome.status, outcome.out.c_str());
-      ASSERT_FALSE(outcome.hung) << "still running after " << kHangLimit.count() << " s; output:\n" << outcome.out;
+      if (outcome.hung) {
+        ADD_FAILURE() << "hangs: still running after " << kHangLimit.count() << " s; output:\n" << outcome.out;
+        continue;
+      }
       for (const std::string* text : {&outcome.out, &outcome.err}) {
         EXPECT_EQ(std::string::npos, text->find("ERROR: AddressSanitizer")) << *text;
         EXPECT_EQ(std::string::npos, text->find("ERROR: LeakSanitizer")) << *text;
         EXPECT_EQ(std::string::npos, text->find("runtime error:")) << *text;
       }
-      ASSERT_TRUE(WIFEXITED(outcome.status)) << "ended by signal " << WTERMSIG(outcome.status) << "\n"
-                                              << outcome.err;
+      if (!WIFEXITED(outcome.status)) {
+        ADD_FAILURE() << "ended by signal " << WTERMSIG(outcome.status) << "\n" << outcome.err;
+        continue;
+      }
       const int code = WEXITSTATUS(outcome.status);
       EXPECT_TRUE(code == 0 || code == 1 || code == 5) << code << "\n" << outcome.err;
       EXPECT_EQ(c.exitCode, code) << outcome.out;
@@ -300,8 +307,13 @@ class BadInput : public ::testing::Test {
       if (historyBefore.directory) {
         EXPECT_TRUE(historyAfter.directory);
       } else if (historyAfter.bytes != historyBefore.bytes) {
-        ASSERT_TRUE(historyAfter.bytes.has_value());
-        EXPECT_TRUE(validHistory(*historyAfter.bytes)) << historyAfter.bytes->size() << " bytes";
+        EXPECT_TRUE(historyAfter.bytes && validHistory(*historyAfter.bytes))
+            << (historyAfter.bytes ? historyAfter.bytes->size() : 0) << " bytes";
+      }
+      // Every abort but the one over kelno.dat comes before the first bulletin.
+      if (code != 0 && c.message.find("kelno.dat") == std::string::npos) {
+        EXPECT_TRUE(fs::is_empty(bbs.dir.file("BBS/TXT")));
+        EXPECT_EQ(historyBefore.bytes, historyAfter.bytes);
       }
     }
   }
@@ -354,11 +366,11 @@ TEST_F(BadInput, EachInputFileReplacedByJunkTruncatedEmptyOrADirectory) {
   };
   const Row rows[] = {
       {{kSetup, 6331, 900},
-       {5, "KELNO abort - "},
+       {5, "KELNO abort - cannot open "},
        {5, "KELNO abort - cannot open \\USERS.BBS"},
        {5, "KELNO abort - cannot open \\USERS.BBS"},
        {5, "KELNO abort - cannot open C:\\BBS\\CONFIG.RA"}},
-      {{kConfig, 300, 35},
+      {{kConfig, 300, 48},
        {1, "KELNO abort - bad cfg option = "},
        {1, "KELNO abort - no output file specified"},
        {1, "KELNO abort - no BBS specified"},
