@@ -35,8 +35,6 @@ struct Eligible {
   int32_t value;
 };
 
-bool hasNul(const RankEntry& e) { return std::memchr(e.name, '\0', sizeof(e.name)) != nullptr; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   FUZZ_CHECK(!(flags & 4));
-  for (const RankEntry& e : files) FUZZ_CHECK(hasNul(e));
+  fuzz::checkNamesEnd(files);
   if (flags & 2) return 0;  // how many areas a failed read leaves is not fixed
 
   // What the scan should have offered, in order.
@@ -108,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   } else {
-    for (int i = 0; i + 1 < kRankSlots; ++i) FUZZ_CHECK(compareRankEntries(files[i], files[i + 1]) <= 0);
+    FUZZ_CHECK(fuzz::isRanked(files));
     int32_t greatest = 0;
     for (const Eligible& e : offered) greatest = std::max(greatest, e.value);
     FUZZ_CHECK(files[0].value == greatest);

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
+#include "rank/rank_table.h"
 #include "run/console.h"
 
 #define FUZZ_CHECK(condition)                                                                  \
@@ -54,6 +56,18 @@ class FuzzInput {
 // configuration are expected.
 inline void checkAbort(const RunAbort& abort) {
   FUZZ_CHECK(abort.exitCode == kExitConfigFault || abort.exitCode == kExitBbsFileFault);
+}
+
+// Every name in the table ends within its field.
+inline void checkNamesEnd(const RankTable& table) {
+  for (const RankEntry& e : table) FUZZ_CHECK(std::memchr(e.name, '\0', sizeof(e.name)) != nullptr);
+}
+
+inline bool isRanked(const RankTable& table) {
+  for (int i = 0; i + 1 < kRankSlots; ++i) {
+    if (compareRankEntries(table[i], table[i + 1]) > 0) return false;
+  }
+  return true;
 }
 
 }  // namespace kelno::fuzz

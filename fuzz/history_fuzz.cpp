@@ -21,24 +21,11 @@ using namespace kelno;
 
 constexpr std::string_view kLastCallPath = "C:\\BBS\\LASTCALL.BBS";
 
-bool hasNul(const RankEntry& e) { return std::memchr(e.name, '\0', sizeof(e.name)) != nullptr; }
-
 bool sameEntries(const RankTable& a, const RankTable& b) {
   for (int i = 0; i < kRankSlots; ++i) {
     if (std::memcmp(a[i].name, b[i].name, sizeof(a[i].name)) != 0 || a[i].value != b[i].value) return false;
   }
   return true;
-}
-
-bool sorted(const RankTable& t) {
-  for (int i = 0; i + 1 < kRankSlots; ++i) {
-    if (compareRankEntries(t[i], t[i + 1]) > 0) return false;
-  }
-  return true;
-}
-
-void checkTable(const RankTable& t) {
-  for (const RankEntry& e : t) FUZZ_CHECK(hasNul(e));
 }
 
 }  // namespace
@@ -74,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   RankTable table{};
   const HistoryLoad load = loadHistory(platform, table);
-  checkTable(table);
+  fuzz::checkNamesEnd(table);
   if (!historyExists) {
     FUZZ_CHECK(load == HistoryLoad::kMissing);
     for (const RankEntry& e : table) FUZZ_CHECK(e.nameView() == "Nobody" && e.value == 0);
@@ -94,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mergeLastCallers(platform, settings, zone, fileDate, missing, table);
   mergeLastCallers(platform, settings, zone, fileDate, !missing, other);
   for (const RankTable* t : {&table, &other}) {
-    checkTable(*t);
+    fuzz::checkNamesEnd(*t);
     // A merge goes through slot 10 and a sort, or changes nothing.
-    FUZZ_CHECK(sameEntries(*t, loaded) || sorted(*t));
+    FUZZ_CHECK(sameEntries(*t, loaded) || fuzz::isRanked(*t));
   }
 
   FUZZ_CHECK(saveHistory(platform, table));

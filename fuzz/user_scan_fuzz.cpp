@@ -34,8 +34,6 @@ int32_t valueFor(ListKind kind, const uint8_t* r) {
   }
 }
 
-bool hasNul(const RankEntry& e) { return std::memchr(e.name, '\0', sizeof(e.name)) != nullptr; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -90,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const ListKind kind : kUserLists) {
     const RankTable& table = tableOf(tables, kind);
-    for (const RankEntry& entry : table) FUZZ_CHECK(hasNul(entry));
+    fuzz::checkNamesEnd(table);
     if (selected.size() <= 10) {
       // Placed in the order selected, unsorted; the rest stay empty.
       for (std::size_t i = 0; i < kRankSlots; ++i) {
@@ -102,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
       }
     } else {
-      for (int i = 0; i + 1 < kRankSlots; ++i) FUZZ_CHECK(compareRankEntries(table[i], table[i + 1]) <= 0);
+      FUZZ_CHECK(fuzz::isRanked(table));
       int32_t greatest = INT32_MIN;
       for (const uint8_t* r : selected) greatest = std::max(greatest, valueFor(kind, r));
       FUZZ_CHECK(table[0].value == greatest);

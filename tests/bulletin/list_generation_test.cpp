@@ -11,6 +11,7 @@
 namespace kelno {
 namespace {
 
+using test::abortCode;
 using test::FakePlatform;
 using test::RecordBuilder;
 using test::TempDir;
@@ -260,13 +261,7 @@ TEST_F(ListGenerationTest, UnreadableHistoryAbortsAndStaysUntouched) {
   enable(ListKind::kDownloadsK, "DLK");
   enable(ListKind::kLastTen, "LAST");
   enable(ListKind::kFiles, "FILES");
-  int code = -1;
-  try {
-    generate();
-  } catch (const RunAbort& abort) {
-    code = abort.exitCode;
-  }
-  EXPECT_EQ(kExitConfigFault, code);
+  EXPECT_EQ(kExitConfigFault, abortCode([&] { generate(); }));
   EXPECT_BYTES(
       "\n\xFE KELNO - selecting top downloaders by K...writing files"
       "\n\a\xFE KELNO abort - cannot read kelno.dat",
@@ -280,13 +275,7 @@ TEST_F(ListGenerationTest, FailedHistorySaveAborts) {
   platform_.failRenames();
   enable(ListKind::kLastTen, "LAST");
   enable(ListKind::kFiles, "FILES");
-  int code = -1;
-  try {
-    generate();
-  } catch (const RunAbort& abort) {
-    code = abort.exitCode;
-  }
-  EXPECT_EQ(kExitConfigFault, code);
+  EXPECT_EQ(kExitConfigFault, abortCode([&] { generate(); }));
   EXPECT_BYTES(
       "\n\xFE KELNO - Cannot access BBS\\LASTCALL.BBS"
       "\n\xFE KELNO - Writing default last ten callers file"
