@@ -5,7 +5,6 @@
 // its bytes, then header files, each an area byte, a two-byte length and
 // its bytes.
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>

@@ -82,23 +82,10 @@ void offerRankEntryGroup(std::span<RankTable* const> tables, RankFill& fill, std
   }
 }
 
-void offerRankEntryGroup(std::span<RankTable* const> tables, int& fillCount, std::string_view name,
-                         std::span<const int32_t> values) {
-  RankFill fill{fillCount, false};
-  offerRankEntryGroup(tables, fill, name, values);
-  fillCount = fill.count;
-}
-
 void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value) {
   RankTable* tables[] = {&table};
   const int32_t values[] = {value};
   offerRankEntryGroup(tables, fill, name, values);
-}
-
-void offerRankEntry(RankTable& table, int& fillCount, std::string_view name, int32_t value) {
-  RankFill fill{fillCount, false};
-  offerRankEntry(table, fill, name, value);
-  fillCount = fill.count;
 }
 
 }  // namespace kelno

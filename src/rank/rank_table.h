@@ -51,14 +51,10 @@ struct RankFill {
 // comparison once the table is in order; the table is the one a sort of all
 // eleven slots leaves.
 void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value);
-// The same with a bare count, for a table whose order nothing tracks.
-void offerRankEntry(RankTable& table, int& fillCount, std::string_view name, int32_t value);
 
 // The group form: one name with one value per table, for tables fed together
 // that share one fill count. `values[i]` goes to `*tables[i]`.
 void offerRankEntryGroup(std::span<RankTable* const> tables, RankFill& fill, std::string_view name,
-                         std::span<const int32_t> values);
-void offerRankEntryGroup(std::span<RankTable* const> tables, int& fillCount, std::string_view name,
                          std::span<const int32_t> values);
 
 }  // namespace kelno

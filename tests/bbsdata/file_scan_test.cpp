@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,12 +13,11 @@ namespace {
 
 using test::BbsFixture;
 using test::FileSpec;
-using test::RecordBuilder;
 
 constexpr std::size_t kAreaSize = 168;
 constexpr std::size_t kHeaderSize = 194;
 
-std::string areaRecord(const std::string& name) { return RecordBuilder(kAreaSize).setText(4, name).bytes(); }
+constexpr auto areaRecord = &BbsFixture::areaRecord;
 
 std::string areasFile(const std::vector<std::string>& names) {
   std::string bytes;
@@ -28,9 +25,7 @@ std::string areasFile(const std::vector<std::string>& names) {
   return bytes;
 }
 
-std::string fileRecord(const FileSpec& f) {
-  return RecordBuilder(kHeaderSize).setText(0, f.name).set16(69, f.downloads).setByte(71, f.flags).bytes();
-}
+constexpr auto fileRecord = &BbsFixture::fileRecord;
 
 std::string headerFile(const std::vector<FileSpec>& files) {
   std::string bytes;
@@ -38,13 +33,9 @@ std::string headerFile(const std::vector<FileSpec>& files) {
   return bytes;
 }
 
-std::string text(const char* format, unsigned n) {
-  char out[96];
-  std::snprintf(out, sizeof(out), format, n);
-  return out;
-}
+using test::text;
 
-std::string rows(const RankTable& table, int count = kRankSlots) { return test::tableRows(table, count); }
+using test::tableRows;
 
 std::string emptyRows(int count) {
   std::string out;
@@ -98,7 +89,7 @@ TEST_F(FileScanTest, NamesEachNamedAreaAndOffersItsFiles) {
       "\n\xFE KELNO processing area #4 - Utils\n",
       bbs.platform.console());
   // Fewer than ten files: in the order they came, unsorted.
-  EXPECT_EQ("UP1.ZIP=4\nUP2.ZIP=9\nDOOM.ZIP=30\nPKZ204G.EXE=12\n" + emptyRows(7), rows(files));
+  EXPECT_EQ("UP1.ZIP=4\nUP2.ZIP=9\nDOOM.ZIP=30\nPKZ204G.EXE=12\n" + emptyRows(7), tableRows(files));
 }
 
 TEST_F(FileScanTest, LastAreaEndsTheScan) {
@@ -131,7 +122,7 @@ TEST_F(FileScanTest, LastAreaEndsTheScan) {
     scan();
     EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA..." + c.areaLines + "\n", bbs.platform.console());
     const int listed = static_cast<int>(std::count(c.table.begin(), c.table.end(), '\n'));
-    EXPECT_EQ(c.table + emptyRows(kRankSlots - listed), rows(files));
+    EXPECT_EQ(c.table + emptyRows(kRankSlots - listed), tableRows(files));
   }
 }
 
@@ -174,7 +165,7 @@ TEST_F(FileScanTest, FilesOfAllAreasCompeteInTheOneTable) {
                              {"b6", 65, 0}}));
   scan();
   // The eleventh (b5) and twelfth (b6) went through slot 10; b1 was dropped.
-  EXPECT_EQ("b6=65\na6=60\nb5=55\na5=50\nb4=45\na4=40\nb3=35\na3=30\nb2=30\na2=20\na1=10\n", rows(files));
+  EXPECT_EQ("b6=65\na6=60\nb5=55\na5=50\nb4=45\na4=40\nb3=35\na3=30\nb2=30\na2=20\na1=10\n", tableRows(files));
 }
 
 TEST_F(FileScanTest, TrailingPartialRecordsAreNotRead) {
@@ -183,7 +174,7 @@ TEST_F(FileScanTest, TrailingPartialRecordsAreNotRead) {
   scan();
   EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - One\n",
                bbs.platform.console());
-  EXPECT_EQ("F1.ZIP=5\n" + emptyRows(10), rows(files));
+  EXPECT_EQ("F1.ZIP=5\n" + emptyRows(10), tableRows(files));
 }
 
 TEST_F(FileScanTest, LongTextsAreCutAtTheirFields) {
@@ -242,7 +233,7 @@ TEST_F(FileScanTest, AMissingFileAbortsWithCodeFive) {
     files = RankTable{};
     EXPECT_EQ(kExitBbsFileFault, abortCode([&] { scan(); }));
     EXPECT_BYTES(c.console, bbs.platform.console());
-    EXPECT_EQ(c.table, rows(files, 1));
+    EXPECT_EQ(c.table, tableRows(files, 1));
   }
 }
 

@@ -18,7 +18,6 @@ namespace {
 
 using test::BbsFixture;
 using test::CallerSpec;
-using test::RecordBuilder;
 
 constexpr std::size_t kCallSize = 118;
 
@@ -39,12 +38,7 @@ std::string callsFile(const std::vector<CallerSpec>& calls) {
   return bytes;
 }
 
-// printf-style text; also keeps g++ 12's false -Wrestrict away from "literal" + std::string.
-std::string text(const char* format, int n, int m = 0) {
-  char out[96];
-  std::snprintf(out, sizeof(out), format, n, m);
-  return out;
-}
+using test::text;
 
 std::set<std::string> filesIn(const test::TempDir& dir) {
   std::set<std::string> names;
@@ -248,13 +242,7 @@ TEST_F(HistoryTest, TimeStampsFollowTheZoneOfTheRun) {
   }
 }
 
-// The 40 bytes of one kelno.dat record, written out from the layout.
-std::string storedEntry(std::string_view nameBytes, int32_t value) {
-  RecordBuilder r(40);
-  for (std::size_t i = 0; i < nameBytes.size() && i < 36; ++i) r.setByte(i, static_cast<uint8_t>(nameBytes[i]));
-  r.set32(36, static_cast<uint32_t>(value));
-  return r.bytes();
-}
+constexpr auto storedEntry = &BbsFixture::historyRecord;
 
 TEST_F(HistoryTest, ASavedTableLoadsBackByteForByte) {
   RankTable table{};

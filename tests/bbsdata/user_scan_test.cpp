@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,18 +38,13 @@ UserSpec lastCalled(std::string date) {
   return u;
 }
 
-// printf-style text; also keeps g++ 12's false -Wrestrict away from "literal" + std::string.
-std::string text(const char* format, int n) {
-  char out[96];
-  std::snprintf(out, sizeof(out), format, n);
-  return out;
-}
+using test::text;
 
 struct Today {
   int16_t year, month, day;
 };
 
-std::string rows(const RankTable& table, int count = kRankSlots) { return test::tableRows(table, count); }
+using test::tableRows;
 
 using test::abortCode;
 
@@ -250,14 +244,14 @@ TEST_F(UserScanTest, PrintsOneProgressLinePerRecordAndFillsSlotsInFileOrder) {
       platform.console());
   const std::string empty8 = "=0\n=0\n=0\n=0\n=0\n=0\n=0\n=0\n";
   // Slots 0-2 in the order the users came, unsorted; slot 10 untouched.
-  EXPECT_EQ("Ann=1\nZorro=2\nCy=3\n" + empty8, rows(table(ListKind::kDownloadsK)));
-  EXPECT_EQ("Ann=10\nZorro=20\nCy=0\n" + empty8, rows(table(ListKind::kUploadsK)));
-  EXPECT_EQ("Ann=100\nZorro=200\nCy=300\n" + empty8, rows(table(ListKind::kCalls)));
-  EXPECT_EQ("Ann=1000\nZorro=2000\nCy=0\n" + empty8, rows(table(ListKind::kPosters)));
-  EXPECT_EQ("Ann=7\nZorro=8\nCy=0\n" + empty8, rows(table(ListKind::kDownloadsF)));
-  EXPECT_EQ("Ann=0\nZorro=5\nCy=0\n" + empty8, rows(table(ListKind::kUploadsF)));
-  EXPECT_EQ(rows(RankTable{}), rows(table(ListKind::kLastTen)));
-  EXPECT_EQ(rows(RankTable{}), rows(table(ListKind::kFiles)));
+  EXPECT_EQ("Ann=1\nZorro=2\nCy=3\n" + empty8, tableRows(table(ListKind::kDownloadsK)));
+  EXPECT_EQ("Ann=10\nZorro=20\nCy=0\n" + empty8, tableRows(table(ListKind::kUploadsK)));
+  EXPECT_EQ("Ann=100\nZorro=200\nCy=300\n" + empty8, tableRows(table(ListKind::kCalls)));
+  EXPECT_EQ("Ann=1000\nZorro=2000\nCy=0\n" + empty8, tableRows(table(ListKind::kPosters)));
+  EXPECT_EQ("Ann=7\nZorro=8\nCy=0\n" + empty8, tableRows(table(ListKind::kDownloadsF)));
+  EXPECT_EQ("Ann=0\nZorro=5\nCy=0\n" + empty8, tableRows(table(ListKind::kUploadsF)));
+  EXPECT_EQ(tableRows(RankTable{}), tableRows(table(ListKind::kLastTen)));
+  EXPECT_EQ(tableRows(RankTable{}), tableRows(table(ListKind::kFiles)));
 }
 
 TEST_F(UserScanTest, KeepsTheTopTenOfEachTableAcrossThirteenUsers) {
@@ -294,29 +288,29 @@ TEST_F(UserScanTest, KeepsTheTopTenOfEachTableAcrossThirteenUsers) {
   EXPECT_EQ(
       "User 13=1300\nUser 12=1200\nUser 11=1100\nUser 10=1000\nUser 09=900\n"
       "User 08=800\nUser 07=700\nUser 06=600\nUser 05=500\nUser 04=400\n",
-      rows(table(ListKind::kDownloadsK), 10));
+      tableRows(table(ListKind::kDownloadsK), 10));
   EXPECT_EQ(
       "User 01=13\nUser 02=12\nUser 03=11\nUser 04=10\nUser 05=9\n"
       "User 06=8\nUser 07=7\nUser 08=6\nUser 09=5\nUser 10=4\n",
-      rows(table(ListKind::kUploadsK), 10));
+      tableRows(table(ListKind::kUploadsK), 10));
   EXPECT_EQ(
       "User 01=7\nUser 02=7\nUser 03=7\nUser 04=7\nUser 05=7\n"
       "User 06=7\nUser 07=7\nUser 08=7\nUser 09=7\nUser 10=7\n",
-      rows(table(ListKind::kCalls), 10));
+      tableRows(table(ListKind::kCalls), 10));
   // 65535 is zero-extended, not a negative count.
   EXPECT_EQ(
       "User 05=65535\nUser 13=13\nUser 12=12\nUser 11=11\nUser 10=10\n"
       "User 09=9\nUser 08=8\nUser 07=7\nUser 06=6\nUser 04=4\n",
-      rows(table(ListKind::kPosters), 10));
+      tableRows(table(ListKind::kPosters), 10));
   EXPECT_EQ(
       "User 02=3\nUser 09=1\nUser 01=0\nUser 03=0\nUser 04=0\n"
       "User 05=0\nUser 06=0\nUser 07=0\nUser 08=0\nUser 10=0\n",
-      rows(table(ListKind::kDownloadsF), 10));
+      tableRows(table(ListKind::kDownloadsF), 10));
   // 0xFFFFFFFF is copied unchanged: the value -1 ranks last.
   EXPECT_EQ(
       "User 13=26\nUser 12=24\nUser 11=22\nUser 10=20\nUser 09=18\n"
       "User 08=16\nUser 07=14\nUser 06=12\nUser 05=10\nUser 04=8\n",
-      rows(table(ListKind::kUploadsF), 10));
+      tableRows(table(ListKind::kUploadsF), 10));
   EXPECT_NE(std::string::npos, platform.console().find("detects 15 users"));
 }
 
@@ -348,7 +342,7 @@ TEST_F(UserScanTest, CountsOnlyWholeRecords) {
     std::string expected;
     for (int i = 0; i < c.users; ++i) expected += text("U%d=0\n", i);
     for (int i = c.users; i < kRankSlots; ++i) expected += "=0\n";
-    EXPECT_EQ(expected, rows(table(ListKind::kCalls)));
+    EXPECT_EQ(expected, tableRows(table(ListKind::kCalls)));
   }
 }
 
@@ -394,7 +388,7 @@ TEST_F(UserScanTest, FaultsAbortWithCodeFive) {
     if (c.writeFile) fresh.writeUsers({named("Ann"), named("Bob")});
     EXPECT_EQ(kExitBbsFileFault, abortCode([&] { scanUserFile(faulty, out, settings, paths, tables); }));
     EXPECT_BYTES(c.console, faulty.console());
-    EXPECT_EQ(rows(RankTable{}), rows(table(ListKind::kCalls)));
+    EXPECT_EQ(tableRows(RankTable{}), tableRows(table(ListKind::kCalls)));
   }
 }
 

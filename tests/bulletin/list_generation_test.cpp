@@ -76,11 +76,11 @@ TEST_F(ListGenerationTest, WritesTheEnabledListsInTheFixedOrder) {
   enable(ListKind::kUploadsF, "UPF");
   enable(ListKind::kDownloadsK, "DLK");
   settings_.outputName[listIndex(ListKind::kDownloadsF)].assign("DLF");  // named, not enabled
-  int fill = 0;
+  RankFill fill;
   offerRankEntry(tableOf(tables_, ListKind::kDownloadsK), fill, "Ann", 10);
   offerRankEntry(tableOf(tables_, ListKind::kDownloadsK), fill, "Ben", 30);
   offerRankEntry(tableOf(tables_, ListKind::kDownloadsK), fill, "Cid", 20);
-  fill = 0;
+  fill = RankFill{};
   offerRankEntry(tableOf(tables_, ListKind::kFiles), fill, "KELNO.ZIP", 5);
 
   generate();

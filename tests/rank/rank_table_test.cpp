@@ -58,15 +58,15 @@ TEST(RankEntry, SetNameKeepsBytesAfterTheNulAndCutsAt35) {
 
 TEST(OfferRankEntry, FillsTenSlotsUnsortedThenReplacesSlotTen) {
   RankTable table{};
-  int fill = 0;
+  RankFill fill;
   for (int i = 0; i < 10; ++i) offerRankEntry(table, fill, numbered("u", i), i + 1);
-  EXPECT_EQ(10, fill);
+  EXPECT_EQ(10, fill.count);
   EXPECT_EQ("u0", table[0].nameView());  // in the order they came
   EXPECT_EQ(1, table[0].value);
   EXPECT_EQ("", table[10].nameView());   // slot 10 still empty, nothing sorted
 
   offerRankEntry(table, fill, "big", 100);
-  EXPECT_EQ(10, fill);
+  EXPECT_EQ(10, fill.count);
   EXPECT_EQ("big", table[0].nameView());
   EXPECT_EQ("u0", table[10].nameView());  // the smallest was left in slot 10
 
@@ -77,7 +77,7 @@ TEST(OfferRankEntry, FillsTenSlotsUnsortedThenReplacesSlotTen) {
 
 TEST(OfferRankEntry, EmptySlotsSortBeforeZeroValuedNames) {
   RankTable table{};
-  int fill = 0;
+  RankFill fill;
   for (int i = 0; i < 9; ++i) offerRankEntry(table, fill, numbered("p", i), 5);
   offerRankEntry(table, fill, "zero", 0);
   sortRankTable(table);
@@ -88,12 +88,12 @@ TEST(OfferRankEntry, EmptySlotsSortBeforeZeroValuedNames) {
 TEST(OfferRankEntry, GroupWritesOneNameWithEachTablesValue) {
   RankTable a{}, b{};
   RankTable* tables[] = {&a, &b};
-  int fill = 0;
+  RankFill fill;
   for (int i = 0; i < 11; ++i) {
     const int32_t values[] = {i, 100 - i};
     offerRankEntryGroup(tables, fill, numbered("n", i), values);
   }
-  EXPECT_EQ(10, fill);
+  EXPECT_EQ(10, fill.count);
   EXPECT_EQ("n10", a[0].nameView());
   EXPECT_EQ(10, a[0].value);
   EXPECT_EQ("n0", b[0].nameView());
@@ -116,6 +116,14 @@ TEST(SortRankTable, MatchesAFullSortOfAnyTable) {
 }
 
 TEST(OfferRankEntry, MovingIntoPlaceLeavesTheTableThatSortingLeaves) {
+  // The plain rule the offer must keep: fill slots 0-9 in arrival order,
+  // then put each candidate in slot 10 and sort all eleven.
+  auto offerBySorting = [](RankTable& table, int& count, const std::string& name, int32_t value) {
+    const int slot = count < kShownRanks ? count++ : kRankSlots - 1;
+    table[slot].setName(name);
+    table[slot].value = value;
+    if (slot == kRankSlots - 1) sortRankTable(table);
+  };
   // Many ties, so the names decide often; both feeds see the same stream.
   uint32_t seed = 99;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
@@ -126,7 +134,7 @@ TEST(OfferRankEntry, MovingIntoPlaceLeavesTheTableThatSortingLeaves) {
     for (int i = 0; i < 40; ++i) {
       const std::string name = numbered(next() % 2 ? "a" : "B", static_cast<int>(next() % 5));
       const int32_t value = static_cast<int32_t>(next() % 6) - 1;
-      offerRankEntry(sorted, count, name, value);
+      offerBySorting(sorted, count, name, value);
       offerRankEntry(moved, fill, name, value);
       ASSERT_EQ(count, fill.count);
       for (int s = 0; s < kRankSlots; ++s) ASSERT_EQ(0, compareRankEntries(sorted[s], moved[s])) << s;

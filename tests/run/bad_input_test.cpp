@@ -220,13 +220,7 @@ bool validHistory(const std::string& bytes) {
 
 std::string historyBytes(const std::vector<std::pair<std::string, int32_t>>& entries) {
   std::string bytes;
-  for (const auto& [name, value] : entries) {
-    std::string record = name;
-    record.resize(36, '\0');
-    const auto bits = static_cast<uint32_t>(value);
-    for (int b = 0; b < 4; ++b) record.push_back(static_cast<char>((bits >> (8 * b)) & 0xFF));
-    bytes += record;
-  }
+  for (const auto& [name, value] : entries) bytes += BbsFixture::historyRecord(name, value);
   return bytes;
 }
 

@@ -46,17 +46,28 @@ void BbsFixture::writeCallers(const std::vector<CallerSpec>& callers) {
   dir.write("BBS/LASTCALL.BBS", bytes);
 }
 
+std::string BbsFixture::areaRecord(const std::string& name) { return RecordBuilder(168).setText(4, name).bytes(); }
+
+std::string BbsFixture::fileRecord(const FileSpec& f) {
+  return RecordBuilder(194).setText(0, f.name).set16(69, f.downloads).setByte(71, f.flags).bytes();
+}
+
+std::string BbsFixture::historyRecord(std::string_view nameBytes, int32_t value) {
+  RecordBuilder r(40);
+  for (std::size_t i = 0; i < nameBytes.size() && i < 36; ++i) r.setByte(i, static_cast<uint8_t>(nameBytes[i]));
+  r.set32(36, static_cast<uint32_t>(value));
+  return r.bytes();
+}
+
 void BbsFixture::writeAreas(const std::vector<std::string>& names) {
   std::string bytes;
-  for (const std::string& n : names) bytes += RecordBuilder(168).setText(4, n).bytes();
+  for (const std::string& n : names) bytes += areaRecord(n);
   dir.write("BBS/FILES.RA", bytes);
 }
 
 void BbsFixture::writeHeader(unsigned area, const std::vector<FileSpec>& files) {
   std::string bytes;
-  for (const FileSpec& f : files) {
-    bytes += RecordBuilder(194).setText(0, f.name).set16(69, f.downloads).setByte(71, f.flags).bytes();
-  }
+  for (const FileSpec& f : files) bytes += fileRecord(f);
   std::string name = "BBS/FILES/HDR/fdb";
   name.append(std::to_string(area)).append(".hdr");
   dir.write(name, bytes);

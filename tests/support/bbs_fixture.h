@@ -48,6 +48,10 @@ class BbsFixture {
 
   static std::string userRecord(const UserSpec& user);
   static std::string callerRecord(const CallerSpec& caller);
+  static std::string areaRecord(const std::string& name);
+  static std::string fileRecord(const FileSpec& file);
+  // One 40-byte kelno.dat entry: up to 36 name bytes as given, NUL-padded.
+  static std::string historyRecord(std::string_view nameBytes, int32_t value);
 
   int run(const std::vector<std::string>& args = {});
   std::string bulletin(const std::string& name) const;  // from C:\BBS\TXT, empty if missing

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -129,6 +130,15 @@ std::string escaped(std::string_view bytes) {
          << "bytes differ at offset " << at << " (expected " << expected.size() << " bytes, got "
          << actual.size() << ")\n  expected: ..." << escaped(expected.substr(from, 100)) << "\n  actual:   ..."
          << escaped(actual.substr(from, 100));
+}
+
+std::string text(const char* format, ...) {
+  char out[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(out, sizeof(out), format, args);
+  va_end(args);
+  return out;
 }
 
 std::string tableRows(const RankTable& table, int count) {

@@ -85,6 +85,10 @@ class FakePlatform : public PosixPlatform {
 ::testing::AssertionResult sameBytes(std::string_view expected, std::string_view actual);
 #define EXPECT_BYTES(expected, actual) EXPECT_TRUE(::kelno::test::sameBytes((expected), (actual)))
 
+// printf-style text (up to 255 bytes); also keeps g++ 12's false -Wrestrict
+// away from "literal" + std::string.
+std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // "name=value" per slot (the first `count`), one line each, for readable
 // table comparisons.
 std::string tableRows(const RankTable& table, int count = kRankSlots);
