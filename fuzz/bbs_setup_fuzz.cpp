@@ -4,7 +4,8 @@
 // offset in the next two bytes, bit 2: no CONFIG.RA at all), then the file.
 #include <string>
 
-#include "config/bbs_setup.h"
+#include "bbsdata/bbs_setup.h"
+#include "platform/exit_code.h"
 #include "fuzz_input.h"
 #include "memory_platform.h"
 
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     readBbsSetup(platform, console, paths);
   } catch (const RunAbort& abort) {
-    FUZZ_CHECK(abort.exitCode == kExitBbsFileFault);
+    FUZZ_CHECK(abort.code == ExitCode::kBbsFileFault);
     return 0;
   }
   // Reaching here means the file was there and readable.

@@ -11,9 +11,10 @@
 #include <string>
 
 #include "bulletin/bulletin_writer.h"
-#include "bulletin/list_kind.h"
+#include "rank/list_kind.h"
 #include "bbsdata/bytes.h"
-#include "config/colours.h"
+#include "bulletin/frames.h"
+#include "platform/text_file.h"
 #include "fuzz_input.h"
 #include "memory_platform.h"
 
@@ -102,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<WriteFile> ansi = createTextFile(platform, "C:\\TOP.ANS");
     std::unique_ptr<WriteFile> plain = createTextFile(platform, "C:\\TOP.ASC");
     BulletinPair pair{*ansi, *plain};
-    writeBulletinHeader(pair, s, listTitle(kind));
-    for (int rank = 1; rank <= kShownRanks; ++rank) writeBulletinRow(pair, s, zone, table[rank - 1], kind, rank);
+    writeBulletinHeader(pair, s, listInfo(kind).title);
+    for (int rank = 1; rank <= kShownRanks; ++rank) writeBulletinRow(pair, s, zone, table[rank - 1], listInfo(kind).format, rank);
     writeBulletinFooter(pair, s);
     ansi->close();
     plain->close();
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ans += rst;
   asc += indent + f.topLeft + h55 + f.topRight + "\n";
   ans += indent + seq(s, s.boxColour) + f.topLeft + h55 + f.topRight + "\n" + rst;
-  for (const std::string_view text : {s.bbsName.view(), listTitle(kind)}) {
+  for (const std::string_view text : {s.bbsName.view(), listInfo(kind).title}) {
     const int n = static_cast<int>(text.size());
     const int a = (54 - n) / 2 + 1;
     const std::string inner = std::string(a, ' ') + std::string(text) + std::string(55 - n - a, ' ');

@@ -43,20 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.setFile("KELNO.CFG", input.rest());
   if (flags & 1) platform.failReadsFrom("KELNO.CFG", failFrom);
   Console console(platform);
-  BbsPaths paths;
-  paths.systemDir.assign(systemDir);
+  // A system directory this long leaves no room for LASTCALL.BBS.
+  const bool lastCallPathFits = systemDir.size() + 12 <= 127;
   Settings settings;
   settings.currentDrive = 'C';
   settings.outputDrive = 0;
 
-  int result = 0;
+  ExitCode result = ExitCode::kDone;
   try {
-    result = parseConfigFile(platform, console, "KELNO.CFG", paths, settings);
+    result = parseConfigFile(platform, console, "KELNO.CFG", lastCallPathFits, settings);
   } catch (const RunAbort& abort) {
     fuzz::checkAbort(abort);
     return 0;
   }
-  FUZZ_CHECK(result == 0 || result == 2);
+  FUZZ_CHECK(result == ExitCode::kDone || result == ExitCode::kConfigFault);
 
   FUZZ_CHECK(settings.boxStyle >= 0 && settings.boxStyle < kBoxStyleCount);
   for (const TextColour* c : {&settings.boxColour, &settings.titleColour, &settings.nameColour,
@@ -79,12 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The first output keyword both enables its list and fixes the drive.
   FUZZ_CHECK(anyList == (settings.outputDrive != 0));
-  if (result == 0) FUZZ_CHECK(anyList);
+  if (result == ExitCode::kDone) FUZZ_CHECK(anyList);
 
-  if (settings.enabled(ListKind::kLastTen)) {
-    FUZZ_CHECK(settings.lastCallPath.view() == systemDir + "LASTCALL.BBS");
-  } else {
-    FUZZ_CHECK(settings.lastCallPath.empty());
-  }
+  if (!lastCallPathFits) FUZZ_CHECK(!settings.enabled(ListKind::kLastTen));
   return 0;
 }

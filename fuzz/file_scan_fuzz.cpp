@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     scanFileAreas(platform, console, settings, paths, files);
   } catch (const RunAbort& abort) {
-    FUZZ_CHECK(abort.exitCode == kExitBbsFileFault);
+    FUZZ_CHECK(abort.code == ExitCode::kBbsFileFault);
     FUZZ_CHECK((flags & 4) || (flags & 1));
     return 0;
   }

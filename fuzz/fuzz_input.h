@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "rank/rank_table.h"
-#include "run/console.h"
+#include "platform/exit_code.h"
 
 #define FUZZ_CHECK(condition)                                                                  \
   do {                                                                                         \
@@ -55,7 +55,7 @@ class FuzzInput {
 // A reader may end the run; only the two codes of the BBS readers and the
 // configuration are expected.
 inline void checkAbort(const RunAbort& abort) {
-  FUZZ_CHECK(abort.exitCode == kExitConfigFault || abort.exitCode == kExitBbsFileFault);
+  FUZZ_CHECK(abort.code == ExitCode::kConfigFault || abort.code == ExitCode::kBbsFileFault);
 }
 
 // Every name in the table ends within its field.

@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool historyFails = flags & 16;
   const uint8_t failFrom = historyFails ? input.byte() : 0;
   settings.sysopName.assign(input.take(std::min<std::size_t>(input.byte(), 35)));
-  settings.lastCallPath.assign(kLastCallPath);
   const TimeZoneRule zone = parseTimeZone(std::string(input.take(input.byte() % 16)));
   LocalDateTime fileDate;
   fileDate.year = 1960 + input.byte();  // also years the time stamps cannot hold
@@ -78,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RankTable loaded = table;
   const bool missing = load == HistoryLoad::kMissing;
   RankTable other = loaded;
-  mergeLastCallers(platform, settings, zone, fileDate, missing, table);
-  mergeLastCallers(platform, settings, zone, fileDate, !missing, other);
+  mergeLastCallers(platform, settings, kLastCallPath, zone, fileDate, missing, table);
+  mergeLastCallers(platform, settings, kLastCallPath, zone, fileDate, !missing, other);
   for (const RankTable* t : {&table, &other}) {
     fuzz::checkNamesEnd(*t);
     // A merge goes through slot 10 and a sort, or changes nothing.

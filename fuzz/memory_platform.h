@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/platform.h"
+#include "platform/platform.h"
 
 namespace kelno::fuzz {
 

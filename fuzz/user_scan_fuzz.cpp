@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     scanUserFile(platform, console, settings, paths, tables);
   } catch (const RunAbort& abort) {
-    FUZZ_CHECK(abort.exitCode == kExitBbsFileFault);
+    FUZZ_CHECK(abort.code == ExitCode::kBbsFileFault);
     FUZZ_CHECK(flags & 16);
     return 0;
   }

@@ -6,6 +6,8 @@
 #include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/record_text.h"
+#include "platform/exit_code.h"
+#include "platform/record_reader.h"
 
 namespace kelno {
 
@@ -18,8 +20,7 @@ namespace header = file_header_record;
 constexpr std::size_t kAreaNameField = area::kSize - area::kName;
 
 [[noreturn]] void cannotOpen(Console& console, const std::string& path) {
-  console.print("\n\xFE KELNO abort - cannot open %s", path.c_str());
-  throw RunAbort{kExitBbsFileFault};
+  abortRun(console, ExitCode::kBbsFileFault, "\n\xFE KELNO abort - cannot open %s", path.c_str());
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
                    RankTable& files) {
   RankFill filesPlaced;
   std::string path(paths.systemDir.view());
-  path.append("FILES.RA");
+  path.append(kFileAreasFileName);
   const std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
   if (!file) cannotOpen(console, path);
   console.print("\n\xFE KELNO reading %s...", path.c_str());

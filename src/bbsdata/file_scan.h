@@ -1,17 +1,17 @@
 // FILES.RA and the file areas' header files: the most downloaded files.
 #pragma once
 
-#include "config/bbs_paths.h"
+#include "bbsdata/bbs_paths.h"
 #include "config/settings.h"
 #include "rank/rank_table.h"
-#include "run/console.h"
-#include "run/platform.h"
+#include "platform/console.h"
+#include "platform/platform.h"
 
 namespace kelno {
 
 // Walks FILES.RA within LastArea and offers every eligible file of every named
-// area to `files`. Prints its message and throws RunAbort(kExitBbsFileFault)
-// when FILES.RA or a named area's header file cannot be opened.
+// area to `files`. Ends the run with kBbsFileFault when FILES.RA or a named
+// area's header file cannot be opened.
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    RankTable& files);
 

@@ -5,7 +5,9 @@
 #include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/record_text.h"
-#include "run/ascii.h"
+#include "platform/ascii.h"
+#include "platform/exit_code.h"
+#include "platform/record_reader.h"
 
 namespace kelno {
 
@@ -99,9 +101,10 @@ HistoryLoad loadHistory(Platform& platform, RankTable& table) {
   return HistoryLoad::kLoaded;
 }
 
-void mergeLastCallers(Platform& platform, const Settings& settings, const TimeZoneRule& zone,
-                      const LocalDateTime& fileDate, bool historyMissing, RankTable& table) {
-  const std::unique_ptr<ReadFile> file = platform.openRead(settings.lastCallPath.view(), nullptr);
+void mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
+                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing,
+                      RankTable& table) {
+  const std::unique_ptr<ReadFile> file = platform.openRead(lastCallPath, nullptr);
   if (!file) return;
 
   if (historyMissing) {
@@ -149,6 +152,35 @@ bool saveHistory(Platform& platform, const RankTable& table) {
   ok = ok && platform.replaceFile(kHistoryTempName, kHistoryFileName);
   if (!ok) platform.removeFile(kHistoryTempName);
   return ok;
+}
+
+namespace {
+
+void saveHistoryOrAbort(Platform& platform, Console& console, const RankTable& table) {
+  if (saveHistory(platform, table)) return;
+  abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cannot write kelno.dat");
+}
+
+}  // namespace
+
+bool updateHistory(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                   const TimeZoneRule& zone, RankTable& table) {
+  const HistoryLoad load = loadHistory(platform, table);
+  if (load == HistoryLoad::kFailed) {
+    // Months of history that nothing can rebuild: never overwrite it.
+    abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cannot read kelno.dat");
+  }
+  FileStatus status;
+  if (platform.fileStatus(paths.lastCallPath.view(), &status) != FileError::kNone) {
+    console.print("\n\xFE KELNO - Cannot access %s", paths.lastCallPath.c_str());
+    console.write("\n\xFE KELNO - Writing default last ten callers file");
+    saveHistoryOrAbort(platform, console, table);
+    return false;
+  }
+  mergeLastCallers(platform, settings, paths.lastCallPath.view(), zone, status.modified,
+                   load == HistoryLoad::kMissing, table);
+  saveHistoryOrAbort(platform, console, table);
+  return true;
 }
 
 }  // namespace kelno

@@ -4,11 +4,12 @@
 
 #include <string_view>
 
+#include "bbsdata/bbs_paths.h"
 #include "config/settings.h"
 #include "rank/rank_table.h"
-#include "run/console.h"
-#include "run/local_time.h"
-#include "run/platform.h"
+#include "platform/console.h"
+#include "platform/local_time.h"
+#include "platform/platform.h"
 
 namespace kelno {
 
@@ -21,14 +22,23 @@ enum class HistoryLoad { kLoaded, kMissing, kFailed };
 // read; the table is left as it was. A short file fills what it reaches.
 HistoryLoad loadHistory(Platform& platform, RankTable& table);
 
-// Adds the calls of LASTCALL.BBS (at settings.lastCallPath) with the date of
+// Adds the calls of LASTCALL.BBS (at `lastCallPath`) with the date of
 // `fileDate`: every record when `historyMissing`, else only the last one
 // unless it is already the call in slot 0.
-void mergeLastCallers(Platform& platform, const Settings& settings, const TimeZoneRule& zone,
-                      const LocalDateTime& fileDate, bool historyMissing, RankTable& table);
+void mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
+                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing,
+                      RankTable& table);
 
 // Writes the table to kelno.dat by way of a new file renamed over the old one,
 // so a failed save leaves the previous history whole. False on any failure.
 bool saveHistory(Platform& platform, const RankTable& table);
+
+// The LastTen steps before its bulletins: load kelno.dat, merge LASTCALL.BBS
+// and save. False when LASTCALL.BBS has no status: both messages are printed,
+// the history is saved as loaded and no LastTen bulletin follows. Ends the run
+// with kConfigFault when kelno.dat exists but cannot be read (it is then never
+// overwritten) or cannot be saved.
+bool updateHistory(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                   const TimeZoneRule& zone, RankTable& table);
 
 }  // namespace kelno

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "run/ascii.h"
+#include "platform/ascii.h"
 
 namespace kelno {
 

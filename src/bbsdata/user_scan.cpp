@@ -1,11 +1,14 @@
 #include "bbsdata/user_scan.h"
 
+#include <span>
 #include <string>
 
 #include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/record_text.h"
-#include "run/ascii.h"
+#include "platform/ascii.h"
+#include "platform/exit_code.h"
+#include "platform/record_reader.h"
 
 namespace kelno {
 
@@ -24,7 +27,46 @@ int16_t fullYear(int16_t twoDigits) {
   return static_cast<int16_t>(twoDigits >= 0 && twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits);
 }
 
-int32_t asValue(uint32_t field) { return static_cast<int32_t>(field); }
+// The value of one user field, as its list ranks it (the 32-bit counters
+// unchanged, the 16-bit message count zero-extended).
+int32_t userValue(const uint8_t* record, ValueSource source) {
+  switch (source) {
+    case ValueSource::kUserKbDownloaded:
+      return static_cast<int32_t>(decodeFixed32(record + layout::kKbDownloaded));
+    case ValueSource::kUserFilesDownloaded:
+      return static_cast<int32_t>(decodeFixed32(record + layout::kFilesDownloaded));
+    case ValueSource::kUserKbUploaded:
+      return static_cast<int32_t>(decodeFixed32(record + layout::kKbUploaded));
+    case ValueSource::kUserFilesUploaded:
+      return static_cast<int32_t>(decodeFixed32(record + layout::kFilesUploaded));
+    case ValueSource::kUserCalls:
+      return static_cast<int32_t>(decodeFixed32(record + layout::kCalls));
+    case ValueSource::kUserMessagesPosted:
+      return static_cast<int32_t>(decodeFixed16(record + layout::kMessagesPosted));
+    case ValueSource::kLastCallers:
+    case ValueSource::kFileDownloads:
+      break;
+  }
+  return 0;
+}
+
+// The lists that the user scan feeds, in the order of kLists.
+struct UserGroup {
+  RankTable* tables[kListKindCount];
+  ValueSource sources[kListKindCount];
+  std::size_t size = 0;
+};
+
+UserGroup userGroup(ListTables& tables) {
+  UserGroup group;
+  for (const ListInfo& list : kLists) {
+    if (!fedByUserScan(list.source)) continue;
+    group.tables[group.size] = &tableOf(tables, list.kind);
+    group.sources[group.size] = list.source;
+    ++group.size;
+  }
+  return group;
+}
 
 }  // namespace
 
@@ -51,18 +93,14 @@ std::string_view userDisplayName(const uint8_t* record, const Settings& settings
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                   ListTables& tables) {
   std::string path(paths.userDir.view());
-  path.append("USERS.BBS");
+  path.append(kUsersFileName);
 
   FileError error = FileError::kNone;
   const std::unique_ptr<ReadFile> file = platform.openRead(path, &error);
-  if (!file) {
-    console.print("\n\a\xFE KELNO abort - cannot open %s", path.c_str());
-    throw RunAbort{kExitBbsFileFault};
-  }
+  if (!file) abortRun(console, ExitCode::kBbsFileFault, "\n\a\xFE KELNO abort - cannot open %s", path.c_str());
   FileStatus status;
   if (!file->status(&status)) {
-    console.print("\n\a\xFE KELNO abort - error on %s", path.c_str());
-    throw RunAbort{kExitBbsFileFault};
+    abortRun(console, ExitCode::kBbsFileFault, "\n\a\xFE KELNO abort - error on %s", path.c_str());
   }
   // A partial record at the end is never read.
   const unsigned long long count = status.size / layout::kSize;
@@ -73,11 +111,9 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   const int32_t today = dayNumber(static_cast<int16_t>(date.month), static_cast<int16_t>(date.day),
                                   static_cast<int16_t>(date.year));
 
-  RankTable* const group[] = {
-      &tableOf(tables, ListKind::kDownloadsK), &tableOf(tables, ListKind::kUploadsK),
-      &tableOf(tables, ListKind::kCalls),      &tableOf(tables, ListKind::kPosters),
-      &tableOf(tables, ListKind::kDownloadsF), &tableOf(tables, ListKind::kUploadsF),
-  };
+  const UserGroup group = userGroup(tables);
+  const std::span<RankTable* const> groupTables(group.tables, group.size);
+  int32_t values[kListKindCount] = {};
   RankFill fillCount;
 
   RecordReader reader(*file, layout::kSize);
@@ -87,21 +123,14 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
     const uint8_t* record = nullptr;
     const RecordReader::Result result = reader.next(&record);
     if (result == RecordReader::Result::kError) {
-      console.print("\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
-      throw RunAbort{kExitBbsFileFault};
+      abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
     }
     // The file shrank since its size was taken: what is left is not a record.
     if (result == RecordReader::Result::kEnd) break;
     if (!selectUser(record, settings, today)) continue;
-    const int32_t values[] = {
-        asValue(decodeFixed32(record + layout::kKbDownloaded)),
-        asValue(decodeFixed32(record + layout::kKbUploaded)),
-        asValue(decodeFixed32(record + layout::kCalls)),
-        static_cast<int32_t>(decodeFixed16(record + layout::kMessagesPosted)),
-        asValue(decodeFixed32(record + layout::kFilesDownloaded)),
-        asValue(decodeFixed32(record + layout::kFilesUploaded)),
-    };
-    offerRankEntryGroup(group, fillCount, userDisplayName(record, settings), values);
+    for (std::size_t t = 0; t < group.size; ++t) values[t] = userValue(record, group.sources[t]);
+    offerRankEntryGroup(groupTables, fillCount, userDisplayName(record, settings),
+                        std::span<const int32_t>(values, group.size));
   }
   console.write("\n");
 }

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bulletin/list_kind.h"
-#include "config/bbs_paths.h"
+#include "rank/list_kind.h"
+#include "bbsdata/bbs_paths.h"
 #include "config/settings.h"
-#include "run/console.h"
-#include "run/platform.h"
+#include "platform/console.h"
+#include "platform/platform.h"
 
 namespace kelno {
 
@@ -21,10 +21,9 @@ bool selectUser(const uint8_t* record, const Settings& settings, int32_t today);
 // the handle is not empty, else the name.
 std::string_view userDisplayName(const uint8_t* record, const Settings& settings);
 
-// Reads userDir + "USERS.BBS" and fills the DownloadsK, UploadsK, Calls,
-// Posters, DownloadsF and UploadsF tables. Prints its message and throws
-// RunAbort(kExitBbsFileFault) when the file cannot be opened, its status
-// taken, or a record read.
+// Reads userDir + USERS.BBS and fills the table of every list that a user
+// field feeds. Ends the run with kBbsFileFault when the file cannot be
+// opened, its status taken, or a record read.
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                   ListTables& tables);
 

@@ -1,11 +1,11 @@
 #include "bulletin/bulletin_writer.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "config/colours.h"
+#include "bulletin/colour_sequence.h"
+#include "bulletin/frames.h"
 
 namespace kelno {
 
@@ -76,22 +76,15 @@ void writeRule(BulletinPair& pair, const Settings& settings, const FrameChars& f
   pair.plain.write(plain);
 }
 
-// Writes what snprintf put into `buffer` (`n` its result), as far as it fits.
-void writeFormatted(WriteFile& file, const char* buffer, std::size_t size, int n) {
-  if (n <= 0) return;
-  file.write(std::string_view(buffer, std::min(static_cast<std::size_t>(n), size - 1)));
-}
-
 // The 11-character value column of a row.
-std::string valueText(const TimeZoneRule& zone, int32_t value, ListKind kind) {
+std::string valueText(const TimeZoneRule& zone, int32_t value, ValueFormat format) {
   char text[32];
   const auto asUnsigned = static_cast<unsigned long>(static_cast<uint32_t>(value));
-  switch (kind) {
-    case ListKind::kDownloadsK:
-    case ListKind::kUploadsK:
+  switch (format) {
+    case ValueFormat::kKilobytes:
       std::snprintf(text, sizeof(text), "%10luK", asUnsigned);
       break;
-    case ListKind::kLastTen:
+    case ValueFormat::kCallTime:
       if (value == 0) {
         std::snprintf(text, sizeof(text), "%-11s", "Never");
       } else {
@@ -100,7 +93,7 @@ std::string valueText(const TimeZoneRule& zone, int32_t value, ListKind kind) {
                       local.minute);
       }
       break;
-    default:
+    case ValueFormat::kCount:
       std::snprintf(text, sizeof(text), " %10lu", asUnsigned);
       break;
   }
@@ -127,33 +120,44 @@ void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::stri
 }
 
 void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone,
-                      const RankEntry& entry, ListKind kind, int rank) {
+                      const RankEntry& entry, ValueFormat format, int rank) {
   const FrameChars frame = frameChars(settings.boxStyle);
-  const std::string value = valueText(zone, entry.value, kind);
+  const std::string value = valueText(zone, entry.value, format);
   std::string_view name = entry.nameView();
-  if (entry.value == 0 && kind != ListKind::kLastTen) name = "Nobody";
+  if (entry.value == 0 && format != ValueFormat::kCallTime) name = "Nobody";
   // A name without its NUL in the 36 bytes would be one too wide.
   if (name.size() > static_cast<std::size_t>(kNameWidth)) name = name.substr(0, kNameWidth);
-  const int nameLength = static_cast<int>(name.size());
 
-  const TextColour& box = settings.boxColour;
-  const TextColour& nameColour = settings.nameColour;
-  const TextColour& valueColour = settings.valueColour;
-  const TextColour& bg = settings.background;
-  char line[256];
-  int n = std::snprintf(line, sizeof(line),
-                        "            \033[%d;%d;%d;%dm%c\033[%d;%d;%d;%dm  %2d. %-35.*s \033[%d;%d;%d;%dm%s  "
-                        "\033[%d;%d;%d;%dm%c\n",
-                        bg.intensity, box.intensity, box.code, bg.code, frame.vertical,
-                        bg.intensity, nameColour.intensity, nameColour.code, bg.code, rank, nameLength,
-                        name.data(), bg.intensity, valueColour.intensity, valueColour.code, bg.code,
-                        value.c_str(), bg.intensity, box.intensity, box.code, bg.code, frame.vertical);
-  writeFormatted(pair.ansi, line, sizeof(line), n);
+  // "  %2d. " then the name padded to its column, one blank, the value.
+  char rankText[16];
+  std::snprintf(rankText, sizeof(rankText), "  %2d. ", rank);
+  std::string nameColumn(rankText);
+  nameColumn.append(name);
+  nameColumn.append(static_cast<std::size_t>(kNameWidth) - name.size(), ' ');
+  nameColumn.push_back(' ');
+
+  std::string ansi(kIndent);
+  ansi.append(seq(settings, settings.boxColour));
+  ansi.push_back(frame.vertical);
+  ansi.append(seq(settings, settings.nameColour));
+  ansi.append(nameColumn);
+  ansi.append(seq(settings, settings.valueColour));
+  ansi.append(value);
+  ansi.append("  ");
+  ansi.append(seq(settings, settings.boxColour));
+  ansi.push_back(frame.vertical);
+  ansi.push_back('\n');
+  pair.ansi.write(ansi);
   pair.ansi.write(kReset);
 
-  n = std::snprintf(line, sizeof(line), "            %c  %2d. %-35.*s %s  %c\n", frame.vertical, rank,
-                    nameLength, name.data(), value.c_str(), frame.vertical);
-  writeFormatted(pair.plain, line, sizeof(line), n);
+  std::string plain(kIndent);
+  plain.push_back(frame.vertical);
+  plain.append(nameColumn);
+  plain.append(value);
+  plain.append("  ");
+  plain.push_back(frame.vertical);
+  plain.push_back('\n');
+  pair.plain.write(plain);
 }
 
 void writeBulletinFooter(BulletinPair& pair, const Settings& settings) {
@@ -165,13 +169,14 @@ void writeBulletinFooter(BulletinPair& pair, const Settings& settings) {
   if (!settings.pauseEnabled) return;
 
   // The prompt ends with 0x01 and no line end: the BBS waits for ENTER there.
-  const TextColour& prompt = settings.pausePromptColour;
-  const TextColour& key = settings.pauseKeyColour;
-  char line[128];
-  const int n = std::snprintf(line, sizeof(line), "\033[%d;%dmPress [\033[%d;%dmENTER\033[%d;%dm] to continue...\x01",
-                              prompt.intensity, prompt.code, key.intensity, key.code, prompt.intensity,
-                              prompt.code);
-  writeFormatted(pair.ansi, line, sizeof(line), n);
+  const std::string prompt = shortColourSequence(settings.pausePromptColour);
+  std::string line(prompt);
+  line.append("Press [");
+  line.append(shortColourSequence(settings.pauseKeyColour));
+  line.append("ENTER");
+  line.append(prompt);
+  line.append("] to continue...\x01");
+  pair.ansi.write(line);
   pair.plain.write("Press [ENTER] to continue...\x01");
 }
 

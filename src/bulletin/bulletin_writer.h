@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-#include "bulletin/list_kind.h"
+#include "rank/list_kind.h"
 #include "config/settings.h"
 #include "rank/rank_table.h"
-#include "run/local_time.h"
-#include "run/platform.h"
+#include "platform/local_time.h"
+#include "platform/platform.h"
 
 namespace kelno {
 
@@ -20,10 +20,11 @@ struct BulletinPair {
 };
 
 void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::string_view title);
-// One row: rank 1-10, the entry's name (or "Nobody") and its value text,
-// chosen by `kind`; LastTen stamps are shown in local time under `zone`.
+// One row: rank 1-10, the entry's name (or "Nobody" for a value of 0, except
+// for call times) and its value text in `format`; call times are shown in
+// local time under `zone`.
 void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone,
-                      const RankEntry& entry, ListKind kind, int rank);
+                      const RankEntry& entry, ValueFormat format, int rank);
 void writeBulletinFooter(BulletinPair& pair, const Settings& settings);
 
 }  // namespace kelno

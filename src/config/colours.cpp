@@ -1,23 +1,8 @@
 #include "config/colours.h"
 
-#include <cstdio>
-
-#include "run/ascii.h"
+#include "platform/ascii.h"
 
 namespace kelno {
-
-const unsigned char boxCorners[4 * kBoxStyleCount] = {
-    0xC9, 0xBB, 0xC8, 0xBC,  // double
-    0xDA, 0xBF, 0xC0, 0xD9,  // single
-    0xD5, 0xB8, 0xD4, 0xBE,  // double horizontal, single vertical
-    0xD6, 0xB7, 0xD3, 0xBD,  // single horizontal, double vertical
-    0x20, 0x20, 0x20, 0x20,  // blank
-};
-const unsigned char boxTees[2 * kBoxStyleCount] = {
-    0xCC, 0xB9, 0xC3, 0xB4, 0xC6, 0xB5, 0xC7, 0xB6, 0x20, 0x20,
-};
-const unsigned char boxVerticals[kBoxStyleCount] = {0xBA, 0xB3, 0xB3, 0xBA, 0x20};
-const unsigned char boxHorizontals[kBoxStyleCount] = {0xCD, 0xC4, 0xCD, 0xC4, 0x20};
 
 namespace {
 
@@ -50,14 +35,6 @@ int findColour(const ColourName (&table)[N], std::string_view name) {
 
 }  // namespace
 
-FrameChars frameChars(int style) {
-  const int s = (style >= 0 && style < kBoxStyleCount) ? style : 0;
-  const auto c = [](unsigned char b) { return static_cast<char>(b); };
-  return FrameChars{c(boxCorners[4 * s]),     c(boxCorners[4 * s + 1]), c(boxCorners[4 * s + 2]),
-                    c(boxCorners[4 * s + 3]), c(boxTees[2 * s]),        c(boxTees[2 * s + 1]),
-                    c(boxVerticals[s]),       c(boxHorizontals[s])};
-}
-
 void lookupForeground(std::string_view name, TextColour& colour) {
   const int i = findColour(kForeground, name);
   if (i < 0) return;
@@ -80,19 +57,6 @@ void parsePauseColours(std::string_view value, TextColour& prompt, TextColour& k
   }
   lookupForeground(value.substr(0, comma), prompt);
   lookupForeground(value.substr(comma + 1), key);
-}
-
-std::string colourSequence(const TextColour& foreground, const TextColour& background) {
-  char text[64];
-  const int n = std::snprintf(text, sizeof(text), "\033[%d;%d;%d;%dm", background.intensity,
-                              foreground.intensity, foreground.code, background.code);
-  return std::string(text, static_cast<std::size_t>(n));
-}
-
-std::string shortColourSequence(const TextColour& colour) {
-  char text[32];
-  const int n = std::snprintf(text, sizeof(text), "\033[%d;%dm", colour.intensity, colour.code);
-  return std::string(text, static_cast<std::size_t>(n));
 }
 
 }  // namespace kelno

@@ -1,81 +1,27 @@
 #include "config/config_file.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "bulletin/list_kind.h"
 #include "config/colours.h"
-#include "run/ascii.h"
+#include "platform/ascii.h"
+#include "platform/text_file.h"
+#include "rank/list_kind.h"
 
 namespace kelno {
 
 namespace {
 
-// Table order is the matching order; the index is the keyword's identity.
-constexpr std::string_view kKeywords[kConfigKeywordCount] = {
-    "Background", "Sysop",     "Box",         "UploadsK",   "DownloadsK", "Calls",   "Posters",  "Files",
-    "LastTen",    "Box_Color", "Title_Color", "Name_Color", "K_Color",    "BBS",     "Cls",      "Hidden",
-    "Pause",      "Alias",     "Days",        "LastArea",   "UploadsF",   "DownloadsF",
-};
-
-enum Keyword {
-  kBackground = 0,
-  kSysop,
-  kBox,
-  kUploadsK,
-  kDownloadsK,
-  kCalls,
-  kPosters,
-  kFiles,
-  kLastTen,
-  kBoxColor,
-  kTitleColor,
-  kNameColor,
-  kKColor,
-  kBbs,
-  kCls,
-  kHidden,
-  kPause,
-  kAlias,
-  kDays,
-  kLastArea,
-  kUploadsF,
-  kDownloadsF,
+// The keywords that are not lists (those are in kLists), by ConfigOption.
+constexpr std::string_view kOptionKeywords[kConfigOptionCount] = {
+    "Background", "Sysop", "Box", "Box_Color", "Title_Color", "Name_Color", "K_Color",
+    "BBS",        "Cls",   "Hidden", "Pause", "Alias",       "Days",        "LastArea",
 };
 
 // A line holds at most 126 characters, the rest of a longer line is the next.
 constexpr std::size_t kMaxLineChars = 126;
 constexpr std::size_t kBbsNameChars = 40;
-constexpr std::string_view kLastCallFileName = "LASTCALL.BBS";
-
-// Result codes of the parse.
-constexpr int kParsed = 0;
-constexpr int kFault = 2;
-constexpr int kNoFile = -1;
-
-struct OutputKeyword {
-  Keyword keyword;
-  ListKind kind;
-  const char* missingMessage;  // printed when the value is absent
-};
-
-constexpr OutputKeyword kOutputKeywords[] = {
-    {kUploadsK, ListKind::kUploadsK, "\n\a\xFE KELNO abort - no uploader file specified\n"},
-    {kDownloadsK, ListKind::kDownloadsK, "\n\a\xFE KELNO abort - no downloader file specified\n"},
-    {kCalls, ListKind::kCalls, "\n\a\xFE KELNO abort - no caller file specified\n"},
-    {kPosters, ListKind::kPosters, "\n\a\xFE KELNO abort - no poster file specified\n"},
-    {kFiles, ListKind::kFiles, "\n\a\xFE KELNO abort - no files file specified\n"},
-    {kLastTen, ListKind::kLastTen, "\n\a\xFE KELNO abort - no last ten file specified\n"},
-    {kUploadsF, ListKind::kUploadsF, "\n\a\xFE KELNO abort - no uploader file specified\n"},
-    {kDownloadsF, ListKind::kDownloadsF, "\n\a\xFE KELNO abort - no downloader file specified\n"},
-};
-
-const OutputKeyword* outputKeyword(int keyword) {
-  for (const OutputKeyword& entry : kOutputKeywords) {
-    if (entry.keyword == keyword) return &entry;
-  }
-  return nullptr;
-}
 
 constexpr const char* kNoBbsMessage = "\n\a\xFE KELNO abort - no BBS specified\n";
 
@@ -121,29 +67,29 @@ enum class Step { kNext, kStop };
 
 class ConfigParser {
  public:
-  ConfigParser(Console& console, const BbsPaths& paths, Settings& settings)
-      : console_(console), paths_(paths), settings_(settings) {}
+  ConfigParser(Console& console, bool lastCallPathFits, Settings& settings)
+      : console_(console), lastCallPathFits_(lastCallPathFits), settings_(settings) {}
 
-  Step apply(int keyword, const ConfigLine& line) {
-    if (const OutputKeyword* output = outputKeyword(keyword)) return applyOutput(*output, line);
+  Step apply(const ConfigKeyword& keyword, const ConfigLine& line) {
+    if (keyword.list) return applyOutput(*keyword.list, line);
     const std::string_view value = line.value;
-    switch (keyword) {
-      case kBackground:
+    switch (keyword.option) {
+      case ConfigOption::kBackground:
         if (line.hasValue) lookupBackground(value, settings_.background);
         break;
-      case kBoxColor:
+      case ConfigOption::kBoxColour:
         if (line.hasValue) lookupForeground(value, settings_.boxColour);
         break;
-      case kTitleColor:
+      case ConfigOption::kTitleColour:
         if (line.hasValue) lookupForeground(value, settings_.titleColour);
         break;
-      case kNameColor:
+      case ConfigOption::kNameColour:
         if (line.hasValue) lookupForeground(value, settings_.nameColour);
         break;
-      case kKColor:
+      case ConfigOption::kValueColour:
         if (line.hasValue) lookupForeground(value, settings_.valueColour);
         break;
-      case kSysop:
+      case ConfigOption::kSysop:
         if (!line.hasValue) return fault("\n\a\xFE KELNO abort - no Sysop name specified\n");
         if (value.size() > settings_.sysopName.kCapacity) {
           return fault("\n\a\xFE KELNO abort - Sysop name longer than 35 characters\n");
@@ -151,36 +97,34 @@ class ConfigParser {
         settings_.sysopGiven = true;
         settings_.sysopName.assign(value);
         break;
-      case kBbs:
+      case ConfigOption::kBbs:
         if (!line.hasValue) return fault(kNoBbsMessage);
         settings_.bbsName.assign(value.substr(0, kBbsNameChars));
         bbsGiven_ = true;
         break;
-      case kBox: {
+      case ConfigOption::kBox: {
         const int16_t style = static_cast<int16_t>(static_cast<uint16_t>(number(line)));
         settings_.boxStyle = (style >= 0 && style < kBoxStyleCount) ? style : int16_t{kBoxDouble};
         break;
       }
-      case kDays:
+      case ConfigOption::kDays:
         settings_.days = number(line);
         break;
-      case kLastArea:
+      case ConfigOption::kLastArea:
         settings_.lastArea = static_cast<uint16_t>(number(line));
         break;
-      case kCls:
+      case ConfigOption::kCls:
         settings_.clearScreen = true;
         break;
-      case kHidden:
+      case ConfigOption::kHidden:
         settings_.includeHidden = true;
         break;
-      case kAlias:
+      case ConfigOption::kAlias:
         settings_.useAlias = true;
         break;
-      case kPause:
+      case ConfigOption::kPause:
         settings_.pauseEnabled = true;
         if (line.hasValue) parsePauseColours(value, settings_.pausePromptColour, settings_.pauseKeyColour);
-        break;
-      default:
         break;
     }
     return Step::kNext;
@@ -188,44 +132,39 @@ class ConfigParser {
 
   // The checks at the end of the file, after a complete read or an
   // unrecognised keyword.
-  int finish(int result) {
+  ExitCode finish(ExitCode result) {
     if (!bbsGiven_) {
       console_.write(kNoBbsMessage);
-      return kFault;
+      return ExitCode::kConfigFault;
     }
     bool anyList = false;
     for (const bool enabled : settings_.listEnabled) anyList = anyList || enabled;
     if (!anyList) {
       console_.write("\n\a\xFE KELNO abort - no output file specified\n");
-      return kFault;
+      return ExitCode::kConfigFault;
     }
     return result;
   }
 
  private:
-  Step applyOutput(const OutputKeyword& output, const ConfigLine& line) {
-    if (!line.hasValue) return fault(output.missingMessage);
-    const std::string_view name = line.value;
-    const std::string_view keyword = kKeywords[output.keyword];
-    FixedText<64>& outputName = settings_.outputName[listIndex(output.kind)];
-    if (name.size() > outputName.kCapacity) {
-      console_.print("\n\a\xFE KELNO abort - %.*s file name longer than %zu characters\n",
-                     static_cast<int>(keyword.size()), keyword.data(), outputName.kCapacity);
+  Step applyOutput(const ListInfo& list, const ConfigLine& line) {
+    if (!line.hasValue) {
+      console_.print("\n\a\xFE %.*s\n", static_cast<int>(list.missingValue.size()), list.missingValue.data());
       return Step::kStop;
     }
-    if (output.kind == ListKind::kLastTen) {
-      const std::size_t pathChars = paths_.systemDir.size() + kLastCallFileName.size();
-      if (pathChars > settings_.lastCallPath.kCapacity) {
-        console_.print("\n\a\xFE KELNO abort - LastTen path longer than %zu characters\n",
-                       settings_.lastCallPath.kCapacity);
-        return Step::kStop;
-      }
-      settings_.lastCallPath.assign(paths_.systemDir.view());
-      settings_.lastCallPath.append(kLastCallFileName);
+    const std::string_view name = line.value;
+    FixedText<64>& outputName = settings_.outputName[listIndex(list.kind)];
+    if (name.size() > outputName.kCapacity) {
+      console_.print("\n\a\xFE KELNO abort - %.*s file name longer than %zu characters\n",
+                     static_cast<int>(list.keyword.size()), list.keyword.data(), outputName.kCapacity);
+      return Step::kStop;
+    }
+    if (list.kind == ListKind::kLastTen && !lastCallPathFits_) {
+      return fault("\n\a\xFE KELNO abort - LastTen path longer than 127 characters\n");
     }
     outputName.assign(name);
     if (settings_.outputDrive == 0) noteOutputDrive(name, settings_);
-    settings_.listEnabled[listIndex(output.kind)] = true;
+    settings_.listEnabled[listIndex(list.kind)] = true;
     return Step::kNext;
   }
 
@@ -238,48 +177,53 @@ class ConfigParser {
   static int32_t number(const ConfigLine& line) { return parseDecimal(line.value); }
 
   Console& console_;
-  const BbsPaths& paths_;
+  bool lastCallPathFits_;
   Settings& settings_;
   bool bbsGiven_ = false;
 };
 
 }  // namespace
 
-int parseConfigFile(Platform& platform, Console& console, std::string_view path, const BbsPaths& paths,
-                    Settings& settings) {
+ExitCode parseConfigFile(Platform& platform, Console& console, std::string_view path, bool lastCallPathFits,
+                         Settings& settings) {
   std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
   if (!file) {
     console.write("\n\n\a\a\xFE KELNO abort - no cfg file");
-    return kNoFile;
+    return ExitCode::kConfigFault;
   }
   auto reader = std::make_unique<TextReader>(std::move(file));
-  ConfigParser parser(console, paths, settings);
-  int result = kParsed;
+  ConfigParser parser(console, lastCallPathFits, settings);
+  ExitCode result = ExitCode::kDone;
   std::string line;
   // A read error ends the file like its end does.
   while (reader->readLine(line, kMaxLineChars)) {
     ConfigLine parsed;
     if (!splitLine(line, parsed)) continue;
-    const int keyword = findKeyword(parsed.keyword);
-    if (keyword < 0) {
+    const std::optional<ConfigKeyword> keyword = findKeyword(parsed.keyword);
+    if (!keyword) {
       console.print("\n\aKELNO abort - bad cfg option = %.*s", static_cast<int>(parsed.keyword.size()),
                     parsed.keyword.data());
-      result = kFault;
+      result = ExitCode::kConfigFault;
       break;
     }
     // A required value that is missing ends the parse without the end checks.
-    if (parser.apply(keyword, parsed) == Step::kStop) return kFault;
+    if (parser.apply(*keyword, parsed) == Step::kStop) return ExitCode::kConfigFault;
   }
   reader.reset();
   return parser.finish(result);
 }
 
-int findKeyword(std::string_view word) {
-  for (int i = 0; i < kConfigKeywordCount; ++i) {
-    if (equalIgnoreCase(kKeywords[i], word)) return i;
+std::optional<ConfigKeyword> findKeyword(std::string_view word) {
+  for (const ListInfo& list : kLists) {
+    if (equalIgnoreCase(list.keyword, word)) return ConfigKeyword{&list, ConfigOption::kBackground};
   }
-  return -1;
+  for (int i = 0; i < kConfigOptionCount; ++i) {
+    if (equalIgnoreCase(kOptionKeywords[i], word)) return ConfigKeyword{nullptr, static_cast<ConfigOption>(i)};
+  }
+  return std::nullopt;
 }
+
+std::string_view optionKeyword(ConfigOption option) { return kOptionKeywords[static_cast<int>(option)]; }
 
 void noteOutputDrive(std::string_view value, Settings& settings) {
   settings.outputDrive = (value.size() >= 2 && value[1] == ':') ? value[0] : settings.currentDrive;

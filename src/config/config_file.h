@@ -1,26 +1,55 @@
 // KELNO.CFG: one keyword per line, ';' comment lines.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
-#include "config/bbs_paths.h"
 #include "config/settings.h"
-#include "run/console.h"
-#include "run/platform.h"
+#include "platform/console.h"
+#include "platform/exit_code.h"
+#include "platform/platform.h"
+#include "rank/list_kind.h"
 
 namespace kelno {
 
-inline constexpr int kConfigKeywordCount = 22;
+// The keywords that are not a list's own.
+enum class ConfigOption {
+  kBackground,
+  kSysop,
+  kBox,
+  kBoxColour,
+  kTitleColour,
+  kNameColour,
+  kValueColour,
+  kBbs,
+  kCls,
+  kHidden,
+  kPause,
+  kAlias,
+  kDays,
+  kLastArea,
+};
+inline constexpr int kConfigOptionCount = 14;
+
+// A recognised keyword: a list's (list set) or another option.
+struct ConfigKeyword {
+  const ListInfo* list = nullptr;
+  ConfigOption option = ConfigOption::kBackground;
+};
 
 // Parses the file at `path` into `settings`, which must hold its defaults
-// with currentDrive set and outputDrive 0. Returns 0 when parsed and
-// complete, 2 after a reported fault, -1 when the file cannot be opened
-// (also reported). `paths.systemDir` gives the LASTCALL.BBS path.
-int parseConfigFile(Platform& platform, Console& console, std::string_view path, const BbsPaths& paths,
-                    Settings& settings);
+// with currentDrive set and outputDrive 0. Returns kDone when parsed and
+// complete, kConfigFault after a reported fault or when the file cannot be
+// opened (also reported). A LastTen line is a fault unless the LASTCALL.BBS
+// path fits its field (`lastCallPathFits`).
+ExitCode parseConfigFile(Platform& platform, Console& console, std::string_view path, bool lastCallPathFits,
+                         Settings& settings);
 
-// The index 0-21 of the keyword equal to `word` ignoring ASCII case, or -1.
-int findKeyword(std::string_view word);
+// The keyword equal to `word` ignoring ASCII case (whole words only), or none.
+std::optional<ConfigKeyword> findKeyword(std::string_view word);
+
+// The keyword of an option as the file spells it: "Box_Color" ...
+std::string_view optionKeyword(ConfigOption option);
 
 // Fixes outputDrive from an output keyword's value: its first character when
 // the second is a colon, else currentDrive.

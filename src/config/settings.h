@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "bulletin/list_kind.h"
+#include "rank/list_kind.h"
 #include "config/colours.h"
-#include "run/fixed_text.h"
+#include "platform/fixed_text.h"
 
 namespace kelno {
 
@@ -30,7 +30,6 @@ struct Settings {
   uint16_t lastArea = 0;
   std::array<bool, kListKindCount> listEnabled{};        // by listIndex()
   std::array<FixedText<64>, kListKindCount> outputName;  // 63 characters each
-  FixedText<128> lastCallPath;                           // 127 characters
   char outputDrive = 0;   // fixed by the first output keyword
   char currentDrive = 0;  // upper-case letter, set by the run
 

@@ -1,25 +1,22 @@
 #include "run/run.h"
 
 #include <memory>
+#include <string>
 
+#include "bbsdata/bbs_setup.h"
 #include "bbsdata/file_scan.h"
+#include "bbsdata/history.h"
 #include "bbsdata/user_scan.h"
-#include "bulletin/list_generation.h"
-#include "bulletin/list_kind.h"
-#include "config/bbs_paths.h"
-#include "config/bbs_setup.h"
+#include "bulletin/list_bulletins.h"
 #include "config/config_file.h"
-#include "config/settings.h"
-#include "run/console.h"
-#include "run/fixed_text.h"
-#include "run/local_time.h"
+#include "platform/fixed_text.h"
 
 namespace kelno {
 
 namespace {
 
-constexpr const char* kUsage =
-    "KELNO v2.50 - Top Ten bulletins for the BBS\n"
+constexpr const char* kUsageBody =
+    " - Top Ten bulletins for the BBS\n"
     "\n"
     "usage: kelno [CONFIGFILE]\n"
     "\n"
@@ -41,6 +38,8 @@ constexpr const char* kUsage =
     "     or kelno.dat that cannot be read or saved\n"
     "  5  a BBS file cannot be opened or read\n";
 
+constexpr uint64_t kMinFreeKilobytes = 4;
+
 // Everything the run keeps for its whole life, zero when it starts.
 struct RunState {
   FixedText<128> configFileName;
@@ -53,16 +52,16 @@ struct RunState {
 // upper-case drive; a letter that names no drive fails the check.
 void checkFreeSpace(Platform& platform, Console& console, const Settings& settings) {
   char letter = settings.outputDrive;
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 0x20);
-  const int drive = static_cast<unsigned char>(letter) - 64;
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  const int drive = static_cast<unsigned char>(letter) - 'A' + 1;  // 1 = A
   const std::optional<uint64_t> freeSpaceK = platform.freeKilobytes(drive);
-  if (!freeSpaceK || *freeSpaceK < 4) {
-    console.print("\n\a\xFE KELNO abort - insufficient disk space drive %c", settings.outputDrive);
-    throw RunAbort{kExitConfigFault};
+  if (!freeSpaceK || *freeSpaceK < kMinFreeKilobytes) {
+    abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - insufficient disk space drive %c",
+             settings.outputDrive);
   }
 }
 
-int run(Platform& platform, Console& console, const std::vector<std::string>& args, RunState& state) {
+ExitCode run(Platform& platform, Console& console, const std::vector<std::string>& args, RunState& state) {
   Settings& settings = state.settings;
   settings.outputDrive = 0;
   platform.clearScreen();
@@ -70,16 +69,15 @@ int run(Platform& platform, Console& console, const std::vector<std::string>& ar
 
   const std::string_view name = args.empty() ? std::string_view("KELNO.CFG") : std::string_view(args[0]);
   if (!state.configFileName.assign(name)) {
-    console.print("\n\a\xFE KELNO abort - cfg file name longer than %zu characters\n",
-                  state.configFileName.kCapacity);
-    return kExitConfigFault;
+    abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cfg file name longer than %zu characters\n",
+             state.configFileName.kCapacity);
   }
   settings.currentDrive = static_cast<char>('A' + platform.currentDrive());
 
   readBbsSetup(platform, console, state.paths);
-  if (parseConfigFile(platform, console, state.configFileName.view(), state.paths, settings) != 0) {
-    return kExitConfigFault;
-  }
+  const ExitCode parsed = parseConfigFile(platform, console, state.configFileName.view(),
+                                          state.paths.lastCallPathFits(), settings);
+  if (parsed != ExitCode::kDone) return parsed;
   checkFreeSpace(platform, console, settings);
 
   scanUserFile(platform, console, settings, state.paths, state.tables);
@@ -90,34 +88,50 @@ int run(Platform& platform, Console& console, const std::vector<std::string>& ar
   generateLists(platform, console, settings, state.paths, zone, state.tables);
 
   console.write("\n\nKELNO done.\n");
-  return kExitDone;
+  return ExitCode::kDone;
+}
+
+// The console's last bytes go out here. A failed flush (stdout closed or
+// full) does not change the code: the bulletins and the history, which the
+// BBS relies on, are written by then.
+ExitCode finish(Platform& platform, ExitCode code) {
+  platform.flushConsole();
+  return code;
 }
 
 }  // namespace
 
-int runKelno(Platform& platform, const std::vector<std::string>& args) {
+void generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                   const TimeZoneRule& zone, ListTables& tables) {
+  for (const ListInfo& list : kLists) {
+    if (!settings.enabled(list.kind)) continue;
+    RankTable& table = tableOf(tables, list.kind);
+    if (list.kind == ListKind::kLastTen && !updateHistory(platform, console, settings, paths, zone, table)) continue;
+    writeListBulletins(platform, console, settings, paths, zone, list, table);
+  }
+}
+
+ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
   Console console(platform);
   if (!args.empty() && args[0] == "--help") {
-    console.write(kUsage);
-    platform.flushConsole();
-    return kExitDone;
+    console.write(kBanner);
+    console.write(kUsageBody);
+    return finish(platform, ExitCode::kDone);
   }
   if (!args.empty() && args[0] == "--version") {
     console.write(kBanner);
     console.write("\n");
-    platform.flushConsole();
-    return kExitDone;
+    return finish(platform, ExitCode::kDone);
   }
   // The state is large (eight tables, the paths, the settings): keep it off the stack.
   auto state = std::make_unique<RunState>();
-  int code;
+  ExitCode code;
   try {
     code = run(platform, console, args, *state);
   } catch (const RunAbort& abort) {
-    code = abort.exitCode;
+    code = abort.code;
   }
-  platform.flushConsole();
-  return code;
+  return finish(platform, code);
 }
 
 }  // namespace kelno

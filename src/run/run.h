@@ -5,15 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "run/platform.h"
+#include "bbsdata/bbs_paths.h"
+#include "config/settings.h"
+#include "platform/console.h"
+#include "platform/exit_code.h"
+#include "platform/local_time.h"
+#include "platform/platform.h"
+#include "rank/list_kind.h"
 
 namespace kelno {
 
 inline constexpr const char* kBanner = "KELNO v2.50";
 
 // Runs KELNO once with the command-line arguments after the program name and
-// returns the exit code: 0 done, 1 configuration or free-space fault, 5 a BBS
-// file that cannot be opened or read.
-int runKelno(Platform& platform, const std::vector<std::string>& args);
+// returns the exit code.
+ExitCode runKelno(Platform& platform, const std::vector<std::string>& args);
+
+// Writes every enabled list in the order of kLists. LastTen's history steps
+// come right before its bulletins and decide whether they are written.
+void generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                   const TimeZoneRule& zone, ListTables& tables);
 
 }  // namespace kelno

@@ -231,7 +231,7 @@ TEST_F(FileScanTest, AMissingFileAbortsWithCodeFive) {
     if (c.filesRa) writeAreas(areasFile({"One", "", "Three"}));
     writeHeader(1, headerFile({{"ONE.ZIP", 1, 0}}));
     files = RankTable{};
-    EXPECT_EQ(kExitBbsFileFault, abortCode([&] { scan(); }));
+    EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scan(); }));
     EXPECT_BYTES(c.console, bbs.platform.console());
     EXPECT_EQ(c.table, tableRows(files, 1));
   }

@@ -95,9 +95,10 @@ Listing historyWithNewest(std::pair<std::string, int32_t> entry) {
   return out;
 }
 
+constexpr std::string_view kLastCallPath = "BBS\\LASTCALL.BBS";
+
 class HistoryTest : public ::testing::Test {
  protected:
-  HistoryTest() { settings.lastCallPath.assign("BBS\\LASTCALL.BBS"); }
 
   BbsFixture bbs;
   Settings settings;
@@ -177,7 +178,7 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
     std::filesystem::remove(bbs.dir.file("BBS/LASTCALL.BBS"));
     if (c.lastCall) bbs.dir.write("BBS/LASTCALL.BBS", *c.lastCall);
     RankTable table = c.firstRun ? nobodyTable() : tableFrom(kHistory);
-    mergeLastCallers(bbs.platform, c.settings, gmt, kFileDate, c.firstRun, table);
+    mergeLastCallers(bbs.platform, c.settings, kLastCallPath, gmt, kFileDate, c.firstRun, table);
     EXPECT_EQ(c.expected, rows(table));
     EXPECT_EQ("", bbs.platform.console());
   }
@@ -190,7 +191,7 @@ TEST_F(HistoryTest, FirstRunOfFifteenCallsKeepsTheTenLatestWithTiesByName) {
                     caller("N12", "08:12"), caller("N13", "08:13"), caller("N15", "08:15"),
                     caller("N06", "08:06")});
   RankTable table = nobodyTable();
-  mergeLastCallers(bbs.platform, settings, gmt, kFileDate, true, table);
+  mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate, true, table);
   EXPECT_EQ(rows({{"N15", at(8, 15)},
                   {"Alice", at(8, 14)},
                   {"bob", at(8, 14)},
@@ -211,13 +212,13 @@ TEST_F(HistoryTest, TheNextRunOverAnUnchangedFileAddsNothing) {
 
   RankTable first{};
   ASSERT_EQ(HistoryLoad::kMissing, loadHistory(bbs.platform, first));
-  mergeLastCallers(bbs.platform, alias, gmt, kFileDate, true, first);
+  mergeLastCallers(bbs.platform, alias, kLastCallPath, gmt, kFileDate, true, first);
   ASSERT_TRUE(saveHistory(bbs.platform, first));
 
   // The next run lists names, not handles: the top call is still known by its handle.
   RankTable next{};
   ASSERT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, next));
-  mergeLastCallers(bbs.platform, settings, gmt, kFileDate, false, next);
+  mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate, false, next);
   EXPECT_EQ(rows({{"Bobby", at(11, 0)}, {"Ann", at(10, 0)}}, true), rows(next));
 }
 
@@ -236,7 +237,7 @@ TEST_F(HistoryTest, TimeStampsFollowTheZoneOfTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     RankTable table = nobodyTable();
-    mergeLastCallers(bbs.platform, settings, eastern, c.fileDate, true, table);
+    mergeLastCallers(bbs.platform, settings, kLastCallPath, eastern, c.fileDate, true, table);
     EXPECT_EQ("Ann", table[0].nameView());
     EXPECT_EQ(c.stamp, table[0].value);
   }

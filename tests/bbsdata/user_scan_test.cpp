@@ -283,7 +283,7 @@ TEST_F(UserScanTest, KeepsTheTopTenOfEachTableAcrossThirteenUsers) {
   bbs.writeUsers(users);
 
   scan();
-  for (ListKind kind : kAllListKinds) sortRankTable(table(kind));
+  for (const ListInfo& list : kLists) sortRankTable(table(list.kind));
 
   EXPECT_EQ(
       "User 13=1300\nUser 12=1200\nUser 11=1100\nUser 10=1000\nUser 09=900\n"
@@ -386,7 +386,7 @@ TEST_F(UserScanTest, FaultsAbortWithCodeFive) {
     Console out(faulty);
     faulty.faults = c.faults;
     if (c.writeFile) fresh.writeUsers({named("Ann"), named("Bob")});
-    EXPECT_EQ(kExitBbsFileFault, abortCode([&] { scanUserFile(faulty, out, settings, paths, tables); }));
+    EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scanUserFile(faulty, out, settings, paths, tables); }));
     EXPECT_BYTES(c.console, faulty.console());
     EXPECT_EQ(tableRows(RankTable{}), tableRows(table(ListKind::kCalls)));
   }

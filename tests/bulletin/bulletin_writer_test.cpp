@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text_file.h"
 #include "support/test_support.h"
 
 namespace kelno {
@@ -54,7 +55,7 @@ class BulletinWriterTest : public ::testing::Test {
     return write([&](BulletinPair& pair) {
       writeBulletinHeader(pair, settings, title);
       for (int rank = 1; rank <= 10; ++rank) {
-        writeBulletinRow(pair, settings, gmt_, table[rank - 1], kind, rank);
+        writeBulletinRow(pair, settings, gmt_, table[rank - 1], listInfo(kind).format, rank);
       }
       writeBulletinFooter(pair, settings);
     });
@@ -63,7 +64,7 @@ class BulletinWriterTest : public ::testing::Test {
   Written row(const Settings& settings, const RankEntry& e, ListKind kind, int rank,
               const TimeZoneRule* zone = nullptr) {
     return write([&](BulletinPair& pair) {
-      writeBulletinRow(pair, settings, zone ? *zone : gmt_, e, kind, rank);
+      writeBulletinRow(pair, settings, zone ? *zone : gmt_, e, listInfo(kind).format, rank);
     });
   }
 

@@ -28,23 +28,21 @@ std::string badOption(std::string_view keyword) {
 }
 
 struct ConfigRun {
-  int result = 0;
+  ExitCode result = ExitCode::kDone;
   std::string console;
   Settings settings;
 };
 
 // Writes `text` as KELNO.CFG in a fresh directory and parses it by its
-// relative name, with the system directory `systemDir`.
-ConfigRun parseText(const std::string& text, std::string_view systemDir = "") {
+// relative name; `lastCallPathFits` says whether a LastTen list can be kept.
+ConfigRun parseText(const std::string& text, bool lastCallPathFits = true) {
   TempDir dir;
   dir.write("KELNO.CFG", text);
   FakePlatform platform(dir.path());
   Console console(platform);
-  BbsPaths paths;
-  paths.systemDir.assign(systemDir);
   ConfigRun run;
   run.settings.currentDrive = kCurrentDrive;
-  run.result = parseConfigFile(platform, console, "KELNO.CFG", paths, run.settings);
+  run.result = parseConfigFile(platform, console, "KELNO.CFG", lastCallPathFits, run.settings);
   run.console = platform.console();
   return run;
 }
@@ -71,8 +69,8 @@ TEST(ConfigFile, ValuesOfCompleteFiles) {
          EXPECT_TRUE(s.enabled(ListKind::kCalls));
          EXPECT_EQ("top", outputName(s, ListKind::kCalls).view());
          EXPECT_EQ(kCurrentDrive, s.outputDrive);
-         for (const ListKind kind : kAllListKinds) {
-           EXPECT_EQ(kind == ListKind::kCalls, s.enabled(kind));
+         for (const ListInfo& list : kLists) {
+           EXPECT_EQ(list.kind == ListKind::kCalls, s.enabled(list.kind));
          }
          EXPECT_EQ(kBoxDouble, s.boxStyle);
          expectColour(s.boxColour, 37, 0);
@@ -80,7 +78,6 @@ TEST(ConfigFile, ValuesOfCompleteFiles) {
          EXPECT_FALSE(s.sysopGiven || s.clearScreen || s.pauseEnabled || s.includeHidden || s.useAlias);
          EXPECT_EQ(0, s.days);
          EXPECT_EQ(0, s.lastArea);
-         EXPECT_TRUE(s.lastCallPath.empty());
        }},
       {"keywords in any letter case", "bbs X\nCALLS c\nbox 3\nBOX_COLOR red\nlastten lt\nk_color WHITE\n",
        [](const Settings& s) {
@@ -94,9 +91,9 @@ TEST(ConfigFile, ValuesOfCompleteFiles) {
                                       "UploadsF uf\nDownloadsF df\n",
        [](const Settings& s) {
          const char* names[] = {"dk", "uk", "top", "po", "lt", "fi", "df", "uf"};
-         for (const ListKind kind : kAllListKinds) {
-           EXPECT_TRUE(s.enabled(kind));
-           EXPECT_EQ(names[listIndex(kind)], outputName(s, kind).view());
+         for (const ListInfo& list : kLists) {
+           EXPECT_TRUE(s.enabled(list.kind));
+           EXPECT_EQ(names[listIndex(list.kind)], outputName(s, list.kind).view());
          }
        }},
       {"Sysop with two blanks: an empty name, given", kBase + "Sysop  \n",
@@ -192,7 +189,7 @@ TEST(ConfigFile, ValuesOfCompleteFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const ConfigRun run = parseText(c.text);
-    EXPECT_EQ(0, run.result);
+    EXPECT_EQ(ExitCode::kDone, run.result);
     EXPECT_BYTES("", run.console);
     c.check(run.settings);
   }
@@ -236,7 +233,7 @@ TEST(ConfigFile, Numbers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const ConfigRun run = parseText(kBase + "Box 3\nDays 5\nLastArea 9\n" + c.line + "\n");
-    EXPECT_EQ(0, run.result);
+    EXPECT_EQ(ExitCode::kDone, run.result);
     EXPECT_EQ(c.box, run.settings.boxStyle);
     EXPECT_EQ(c.days, run.settings.days);
     EXPECT_EQ(c.lastArea, run.settings.lastArea);
@@ -273,7 +270,7 @@ TEST(ConfigFile, Colours) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const ConfigRun run = parseText(kBase + "Background grey\nBox_Color red\n" + c.line + "\n");
-    EXPECT_EQ(0, run.result);
+    EXPECT_EQ(ExitCode::kDone, run.result);
     c.check(run.settings);
   }
 }
@@ -293,80 +290,68 @@ TEST(ConfigFile, OutputDriveFromTheFirstOutputKeyword) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const ConfigRun run = parseText(c.text);
-    EXPECT_EQ(0, run.result);
+    EXPECT_EQ(ExitCode::kDone, run.result);
     EXPECT_EQ(c.drive, run.settings.outputDrive);
   }
 }
 
-TEST(ConfigFile, LastCallPathFromTheSystemDirectory) {
-  struct Case {
-    const char* label;
-    std::string systemDir;
-    std::string path;
-  } cases[] = {
-      {"system directory", "D:\\BBS\\", "D:\\BBS\\LASTCALL.BBS"},
-      {"RA not set: the current directory", "", "LASTCALL.BBS"},
-      {"path of 127 characters", std::string(115, 's'), std::string(115, 's') + "LASTCALL.BBS"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    const ConfigRun run = parseText("BBS x\nLastTen lt\n", c.systemDir);
-    EXPECT_EQ(0, run.result);
-    EXPECT_BYTES("", run.console);
-    EXPECT_EQ(c.path, run.settings.lastCallPath.view());
-  }
+TEST(ConfigFile, LastTenWhenItsPathFits) {
+  const ConfigRun run = parseText("BBS x\nLastTen lt\n");
+  EXPECT_EQ(ExitCode::kDone, run.result);
+  EXPECT_BYTES("", run.console);
+  EXPECT_TRUE(run.settings.enabled(ListKind::kLastTen));
 }
 
 TEST(ConfigFileFaults, MessagesAndResults) {
   struct Case {
     const char* label;
     std::string text;
-    int result;
+    ExitCode result;
     std::string console;
     SettingsCheck check = {};
   } cases[] = {
-      {"empty file", "", 2, kNoBbs},
-      {"comments only", "; one\n  ; two\n", 2, kNoBbs},
-      {"BBS without an output keyword", "BBS x\n", 2, kNoOutput},
-      {"misspelt keyword, BBS later never read", "Boxx 2\nBBS x\nCalls c\n", 2, badOption("Boxx") + kNoBbs},
-      {"keyword with a colon", "BBS x\nBox: 2\nCalls c\n", 2, badOption("Box:") + kNoOutput},
-      {"a tab does not end a keyword", "BBS x\nBox\t2\nCalls c\n", 2, badOption("Box\t2") + kNoOutput},
-      {"unrecognised after a complete file", kBase + "Foo bar\nBox 3\n", 2, badOption("Foo"),
+      {"empty file", "", ExitCode::kConfigFault, kNoBbs},
+      {"comments only", "; one\n  ; two\n", ExitCode::kConfigFault, kNoBbs},
+      {"BBS without an output keyword", "BBS x\n", ExitCode::kConfigFault, kNoOutput},
+      {"misspelt keyword, BBS later never read", "Boxx 2\nBBS x\nCalls c\n", ExitCode::kConfigFault, badOption("Boxx") + kNoBbs},
+      {"keyword with a colon", "BBS x\nBox: 2\nCalls c\n", ExitCode::kConfigFault, badOption("Box:") + kNoOutput},
+      {"a tab does not end a keyword", "BBS x\nBox\t2\nCalls c\n", ExitCode::kConfigFault, badOption("Box\t2") + kNoOutput},
+      {"unrecognised after a complete file", kBase + "Foo bar\nBox 3\n", ExitCode::kConfigFault, badOption("Foo"),
        [](const Settings& s) { EXPECT_EQ(0, s.boxStyle); }},
-      {"a byte above 127 is no white space", "\xA0" "BBS x\nCalls c\n", 2, badOption("\xA0" "BBS") + kNoBbs},
-      {"a NUL cuts the keyword", kBase + "Fo\0o bar\n"s, 2, badOption("Fo")},
-      {"the rest of a 200-character comment", kBase + ";" + std::string(199, 'x') + "\n", 2,
+      {"a byte above 127 is no white space", "\xA0" "BBS x\nCalls c\n", ExitCode::kConfigFault, badOption("\xA0" "BBS") + kNoBbs},
+      {"a NUL cuts the keyword", kBase + "Fo\0o bar\n"s, ExitCode::kConfigFault, badOption("Fo")},
+      {"the rest of a 200-character comment", kBase + ";" + std::string(199, 'x') + "\n", ExitCode::kConfigFault,
        badOption(std::string(74, 'x'))},
-      {"Sysop alone", "Sysop\nBBS x\nCalls c\n", 2, "\n\a\xFE KELNO abort - no Sysop name specified\n",
+      {"Sysop alone", "Sysop\nBBS x\nCalls c\n", ExitCode::kConfigFault, "\n\a\xFE KELNO abort - no Sysop name specified\n",
        [](const Settings& s) {
          EXPECT_FALSE(s.sysopGiven);
          EXPECT_TRUE(s.bbsName.empty());
        }},
-      {"Sysop and one blank", "Sysop \n", 2, "\n\a\xFE KELNO abort - no Sysop name specified\n"},
-      {"Sysop on a final line without a line feed", kBase + "Sysop", 2,
+      {"Sysop and one blank", "Sysop \n", ExitCode::kConfigFault, "\n\a\xFE KELNO abort - no Sysop name specified\n"},
+      {"Sysop on a final line without a line feed", kBase + "Sysop", ExitCode::kConfigFault,
        "\n\a\xFE KELNO abort - no Sysop name specified\n"},
-      {"Sysop and a NUL", kBase + "Sysop\0 Joe\n"s, 2, "\n\a\xFE KELNO abort - no Sysop name specified\n"},
-      {"settings before a fault stay", "BBS x\nBox 3\nSysop\nDays 5\n", 2,
+      {"Sysop and a NUL", kBase + "Sysop\0 Joe\n"s, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - no Sysop name specified\n"},
+      {"settings before a fault stay", "BBS x\nBox 3\nSysop\nDays 5\n", ExitCode::kConfigFault,
        "\n\a\xFE KELNO abort - no Sysop name specified\n",
        [](const Settings& s) {
          EXPECT_EQ(3, s.boxStyle);
          EXPECT_EQ(0, s.days);
        }},
-      {"BBS without value", "Calls c\nBBS\n", 2, "\n\a\xFE KELNO abort - no BBS specified\n"},
-      {"Sysop of 36 characters", "Sysop " + std::string(36, 's') + "\nBBS x\nCalls c\n", 2,
+      {"BBS without value", "Calls c\nBBS\n", ExitCode::kConfigFault, "\n\a\xFE KELNO abort - no BBS specified\n"},
+      {"Sysop of 36 characters", "Sysop " + std::string(36, 's') + "\nBBS x\nCalls c\n", ExitCode::kConfigFault,
        "\n\a\xFE KELNO abort - Sysop name longer than 35 characters\n",
        [](const Settings& s) {
          EXPECT_FALSE(s.sysopGiven);
          EXPECT_TRUE(s.sysopName.empty());
        }},
-      {"output name of 64 characters", "BBS x\nuploadsk " + std::string(64, 'u') + "\nCalls c\n", 2,
+      {"output name of 64 characters", "BBS x\nuploadsk " + std::string(64, 'u') + "\nCalls c\n", ExitCode::kConfigFault,
        "\n\a\xFE KELNO abort - UploadsK file name longer than 63 characters\n",
        [](const Settings& s) {
          EXPECT_FALSE(s.enabled(ListKind::kUploadsK));
          EXPECT_TRUE(outputName(s, ListKind::kUploadsK).empty());
          EXPECT_EQ(0, s.outputDrive);
        }},
-      {"unrecognised keyword, then no output", "BBS x\nFoo\nCalls c\n", 2, badOption("Foo") + kNoOutput},
+      {"unrecognised keyword, then no output", "BBS x\nFoo\nCalls c\n", ExitCode::kConfigFault, badOption("Foo") + kNoOutput},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -396,18 +381,17 @@ TEST(ConfigFileFaults, OutputKeywordWithoutValue) {
       SCOPED_TRACE(std::string(c.keyword) + ", then " + e.label);
       // No end checks after the fault: the file has no BBS line.
       const ConfigRun run = parseText(std::string(c.keyword) + e.ending);
-      EXPECT_EQ(2, run.result);
+      EXPECT_EQ(ExitCode::kConfigFault, run.result);
       EXPECT_BYTES(std::string("\n\a\xFE KELNO abort - ").append(c.message).append("\n"), run.console);
     }
   }
 }
 
 TEST(ConfigFileFaults, LastTenPathTooLong) {
-  const ConfigRun run = parseText("BBS x\nLastTen lt\n", std::string(116, 's'));
-  EXPECT_EQ(2, run.result);
+  const ConfigRun run = parseText("BBS x\nLastTen lt\n", false);
+  EXPECT_EQ(ExitCode::kConfigFault, run.result);
   EXPECT_BYTES("\n\a\xFE KELNO abort - LastTen path longer than 127 characters\n", run.console);
   EXPECT_FALSE(run.settings.enabled(ListKind::kLastTen));
-  EXPECT_TRUE(run.settings.lastCallPath.empty());
 }
 
 TEST(ConfigFileFaults, FileCannotBeOpened) {
@@ -419,7 +403,7 @@ TEST(ConfigFileFaults, FileCannotBeOpened) {
     Console console(platform);
     Settings settings;
     settings.currentDrive = kCurrentDrive;
-    EXPECT_EQ(-1, parseConfigFile(platform, console, "KELNO.CFG", BbsPaths{}, settings));
+    EXPECT_EQ(ExitCode::kConfigFault, parseConfigFile(platform, console, "KELNO.CFG", true, settings));
     EXPECT_BYTES("\n\n\a\a\xFE KELNO abort - no cfg file", platform.console());
   }
 }
@@ -432,31 +416,39 @@ TEST(ConfigFile, FileNamedByDosPath) {
   Console console(platform);
   Settings settings;
   settings.currentDrive = kCurrentDrive;
-  EXPECT_EQ(0, parseConfigFile(platform, console, "D:\\CFG\\MY.CFG", BbsPaths{}, settings));
+  EXPECT_EQ(ExitCode::kDone, parseConfigFile(platform, console, "D:\\CFG\\MY.CFG", true, settings));
   EXPECT_EQ("Test", settings.bbsName.view());
 }
 
+// The name a match stands for: the list's keyword or the option's.
+std::string matchedKeyword(std::string_view word) {
+  const std::optional<ConfigKeyword> match = findKeyword(word);
+  if (!match) return "<none>";
+  return std::string(match->list ? match->list->keyword : optionKeyword(match->option));
+}
+
 TEST(ConfigFileFindKeyword, WholeKeywordIgnoringAsciiCase) {
-  const char* table[kConfigKeywordCount] = {
-      "Background", "Sysop",     "Box",         "UploadsK",   "DownloadsK", "Calls",  "Posters", "Files",
-      "LastTen",    "Box_Color", "Title_Color", "Name_Color", "K_Color",    "BBS",    "Cls",     "Hidden",
-      "Pause",      "Alias",     "Days",        "LastArea",   "UploadsF",   "DownloadsF",
-  };
-  for (int i = 0; i < kConfigKeywordCount; ++i) {
-    SCOPED_TRACE(table[i]);
-    EXPECT_EQ(i, findKeyword(table[i]));
+  // All 22 keywords, as the file spells them.
+  for (const char* keyword : {"Background", "Sysop", "Box", "UploadsK", "DownloadsK", "Calls", "Posters", "Files",
+                              "LastTen", "Box_Color", "Title_Color", "Name_Color", "K_Color", "BBS", "Cls",
+                              "Hidden", "Pause", "Alias", "Days", "LastArea", "UploadsF", "DownloadsF"}) {
+    SCOPED_TRACE(keyword);
+    EXPECT_EQ(keyword, matchedKeyword(keyword));
   }
+  EXPECT_EQ(ListKind::kLastTen, findKeyword("lastten")->list->kind);
+  EXPECT_EQ(ConfigOption::kValueColour, findKeyword("K_COLOR")->option);
   struct Case {
     const char* word;
-    int index;
+    const char* keyword;
   } cases[] = {
-      {"box", 2},    {"BOX_COLOR", 9}, {"lastten", 8}, {"k_color", 12}, {"bbs", 13},    {"DOWNLOADSF", 21},
-      {"Bo", -1},    {"Box_", -1},     {"Boxx", -1},   {"Box ", -1},    {"BBS:", -1},   {"K-Color", -1},
-      {"", -1},      {"Box\t2", -1},   {"Calls\n", -1},
+      {"box", "Box"},    {"BOX_COLOR", "Box_Color"}, {"lastten", "LastTen"}, {"k_color", "K_Color"},
+      {"bbs", "BBS"},    {"DOWNLOADSF", "DownloadsF"}, {"Bo", "<none>"},     {"Box_", "<none>"},
+      {"Boxx", "<none>"}, {"Box ", "<none>"},         {"BBS:", "<none>"},    {"K-Color", "<none>"},
+      {"", "<none>"},    {"Box\t2", "<none>"},         {"Calls\n", "<none>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(c.index, findKeyword(c.word));
+    EXPECT_EQ(c.keyword, matchedKeyword(c.word));
   }
 }
 

@@ -75,7 +75,7 @@ void BbsFixture::writeHeader(unsigned area, const std::vector<FileSpec>& files) 
 
 int BbsFixture::run(const std::vector<std::string>& args) {
   platform.clearConsole();
-  return runKelno(platform, args);
+  return static_cast<int>(runKelno(platform, args));  // the number the process ends with
 }
 
 std::string BbsFixture::bulletin(const std::string& name) const {

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "run/ascii.h"
-#include "run/console.h"
+#include "platform/ascii.h"
+#include "platform/console.h"
 
 namespace kelno::test {
 
@@ -152,13 +152,13 @@ std::string tableRows(const RankTable& table, int count) {
   return out;
 }
 
-int abortCode(const std::function<void()>& action) {
+std::optional<ExitCode> abortCode(const std::function<void()>& action) {
   try {
     action();
   } catch (const RunAbort& abort) {
-    return abort.exitCode;
+    return abort.code;
   }
-  return -1;
+  return std::nullopt;
 }
 
 RecordBuilder& RecordBuilder::setByte(std::size_t offset, uint8_t value) {

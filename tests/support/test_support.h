@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exit_code.h"
 #include "rank/rank_table.h"
-#include "run/posix_platform.h"
+#include "platform/posix_platform.h"
 
 namespace kelno::test {
 
@@ -93,8 +94,8 @@ std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // table comparisons.
 std::string tableRows(const RankTable& table, int count = kRankSlots);
 
-// The exit code of the RunAbort that `action` throws, or -1 when none.
-int abortCode(const std::function<void()>& action);
+// The exit code of the run abort that `action` throws, or none.
+std::optional<ExitCode> abortCode(const std::function<void()>& action);
 
 // A record of `size` zero bytes with helpers to put fields at offsets.
 class RecordBuilder {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "run/cp437.h"
+#include "platform/cp437.h"
 
 namespace kelno::tools {
 

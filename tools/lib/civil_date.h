@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/platform.h"
+#include "platform/platform.h"
 
 namespace kelno::tools {
 

@@ -1,4 +1,4 @@
-#include "config/bbs_setup.h"
+#include "bbsdata/bbs_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ std::string readingMessage(std::string_view path) {
 struct SetupRun {
   BbsPaths paths;
   std::string console;
-  std::optional<int> abortCode;
+  std::optional<ExitCode> abortCode;
 };
 
 SetupRun readSetup(FakePlatform& platform) {
@@ -43,7 +43,7 @@ SetupRun readSetup(FakePlatform& platform) {
   try {
     readBbsSetup(platform, console, run.paths);
   } catch (const RunAbort& abort) {
-    run.abortCode = abort.exitCode;
+    run.abortCode = abort.code;
   }
   run.console = platform.console();
   return run;
@@ -79,6 +79,26 @@ TEST(BbsSetup, FindsConfigRaThroughRa) {
     EXPECT_EQ("C:\\BULL\\", run.paths.bulletinDir.view());
     EXPECT_EQ("C:\\USERS\\", run.paths.userDir.view());
     EXPECT_EQ("E:\\FILES\\HDR\\", run.paths.headerDir.view());
+    EXPECT_EQ(std::string(c.systemDir) + "LASTCALL.BBS", run.paths.lastCallPath.view());
+  }
+}
+
+// LASTCALL.BBS lies in the system directory; a path over 127 characters is
+// left empty, and a LastTen list is then refused.
+TEST(BbsSetup, LastCallPathFitsOrStaysEmpty) {
+  for (const std::size_t length : {115u, 116u}) {
+    SCOPED_TRACE(length);
+    TempDir dir;
+    std::string ra(1, '\\');  // `length` characters, a backslash at both ends
+    ra.append(length - 2, 's').push_back('\\');
+    dir.write(std::string(length - 2, 's') + "/CONFIG.RA", setupRecord("C:\\B", "C:\\U", "E:\\F"));
+    FakePlatform platform(dir.path());
+    platform.setEnv("KELNO_DRIVE_C", dir.path());
+    platform.setEnv("RA", ra);
+    const SetupRun run = readSetup(platform);
+    ASSERT_FALSE(run.abortCode);
+    EXPECT_EQ(length <= 115, run.paths.lastCallPathFits());
+    EXPECT_EQ(length <= 115 ? ra.append("LASTCALL.BBS") : std::string(), run.paths.lastCallPath.view());
   }
 }
 
@@ -160,7 +180,7 @@ TEST(BbsSetup, DirectoryTooLongForItsField) {
     dir.write("CONFIG.RA", c.record);
     FakePlatform platform(dir.path());
     const SetupRun run = readSetup(platform);
-    EXPECT_EQ(kExitBbsFileFault, run.abortCode);
+    EXPECT_EQ(ExitCode::kBbsFileFault, run.abortCode);
     EXPECT_BYTES(readingMessage("CONFIG.RA") + tooLong, run.console);
   }
 }
@@ -205,7 +225,7 @@ TEST(BbsSetup, RaTooLongForTheSetupPath) {
       EXPECT_EQ(120u, run.paths.systemDir.size());
       EXPECT_BYTES(readingMessage("D:\\" + std::string(116, 'a') + "\\CONFIG.RA"), run.console);
     } else {
-      EXPECT_EQ(kExitBbsFileFault, run.abortCode);
+      EXPECT_EQ(ExitCode::kBbsFileFault, run.abortCode);
       EXPECT_BYTES("\n\n\a\a\xFE KELNO abort - RA directory too long", run.console);
     }
   }
@@ -230,7 +250,7 @@ TEST(BbsSetup, CannotOpen) {
     FakePlatform platform(dir.path());
     if (c.ra) platform.setEnv("RA", *c.ra);
     const SetupRun run = readSetup(platform);
-    EXPECT_EQ(kExitBbsFileFault, run.abortCode);
+    EXPECT_EQ(ExitCode::kBbsFileFault, run.abortCode);
     EXPECT_BYTES(std::string("\n\n\a\a\xFE KELNO abort - cannot open ").append(c.setupPath), run.console);
   }
 }
@@ -257,7 +277,7 @@ TEST(BbsSetup, ReadError) {
   ReadFailingPlatform platform(dir.path());
   platform.setEnv("RA", "C:\\RA");
   const SetupRun run = readSetup(platform);
-  EXPECT_EQ(kExitBbsFileFault, run.abortCode);
+  EXPECT_EQ(ExitCode::kBbsFileFault, run.abortCode);
   EXPECT_BYTES("\n\n\xFE KELNO reading C:\\RA\\CONFIG.RA...\n\nKELNO abort - read error on C:\\RA\\CONFIG.RA\n\n\a",
                run.console);
 }

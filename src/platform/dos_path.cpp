@@ -1,4 +1,4 @@
-#include "run/dos_path.h"
+#include "platform/dos_path.h"
 
 namespace kelno {
 

@@ -1,4 +1,4 @@
-#include "run/console.h"
+#include "platform/console.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -7,13 +7,17 @@
 namespace kelno {
 
 void Console::print(const char* format, ...) {
-  char small[512];
   va_list args;
   va_start(args, format);
+  vprint(format, args);
+  va_end(args);
+}
+
+void Console::vprint(const char* format, va_list args) {
+  char small[512];
   va_list again;
   va_copy(again, args);
   const int n = std::vsnprintf(small, sizeof(small), format, args);
-  va_end(args);
   if (n < 0) {
     va_end(again);
     return;

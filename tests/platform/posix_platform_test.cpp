@@ -1,11 +1,10 @@
-#include "run/posix_platform.h"
+#include "platform/posix_platform.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "run/dos_path.h"
 #include "support/test_support.h"
 
 namespace kelno {
@@ -13,36 +12,6 @@ namespace {
 
 using test::FakePlatform;
 using test::TempDir;
-
-TEST(DosPath, SplitsDrivesAndBothSeparators) {
-  struct Case {
-    const char* path;
-    bool valid;
-    char drive;
-    bool rooted;
-    std::vector<std::string> components;
-  } cases[] = {
-      {"C:\\RA\\USERS.BBS", true, 'C', true, {"RA", "USERS.BBS"}},
-      {"d:\\x", true, 'D', true, {"x"}},
-      {"E:a", true, 'E', true, {"a"}},
-      {"\\RA\\X", true, 0, true, {"RA", "X"}},
-      {"/srv/bbs/", true, 0, true, {"srv", "bbs"}},
-      {"RA\\TXT/a.ans", true, 0, false, {"RA", "TXT", "a.ans"}},
-      {"C:\\RA\\D:TOP.ans", false, 0, false, {}},
-      {"A:B:", false, 0, false, {}},
-      {"1:x", false, 0, false, {}},
-      {"", false, 0, false, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    const std::optional<DosPath> p = parseDosPath(c.path);
-    ASSERT_EQ(c.valid, p.has_value());
-    if (!p) continue;
-    EXPECT_EQ(c.drive, p->drive);
-    EXPECT_EQ(c.rooted, p->rooted);
-    EXPECT_EQ(c.components, p->components);
-  }
-}
 
 class PlatformFiles : public ::testing::Test {
  protected:
@@ -140,46 +109,6 @@ TEST_F(PlatformFiles, ModificationTimeIsHostLocalTime) {
   EXPECT_EQ(21, st.modified.day);
   EXPECT_EQ(23, st.modified.hour);
   EXPECT_EQ(50, st.modified.minute);
-}
-
-TEST_F(PlatformFiles, TextFilesStoreCrLfAndReadAsDosTextMode) {
-  auto out = createTextFile(platform, "T.TXT");
-  ASSERT_TRUE(out);
-  out->write("a\nb\n\nc");
-  ASSERT_TRUE(out->close());
-  EXPECT_EQ("a\r\nb\r\n\r\nc", dir.read("cwd/T.TXT").value_or(""));
-
-  dir.write("cwd/IN.TXT", "one\r\ntwo\r\r\n" + std::string(10, 'x') + "\nafter\x1Ahidden\n");
-  TextReader reader(platform.openRead("IN.TXT", nullptr));
-  std::string line;
-  std::vector<std::string> lines;
-  while (reader.readLine(line, 4)) lines.push_back(line);
-  EXPECT_EQ((std::vector<std::string>{"one\n", "two\n", "xxxx", "xxxx", "xx\n", "afte", "r"}), lines);
-}
-
-TEST_F(PlatformFiles, RecordReaderGivesWholeRecordsInBlocks) {
-  std::string bytes;
-  for (int i = 0; i < 7; ++i) bytes += std::string(3, static_cast<char>('a' + i));
-  bytes += "zz";  // a trailing part shorter than a record
-  dir.write("cwd/R.DAT", bytes);
-  for (const std::size_t block : {1u, 2u, 3u, 100u}) {
-    SCOPED_TRACE(block);
-    auto file = platform.openRead("R.DAT", nullptr);
-    ASSERT_TRUE(file);
-    RecordReader reader(*file, 3, block);
-    const uint8_t* record = nullptr;
-    std::string seen;
-    while (reader.next(&record) == RecordReader::Result::kRecord) seen.push_back(static_cast<char>(record[0]));
-    EXPECT_EQ("abcdefg", seen);
-    EXPECT_EQ(2u, reader.trailingBytes());
-  }
-  auto file = platform.openRead("R.DAT", nullptr);
-  RecordReader limited(*file, 3, 4);
-  limited.limitRecords(5);
-  const uint8_t* record = nullptr;
-  int n = 0;
-  while (limited.next(&record) == RecordReader::Result::kRecord) ++n;
-  EXPECT_EQ(5, n);
 }
 
 }  // namespace

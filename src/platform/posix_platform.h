@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "run/platform.h"
+#include "platform/platform.h"
 
 namespace kelno {
 

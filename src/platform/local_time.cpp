@@ -1,4 +1,4 @@
-#include "run/local_time.h"
+#include "platform/local_time.h"
 
 namespace kelno {
 

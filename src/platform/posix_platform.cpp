@@ -1,4 +1,4 @@
-#include "run/posix_platform.h"
+#include "platform/posix_platform.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,9 +15,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "run/ascii.h"
-#include "run/cp437.h"
-#include "run/dos_path.h"
+#include "platform/ascii.h"
+#include "platform/cp437.h"
+#include "platform/dos_path.h"
 
 namespace kelno {
 
@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::size_t kConsoleBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
+// The current drive when no mapped drive holds the current directory.
+constexpr int kDefaultDrive = 'C' - 'A';
 
 // errno to the program's kinds of failure, in one place.
 FileError errorKind(int err) {
@@ -224,7 +226,7 @@ std::optional<std::string> PosixPlatform::driveRoot(char letter) {
 
 int PosixPlatform::currentDrive() {
   const std::string here = realDirectory(workingDirectory_);
-  int best = 2;  // C
+  int best = kDefaultDrive;
   std::size_t bestLength = 0;
   bool found = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {

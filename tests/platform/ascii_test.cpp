@@ -1,4 +1,4 @@
-#include "run/ascii.h"
+#include "platform/ascii.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "config/bbs_setup.h"
+#include "bbsdata/bbs_setup.h"
 
 #include <array>
 #include <cstdint>
@@ -6,15 +6,13 @@
 
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/record_text.h"
-#include "run/ascii.h"
-#include "run/fixed_text.h"
+#include "platform/exit_code.h"
+#include "platform/fixed_text.h"
 
 namespace kelno {
 
 namespace {
 
-constexpr std::string_view kSetupFileName = "CONFIG.RA";
-constexpr std::string_view kUsersFileName = "USERS.BBS";
 constexpr std::string_view kHeaderSubdir = "HDR\\";
 
 // The three texts are read as fields of these sizes; a length byte that
@@ -34,17 +32,9 @@ bool endWithBackslash(FixedText<N>& dir) {
   return dir.append("\\");
 }
 
-// The texts are used as C strings: a NUL among the counted characters ends
-// the text there.
-std::string_view setupText(const std::array<uint8_t, setup_record::kSize>& record, std::size_t offset,
-                           std::size_t fieldSize) {
-  const std::string_view text = unpackString(record.data() + offset, fieldSize);
-  return textInBuffer(text.data(), text.size());
-}
-
 [[noreturn]] void directoryTooLong(Console& console, const SetupPath& setupPath) {
-  console.print("\n\n\a\a\xFE KELNO abort - directory too long in %s", setupPath.c_str());
-  throw RunAbort{kExitBbsFileFault};
+  abortRun(console, ExitCode::kBbsFileFault, "\n\n\a\a\xFE KELNO abort - directory too long in %s",
+           setupPath.c_str());
 }
 
 }  // namespace
@@ -54,8 +44,7 @@ void readBbsSetup(Platform& platform, Console& console, BbsPaths& paths) {
   if (const std::optional<std::string> ra = platform.environment("RA")) {
     if (!paths.systemDir.assign(*ra) || !endWithBackslash(paths.systemDir) ||
         !setupPath.assign(paths.systemDir.view()) || !setupPath.append(kSetupFileName)) {
-      console.write("\n\n\a\a\xFE KELNO abort - RA directory too long");
-      throw RunAbort{kExitBbsFileFault};
+      abortRun(console, ExitCode::kBbsFileFault, "\n\n\a\a\xFE KELNO abort - RA directory too long");
     }
   } else {
     setupPath.assign(kSetupFileName);
@@ -64,8 +53,7 @@ void readBbsSetup(Platform& platform, Console& console, BbsPaths& paths) {
   FileError error = FileError::kNone;
   std::unique_ptr<ReadFile> file = platform.openRead(setupPath.view(), &error);
   if (!file) {
-    console.print("\n\n\a\a\xFE KELNO abort - cannot open %s", setupPath.c_str());
-    throw RunAbort{kExitBbsFileFault};
+    abortRun(console, ExitCode::kBbsFileFault, "\n\n\a\a\xFE KELNO abort - cannot open %s", setupPath.c_str());
   }
   console.print("\n\n\xFE KELNO reading %s...", setupPath.c_str());
 
@@ -73,16 +61,15 @@ void readBbsSetup(Platform& platform, Console& console, BbsPaths& paths) {
   // text beyond its end reads as empty.
   std::array<uint8_t, setup_record::kSize> record{};
   if (file->read(record.data(), record.size()) < 0) {
-    console.print("\n\nKELNO abort - read error on %s\n\n\a", setupPath.c_str());
-    throw RunAbort{kExitBbsFileFault};
+    abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", setupPath.c_str());
   }
   file.reset();
 
-  const std::string_view bulletinText = setupText(record, setup_record::kBulletinDir, kBulletinDirField);
-  const std::string_view userText = setupText(record, setup_record::kUserDir, kUserDirField);
-  const std::string_view fileBaseText = setupText(record, setup_record::kFileBaseDir, kFileBaseDirField);
+  const std::string_view bulletinText = fieldText(record.data() + setup_record::kBulletinDir, kBulletinDirField);
+  const std::string_view userText = fieldText(record.data() + setup_record::kUserDir, kUserDirField);
+  const std::string_view fileBaseText = fieldText(record.data() + setup_record::kFileBaseDir, kFileBaseDirField);
 
-  // The run appends USERS.BBS to userDir in place, so it must leave room.
+  // USERS.BBS is opened as userDir + its name, which must fit the field.
   if (!paths.userDir.assign(userText) || !endWithBackslash(paths.userDir) ||
       paths.userDir.size() + kUsersFileName.size() > paths.userDir.kCapacity) {
     directoryTooLong(console, setupPath);
@@ -93,6 +80,10 @@ void readBbsSetup(Platform& platform, Console& console, BbsPaths& paths) {
   if (!paths.headerDir.assign(fileBaseText) || !endWithBackslash(paths.headerDir) ||
       !paths.headerDir.append(kHeaderSubdir)) {
     directoryTooLong(console, setupPath);
+  }
+  // A LastTen list then reports the path as too long.
+  if (!paths.lastCallPath.assign(paths.systemDir.view()) || !paths.lastCallPath.append(kLastCallFileName)) {
+    paths.lastCallPath.clear();
   }
 }
 

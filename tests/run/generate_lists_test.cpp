@@ -1,4 +1,4 @@
-#include "bulletin/list_generation.h"
+#include "run/run.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +42,12 @@ std::string callerRecord(const std::string& name, const std::string& time) {
       .bytes();
 }
 
-class ListGenerationTest : public ::testing::Test {
+class GenerateListsTest : public ::testing::Test {
  protected:
-  ListGenerationTest() {
+  GenerateListsTest() {
     dir_.makeDir("TXT");
     paths_.bulletinDir.assign("TXT\\");
-    settings_.lastCallPath.assign("BBS\\LASTCALL.BBS");
+    paths_.lastCallPath.assign("BBS\\LASTCALL.BBS");
   }
 
   void enable(ListKind kind, const std::string& outputName) {
@@ -68,7 +68,7 @@ class ListGenerationTest : public ::testing::Test {
   ListTables tables_{};
 };
 
-TEST_F(ListGenerationTest, WritesTheEnabledListsInTheFixedOrder) {
+TEST_F(GenerateListsTest, WritesTheEnabledListsInTheFixedOrder) {
   // Enabled in an order of their own; the generation order is fixed.
   enable(ListKind::kFiles, "FILES");
   enable(ListKind::kPosters, "POSTERS");
@@ -118,13 +118,13 @@ TEST_F(ListGenerationTest, WritesTheEnabledListsInTheFixedOrder) {
   EXPECT_FALSE(dir_.exists("TXT/DLF.asc"));
 }
 
-TEST_F(ListGenerationTest, OnlyFilesEnabled) {
+TEST_F(GenerateListsTest, OnlyFilesEnabled) {
   enable(ListKind::kFiles, "FILES");
   generate();
   EXPECT_BYTES("\n\xFE KELNO - selecting top downloads...writing files", platform_.console());
 }
 
-TEST_F(ListGenerationTest, PairsThatCannotBeCreatedAreReportedAndSkipped) {
+TEST_F(GenerateListsTest, PairsThatCannotBeCreatedAreReportedAndSkipped) {
   const std::string longDir(60, 'L');
   dir_.makeDir(longDir);
   struct Case {
@@ -158,7 +158,7 @@ TEST_F(ListGenerationTest, PairsThatCannotBeCreatedAreReportedAndSkipped) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_.file("TXT")));
 }
 
-TEST_F(ListGenerationTest, NameOf127CharactersFits) {
+TEST_F(GenerateListsTest, NameOf127CharactersFits) {
   paths_.bulletinDir.assign(std::string(60, 'L') + "\\");
   dir_.makeDir(std::string(60, 'L'));
   enable(ListKind::kCalls, std::string(62, 'N'));  // 61 + 62 + 4 = 127
@@ -168,7 +168,7 @@ TEST_F(ListGenerationTest, NameOf127CharactersFits) {
   EXPECT_TRUE(dir_.exists(std::string(60, 'L') + "/" + std::string(62, 'N') + ".asc"));
 }
 
-TEST_F(ListGenerationTest, AscThatCannotBeCreatedLeavesTheAnsEmpty) {
+TEST_F(GenerateListsTest, AscThatCannotBeCreatedLeavesTheAnsEmpty) {
   platform_.failCreate(".asc");
   enable(ListKind::kCalls, "CALLS");
   enable(ListKind::kPosters, "POSTERS");
@@ -182,7 +182,7 @@ TEST_F(ListGenerationTest, AscThatCannotBeCreatedLeavesTheAnsEmpty) {
   EXPECT_EQ("", bulletin("POSTERS.ans"));
 }
 
-TEST_F(ListGenerationTest, LaterListOverwritesTheSameOutputName) {
+TEST_F(GenerateListsTest, LaterListOverwritesTheSameOutputName) {
   // DownloadsF (number 7) comes before UploadsK (number 2) in the order.
   enable(ListKind::kUploadsK, "TOP");
   enable(ListKind::kDownloadsF, "TOP");
@@ -199,7 +199,7 @@ TEST_F(ListGenerationTest, LaterListOverwritesTheSameOutputName) {
   }
 }
 
-TEST_F(ListGenerationTest, LastTenWithoutLastCallWritesTheDefaultHistory) {
+TEST_F(GenerateListsTest, LastTenWithoutLastCallWritesTheDefaultHistory) {
   enable(ListKind::kLastTen, "LAST");
   enable(ListKind::kFiles, "FILES");
   generate();
@@ -222,7 +222,7 @@ TEST_F(ListGenerationTest, LastTenWithoutLastCallWritesTheDefaultHistory) {
   }
 }
 
-TEST_F(ListGenerationTest, LastTenWithoutLastCallRewritesTheHistoryAsLoaded) {
+TEST_F(GenerateListsTest, LastTenWithoutLastCallRewritesTheHistoryAsLoaded) {
   std::string history = historyRecord("Zed", 1000) + historyRecord("Ann", 1719997500);  // not in order
   for (int i = 2; i < 11; ++i) history += historyRecord("Nobody", 0);
   dir_.write("kelno.dat", history);
@@ -236,7 +236,7 @@ TEST_F(ListGenerationTest, LastTenWithoutLastCallRewritesTheHistoryAsLoaded) {
   EXPECT_FALSE(dir_.exists("TXT/LAST.asc"));
 }
 
-TEST_F(ListGenerationTest, LastTenMergesLastCallAndWritesTheBulletin) {
+TEST_F(GenerateListsTest, LastTenMergesLastCallAndWritesTheBulletin) {
   dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05") + callerRecord("Bob Caller", "10:15"));
   dir_.setModified("BBS/LASTCALL.BBS", 2024, 7, 3, 12, 0);
   enable(ListKind::kLastTen, "LAST");
@@ -256,12 +256,12 @@ TEST_F(ListGenerationTest, LastTenMergesLastCallAndWritesTheBulletin) {
   EXPECT_BYTES(historyRecord("", 1720001700).substr(36), history.substr(36, 4));  // 2024-07-03 10:15 UTC
 }
 
-TEST_F(ListGenerationTest, UnreadableHistoryAbortsAndStaysUntouched) {
+TEST_F(GenerateListsTest, UnreadableHistoryAbortsAndStaysUntouched) {
   dir_.write("kelno.dat/keep", "x");  // a directory named kelno.dat
   enable(ListKind::kDownloadsK, "DLK");
   enable(ListKind::kLastTen, "LAST");
   enable(ListKind::kFiles, "FILES");
-  EXPECT_EQ(kExitConfigFault, abortCode([&] { generate(); }));
+  EXPECT_EQ(ExitCode::kConfigFault, abortCode([&] { generate(); }));
   EXPECT_BYTES(
       "\n\xFE KELNO - selecting top downloaders by K...writing files"
       "\n\a\xFE KELNO abort - cannot read kelno.dat",
@@ -271,11 +271,11 @@ TEST_F(ListGenerationTest, UnreadableHistoryAbortsAndStaysUntouched) {
   EXPECT_FALSE(dir_.exists("TXT/FILES.ans"));
 }
 
-TEST_F(ListGenerationTest, FailedHistorySaveAborts) {
+TEST_F(GenerateListsTest, FailedHistorySaveAborts) {
   platform_.failRenames();
   enable(ListKind::kLastTen, "LAST");
   enable(ListKind::kFiles, "FILES");
-  EXPECT_EQ(kExitConfigFault, abortCode([&] { generate(); }));
+  EXPECT_EQ(ExitCode::kConfigFault, abortCode([&] { generate(); }));
   EXPECT_BYTES(
       "\n\xFE KELNO - Cannot access BBS\\LASTCALL.BBS"
       "\n\xFE KELNO - Writing default last ten callers file"
@@ -284,7 +284,7 @@ TEST_F(ListGenerationTest, FailedHistorySaveAborts) {
   EXPECT_FALSE(dir_.exists("TXT/FILES.ans"));
 }
 
-TEST_F(ListGenerationTest, LastTenNotEnabledLeavesTheHistoryAlone) {
+TEST_F(GenerateListsTest, LastTenNotEnabledLeavesTheHistoryAlone) {
   dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05"));
   enable(ListKind::kCalls, "CALLS");
   generate();

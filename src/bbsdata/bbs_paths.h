@@ -1,0 +1,28 @@
+// Where the BBS keeps its files, from the RA variable and CONFIG.RA. Each
+// directory ends in a backslash (an empty one becomes a single backslash),
+// except systemDir, which is empty when RA is not set.
+#pragma once
+
+#include <string_view>
+
+#include "platform/fixed_text.h"
+
+namespace kelno {
+
+inline constexpr std::string_view kSetupFileName = "CONFIG.RA";
+inline constexpr std::string_view kUsersFileName = "USERS.BBS";
+inline constexpr std::string_view kLastCallFileName = "LASTCALL.BBS";
+inline constexpr std::string_view kFileAreasFileName = "FILES.RA";
+
+struct BbsPaths {
+  FixedText<128> systemDir;    // CONFIG.RA, LASTCALL.BBS, FILES.RA
+  FixedText<64> userDir;       // USERS.BBS; leaves room for the file name
+  FixedText<128> bulletinDir;  // the bulletins
+  FixedText<128> headerDir;    // the file base's HDR\ directory
+  // systemDir + LASTCALL.BBS; empty when it does not fit its 127 characters.
+  FixedText<128> lastCallPath;
+
+  bool lastCallPathFits() const { return !lastCallPath.empty(); }
+};
+
+}  // namespace kelno

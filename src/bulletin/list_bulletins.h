@@ -1,0 +1,19 @@
+// One list's two bulletins, written from its table.
+#pragma once
+
+#include "bbsdata/bbs_paths.h"
+#include "config/settings.h"
+#include "platform/console.h"
+#include "platform/local_time.h"
+#include "platform/platform.h"
+#include "rank/list_kind.h"
+
+namespace kelno {
+
+// Prints the list's progress text, sorts its table and writes the list's
+// .ans and .asc files in the bulletin directory. A pair that cannot be
+// created is reported with the list's error text; the run goes on.
+void writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                        const TimeZoneRule& zone, const ListInfo& list, RankTable& table);
+
+}  // namespace kelno

@@ -1,0 +1,25 @@
+// How a run ends: its exit codes, and the one way a fatal fault stops it.
+#pragma once
+
+#include "platform/console.h"
+
+namespace kelno {
+
+enum class ExitCode : int {
+  kDone = 0,
+  kConfigFault = 1,   // configuration, free space, the history file
+  kBbsFileFault = 5,  // a BBS file cannot be opened or read
+};
+
+// A fatal fault whose message has been printed. Only the run catches it, and
+// ends with its code.
+struct RunAbort {
+  ExitCode code;
+};
+
+// Prints the message (the caller writes its whole framing) and ends the run
+// with `code`.
+[[noreturn]] void abortRun(Console& console, ExitCode code, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+}  // namespace kelno

@@ -1,0 +1,37 @@
+// Fixed-size records of the BBS's files, read in large blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace kelno {
+
+// Reads fixed-size records in large blocks: one system call for many records.
+class RecordReader {
+ public:
+  enum class Result { kRecord, kEnd, kError };
+
+  // `blockRecords` records are asked for per read; 0 takes as many as fit
+  // in 128 KiB.
+  RecordReader(ReadFile& file, std::size_t recordSize, std::size_t blockRecords = 0);
+  // Gives the next whole record. A trailing part shorter than a record ends
+  // the file (kEnd) and is never given.
+  Result next(const uint8_t** record);
+  // Limits the reads to `records` more records at most.
+  void limitRecords(uint64_t records) { limit_ = records; }
+
+ private:
+  ReadFile& file_;
+  std::size_t recordSize_;
+  std::size_t blockRecords_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  std::size_t have_ = 0;     // bytes in the buffer
+  std::size_t offset_ = 0;   // next record in the buffer
+  uint64_t limit_ = UINT64_MAX;
+  bool finished_ = false;
+};
+
+}  // namespace kelno

@@ -1,0 +1,42 @@
+#include "rank/list_kind.h"
+
+namespace kelno {
+
+// The kilobyte and file variants of the downloaders, and of the uploaders,
+// share their error and missing-value texts. The LastTen title starts with a
+// blank, which the centring keeps.
+const std::array<ListInfo, kListKindCount> kLists = {{
+    {ListKind::kDownloadsK, "DownloadsK", "Top Ten Downloaders (K)", "KELNO - selecting top downloaders by K...",
+     "KELNO error writing top downloader file.", "KELNO abort - no downloader file specified",
+     ValueFormat::kKilobytes, ValueSource::kUserKbDownloaded},
+    {ListKind::kDownloadsF, "DownloadsF", "Top Ten Downloaders (Files)",
+     "KELNO - selecting top downloaders by files...", "KELNO error writing top downloader file.",
+     "KELNO abort - no downloader file specified", ValueFormat::kCount, ValueSource::kUserFilesDownloaded},
+    {ListKind::kUploadsK, "UploadsK", "Top Ten Uploaders (K)", "KELNO - selecting top uploaders by K...",
+     "KELNO error writing top uploader file.", "KELNO abort - no uploader file specified", ValueFormat::kKilobytes,
+     ValueSource::kUserKbUploaded},
+    {ListKind::kUploadsF, "UploadsF", "Top Ten Uploaders (Files)", "KELNO - selecting top uploaders by files...",
+     "KELNO error writing top uploader file.", "KELNO abort - no uploader file specified", ValueFormat::kCount,
+     ValueSource::kUserFilesUploaded},
+    {ListKind::kCalls, "Calls", "Top Ten Callers", "KELNO - selecting top callers...",
+     "KELNO error writing top caller file.", "KELNO abort - no caller file specified", ValueFormat::kCount,
+     ValueSource::kUserCalls},
+    {ListKind::kPosters, "Posters", "Top Ten Posters", "KELNO - selecting top posters...",
+     "KELNO error writing top poster file.", "KELNO abort - no poster file specified", ValueFormat::kCount,
+     ValueSource::kUserMessagesPosted},
+    {ListKind::kLastTen, "LastTen", " Last Ten Callers", "KELNO - selecting last ten callers...",
+     "KELNO error writing last ten caller file.", "KELNO abort - no last ten file specified",
+     ValueFormat::kCallTime, ValueSource::kLastCallers},
+    {ListKind::kFiles, "Files", "Top Ten Downloads", "KELNO - selecting top downloads...",
+     "KELNO error writing top download file.", "KELNO abort - no files file specified", ValueFormat::kCount,
+     ValueSource::kFileDownloads},
+}};
+
+const ListInfo& listInfo(ListKind kind) {
+  for (const ListInfo& list : kLists) {
+    if (list.kind == kind) return list;
+  }
+  return kLists[0];  // every kind has its row; the list table test walks them
+}
+
+}  // namespace kelno

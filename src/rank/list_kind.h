@@ -1,0 +1,73 @@
+// The eight lists, described once: everything that differs from list to list
+// is one row of kLists, in the order the lists are generated.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "rank/rank_table.h"
+
+namespace kelno {
+
+// The number (1-8) indexes the per-list settings and tables (listIndex()).
+enum class ListKind : int {
+  kDownloadsK = 1,
+  kUploadsK = 2,
+  kCalls = 3,
+  kPosters = 4,
+  kLastTen = 5,
+  kFiles = 6,
+  kDownloadsF = 7,
+  kUploadsF = 8,
+};
+inline constexpr int kListKindCount = 8;
+
+// 0-7, for arrays indexed by kind.
+inline constexpr int listIndex(ListKind kind) { return static_cast<int>(kind) - 1; }
+
+// How a row shows its value in the 11-column value field.
+enum class ValueFormat {
+  kKilobytes,  // "%10luK"
+  kCount,      // " %10lu"
+  kCallTime,   // "MM-DD HH:MM" in local time, "Never" for 0
+};
+
+// What feeds a list's table: a field of the user record, the last callers,
+// or the file areas' download counts.
+enum class ValueSource {
+  kUserKbDownloaded,
+  kUserFilesDownloaded,
+  kUserKbUploaded,
+  kUserFilesUploaded,
+  kUserCalls,
+  kUserMessagesPosted,
+  kLastCallers,
+  kFileDownloads,
+};
+
+inline constexpr bool fedByUserScan(ValueSource source) {
+  return source != ValueSource::kLastCallers && source != ValueSource::kFileDownloads;
+}
+
+struct ListInfo {
+  ListKind kind;
+  std::string_view keyword;       // the configuration keyword that enables it
+  std::string_view title;         // the bulletin's title line
+  std::string_view progress;      // console text while it is made
+  std::string_view error;         // console text when its bulletins cannot be written
+  std::string_view missingValue;  // console text for its keyword without a value
+  ValueFormat format;
+  ValueSource source;
+};
+
+// The lists in generation order. The console texts carry no framing.
+extern const std::array<ListInfo, kListKindCount> kLists;
+
+// The row of `kind`.
+const ListInfo& listInfo(ListKind kind);
+
+// One table per list, indexed by listIndex().
+using ListTables = std::array<RankTable, kListKindCount>;
+inline RankTable& tableOf(ListTables& tables, ListKind kind) { return tables[listIndex(kind)]; }
+
+}  // namespace kelno
