@@ -1,0 +1,86 @@
+# What `cmake --install` puts beside the programs, and the Debian package:
+#   cmake --build build --target package    (or: cd build && cpack -G DEB)
+# writes build/kelno_<version>_<arch>.deb with the programs, the man pages
+# and the docs, installed under /usr.
+include(GNUInstallDirs)
+
+install(FILES
+  ${CMAKE_CURRENT_SOURCE_DIR}/man/kelno.1
+  ${CMAKE_CURRENT_SOURCE_DIR}/man/kelno-view.1
+  ${CMAKE_CURRENT_SOURCE_DIR}/man/kelno-samplebbs.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# CMAKE_INSTALL_DOCDIR is share/doc/kelno.
+install(FILES
+  ${CMAKE_CURRENT_SOURCE_DIR}/doc/KELNO.CFG.example
+  ${CMAKE_CURRENT_SOURCE_DIR}/doc/kelno.service
+  ${CMAKE_CURRENT_SOURCE_DIR}/doc/kelno.timer
+  ${CMAKE_CURRENT_SOURCE_DIR}/doc/crontab.example
+  ${CMAKE_CURRENT_SOURCE_DIR}/README.md
+  ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Where a Debian system looks for a package's license.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+# The package version is the one the program's banner shows ("KELNO v2.50").
+set(KELNO_VERSION "")
+file(GLOB_RECURSE kelno_banner_sources ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+foreach(source IN LISTS kelno_banner_sources)
+  file(STRINGS ${source} banner_lines REGEX "\"KELNO v[0-9]+\\.[0-9]+")
+  if(banner_lines)
+    list(GET banner_lines 0 banner_line)
+    string(REGEX MATCH "KELNO v([0-9]+\\.[0-9]+)" banner_match "${banner_line}")
+    set(KELNO_VERSION ${CMAKE_MATCH_1})
+    break()
+  endif()
+endforeach()
+if(NOT KELNO_VERSION)
+  message(WARNING "The banner \"KELNO v<version>\" was not found under src/; packaging as 2.50")
+  set(KELNO_VERSION 2.50)
+endif()
+
+set(KELNO_PACKAGE_MAINTAINER "The KELNO authors <kelno@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_PACKAGE_NAME kelno)
+set(CPACK_PACKAGE_VERSION ${KELNO_VERSION})
+set(CPACK_PACKAGE_VENDOR "the KELNO authors")
+set(CPACK_PACKAGE_CONTACT ${KELNO_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Top Ten bulletins for a DOS bulletin board system")
+set(CPACK_PACKAGE_DESCRIPTION
+    "KELNO reads the data files of a DOS BBS (CONFIG.RA, USERS.BBS, LASTCALL.BBS,
+FILES.RA and the file-area headers) and writes up to eight Top Ten lists -
+downloaders, uploaders, callers, posters, the last ten callers and the most
+downloaded files - as ANSI and plain CP437 bulletins for the BBS to show.
+It runs on the host beside a BBS under a DOS emulator, mapping the
+emulator's drives to host directories, and is meant to be run from cron or
+a systemd timer; examples of both are in /usr/share/doc/kelno.
+Also: kelno-view shows the bulletins on a terminal or as a web page, and
+kelno-samplebbs writes a made-up board to try it on.
+License: MIT.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_PACKAGE_NAME kelno)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KELNO_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+# The library dependencies come from dpkg-shlibdeps (package dpkg-dev) where
+# it is installed; without it, the libraries a g++ build links.
+find_program(KELNO_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(KELNO_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
+
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build/" "/build-[^/]*/" "/bench/data/")
+
+include(CPack)
