@@ -1,4 +1,4 @@
-#include "lib/sample_bbs_writer.h"
+#include "samplebbs/sample_bbs_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/sample_board.h"
+#include "samplebbs/sample_board.h"
 #include "support/test_support.h"
 
 namespace kelno::tools {

@@ -1,4 +1,4 @@
-#include "lib/bulletin_screen.h"
+#include "view/bulletin_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lib/civil_date.h"
+#include "samplebbs/civil_date.h"
 
 #include <cstdio>
 

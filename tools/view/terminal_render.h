@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/bulletin_screen.h"
+#include "view/bulletin_screen.h"
 
 namespace kelno::tools {
 

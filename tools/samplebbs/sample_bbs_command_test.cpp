@@ -1,4 +1,4 @@
-#include "lib/sample_bbs_command.h"
+#include "samplebbs/sample_bbs_command.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/sample_board.h"
+#include "samplebbs/sample_board.h"
 
 namespace kelno::tools {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/bulletin_screen.h"
+#include "view/bulletin_screen.h"
 
 namespace kelno::tools {
 

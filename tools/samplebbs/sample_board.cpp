@@ -1,11 +1,11 @@
-#include "lib/sample_board.h"
+#include "samplebbs/sample_board.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "lib/civil_date.h"
-#include "lib/made_up_names.h"
-#include "lib/split_mix.h"
+#include "samplebbs/civil_date.h"
+#include "samplebbs/made_up_names.h"
+#include "samplebbs/split_mix.h"
 
 namespace kelno::tools {
 

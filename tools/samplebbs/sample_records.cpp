@@ -1,4 +1,4 @@
-#include "lib/sample_records.h"
+#include "samplebbs/sample_records.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "lib/html_page.h"
+#include "view/html_page.h"
 
 #include <cstdio>
 

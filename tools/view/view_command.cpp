@@ -1,8 +1,8 @@
-#include "lib/view_command.h"
+#include "view/view_command.h"
 
-#include "lib/host_files.h"
-#include "lib/html_page.h"
-#include "lib/terminal_render.h"
+#include "common/host_files.h"
+#include "view/html_page.h"
+#include "view/terminal_render.h"
 
 namespace kelno::tools {
 

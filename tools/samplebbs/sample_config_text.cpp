@@ -1,4 +1,4 @@
-#include "lib/sample_config_text.h"
+#include "samplebbs/sample_config_text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "lib/made_up_names.h"
+#include "samplebbs/made_up_names.h"
 
 #include <cstddef>
 #include <iterator>

@@ -1,14 +1,14 @@
-#include "lib/sample_bbs_writer.h"
+#include "samplebbs/sample_bbs_writer.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
-#include "lib/civil_date.h"
-#include "lib/host_files.h"
-#include "lib/sample_config_text.h"
-#include "lib/sample_records.h"
+#include "samplebbs/civil_date.h"
+#include "common/host_files.h"
+#include "samplebbs/sample_config_text.h"
+#include "samplebbs/sample_records.h"
 
 namespace kelno::tools {
 

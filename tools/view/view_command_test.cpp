@@ -1,4 +1,4 @@
-#include "lib/view_command.h"
+#include "view/view_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lib/terminal_render.h"
+#include "view/terminal_render.h"
 
 #include <cstdio>
 

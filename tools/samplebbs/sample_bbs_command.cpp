@@ -1,8 +1,8 @@
-#include "lib/sample_bbs_command.h"
+#include "samplebbs/sample_bbs_command.h"
 
 
-#include "lib/civil_date.h"
-#include "lib/sample_bbs_writer.h"
+#include "samplebbs/civil_date.h"
+#include "samplebbs/sample_bbs_writer.h"
 
 namespace kelno::tools {
 

@@ -1,4 +1,4 @@
-#include "lib/split_mix.h"
+#include "samplebbs/split_mix.h"
 
 namespace kelno::tools {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/sample_board.h"
+#include "samplebbs/sample_board.h"
 
 namespace kelno::tools {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/split_mix.h"
+#include "samplebbs/split_mix.h"
 
 namespace kelno::tools {
 

@@ -1,4 +1,4 @@
-#include "lib/host_files.h"
+#include "common/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
