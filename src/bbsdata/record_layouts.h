@@ -11,9 +11,12 @@ namespace kelno {
 // CONFIG.RA: only its first 6331 bytes, the setup record, are read.
 namespace setup_record {
 inline constexpr std::size_t kSize = 6331;
-inline constexpr std::size_t kBulletinDir = 812;   // text, 128 bytes held
-inline constexpr std::size_t kUserDir = 995;       // text, 64 bytes held
-inline constexpr std::size_t kFileBaseDir = 3089;  // text, 128 bytes held
+inline constexpr std::size_t kBulletinDir = 812;   // text, field of 128 bytes
+inline constexpr std::size_t kUserDir = 995;       // text, field of 64 bytes
+inline constexpr std::size_t kFileBaseDir = 3089;  // text, field of 128 bytes
+inline constexpr std::size_t kBulletinDirField = 128;
+inline constexpr std::size_t kUserDirField = 64;
+inline constexpr std::size_t kFileBaseDirField = 128;
 }  // namespace setup_record
 
 // USERS.BBS: 1016-byte records back to back, no header.

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/ascii.h"
+
 namespace kelno::tools {
 
 namespace fs = std::filesystem;
@@ -24,17 +26,6 @@ bool fail(std::string* error, const std::string& what, const std::string& path, 
     *error += std::strerror(err);
   }
   return false;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -152,7 +143,7 @@ std::optional<std::string> findIgnoringCase(const std::string& dir, std::string_
   if (fs::exists(exact, ec)) return exact.string();
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (equalIgnoringCase(entry, name)) return it->path().string();
+    if (equalIgnoreCase(entry, name)) return it->path().string();
   }
   return std::nullopt;
 }

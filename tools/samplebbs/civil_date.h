@@ -1,5 +1,5 @@
-// Calendar arithmetic for the sample BBS: days before a date, and the date
-// and time texts the BBS stores.
+// Dates for the sample BBS: days before a date, and the date and time texts
+// the BBS stores. The day count is the program's own (platform/local_time.h).
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,6 @@
 
 namespace kelno::tools {
 
-// Days since 1970-01-01 of a Gregorian date (negative before it).
-int64_t daysFromCivil(int year, int month, int day);
-// The date of a day count from daysFromCivil.
-LocalDate civilFromDays(int64_t days);
 // The date `days` days before `date`.
 LocalDate daysBefore(const LocalDate& date, int64_t days);
 

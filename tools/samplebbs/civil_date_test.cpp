@@ -22,8 +22,6 @@ TEST(SampleBbsCivilDate, CountsDaysAcrossMonthsYearsAndLeapDays) {
     EXPECT_EQ(c.expected.month, got.month);
     EXPECT_EQ(c.expected.day, got.day);
   }
-  EXPECT_EQ(0, daysFromCivil(1970, 1, 1));
-  EXPECT_EQ(-1, daysFromCivil(1969, 12, 31));
 }
 
 TEST(SampleBbsCivilDate, WritesTheBbsDateAndTimeTexts) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "platform/ascii.h"
+
 namespace kelno::tools {
 
 namespace {
@@ -39,9 +41,7 @@ const char* pick(SplitMix64& random, T (&table)[N]) {
 }
 
 std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : s) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -50,7 +50,7 @@ std::string upper(std::string s) {
 std::string NameMaker::word(int syllables) {
   std::string w;
   for (int i = 0; i < syllables; ++i) w += pick(random_, kSyllables);
-  if (!w.empty() && w[0] >= 'a' && w[0] <= 'z') w[0] = static_cast<char>(w[0] - 'a' + 'A');
+  if (!w.empty()) w[0] = static_cast<char>(foldAscii(static_cast<unsigned char>(w[0])));
   return w;
 }
 

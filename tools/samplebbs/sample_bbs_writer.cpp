@@ -5,6 +5,7 @@
 
 #include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
+#include "bbsdata/record_text.h"
 #include "samplebbs/civil_date.h"
 #include "common/host_files.h"
 #include "samplebbs/sample_config_text.h"
@@ -130,7 +131,7 @@ bool appendSampleCall(const std::string& dir, const SampleOptions& options, std:
   std::vector<uint8_t> record(userBytes->begin() + static_cast<std::ptrdiff_t>(who * user_record::kSize),
                               userBytes->begin() + static_cast<std::ptrdiff_t>((who + 1) * user_record::kSize));
   encodeFixed32(&record[user_record::kCalls], call.calls);
-  putText(&record[user_record::kLastCallDate], user_record::kDateField,
+  packString(&record[user_record::kLastCallDate], user_record::kDateField,
           dosDateText(LocalDate{options.now.year, options.now.month, options.now.day}));
   BlockWriter userFile;
   if (!userFile.openExisting(*usersPath, error) ||

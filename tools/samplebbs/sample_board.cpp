@@ -1,8 +1,12 @@
 #include "samplebbs/sample_board.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <unordered_set>
 
+#include "bbsdata/record_layouts.h"
+#include "platform/local_time.h"
 #include "samplebbs/civil_date.h"
 #include "samplebbs/made_up_names.h"
 #include "samplebbs/split_mix.h"
@@ -19,6 +23,20 @@ constexpr uint32_t kOne = 1u << 20;  // SplitMix64::skewed() scale
 uint32_t scaled(uint32_t fraction, uint32_t top) {
   return static_cast<uint32_t>((static_cast<uint64_t>(fraction) * top) >> 20);
 }
+
+// The single bits of a flag byte's mask, lowest first.
+template <unsigned kMask>
+constexpr std::array<uint8_t, std::popcount(kMask & 0xFFu)> bitsOf() {
+  std::array<uint8_t, std::popcount(kMask & 0xFFu)> bits{};
+  std::size_t n = 0;
+  for (unsigned bit = 1; bit < 0x100; bit <<= 1) {
+    if (kMask & bit) bits[n++] = static_cast<uint8_t>(bit);
+  }
+  return bits;
+}
+// File flags that keep a file out of the Files list, and the others.
+constexpr auto kExcluding = bitsOf<file_header_record::kExcludeMask>();
+constexpr auto kHarmless = bitsOf<~file_header_record::kExcludeMask>();
 
 LocalDate dateOf(const LocalDateTime& t) { return LocalDate{t.year, t.month, t.day}; }
 
@@ -54,8 +72,8 @@ SampleUser makeUser(SplitMix64& random, NameMaker& names, std::unordered_set<std
   }
   u.lastCallDate = dosDateText(daysBefore(today, lastCallAge(random, activity)));
 
-  if (random.chance(30)) u.flagsA |= kUserDeletedBit;
-  if (random.chance(20)) u.flagsB |= kUserHiddenBit;
+  if (random.chance(30)) u.flagsA |= user_record::kDeletedBit;
+  if (random.chance(20)) u.flagsB |= user_record::kHiddenBit;
   // Other flag bits that the BBS keeps for its own purposes.
   if (random.chance(100)) u.flagsA |= static_cast<uint8_t>(random.chance(500) ? 0x02 : 0x04);
   if (random.chance(100)) u.flagsB |= 0x01;
@@ -96,8 +114,8 @@ std::vector<SampleUser> makeUsers(const SampleOptions& options) {
     for (uint32_t i = 1; i < users.size(); ++i) order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](uint32_t a, uint32_t b) { return users[a].calls > users[b].calls; });
-    users[order[1]].flagsB |= kUserHiddenBit;
-    users[order[2]].flagsA |= kUserDeletedBit;
+    users[order[1]].flagsB |= user_record::kHiddenBit;
+    users[order[2]].flagsA |= user_record::kDeletedBit;
   }
   return users;
 }
@@ -110,12 +128,10 @@ SampleFile makeFile(SplitMix64& random, NameMaker& names, const LocalDate& today
   f.uploadDate = dosDateText(daysBefore(today, random.below(2000)));
   if (!random.chance(100)) f.downloads = static_cast<uint16_t>(scaled(random.skewed(3), 1500));
   if (random.chance(80)) {
-    constexpr uint8_t kExcluding[] = {0x01, 0x02, 0x08, 0x20};
-    f.flags |= kExcluding[random.below(4)];
+    f.flags |= kExcluding[random.below(static_cast<uint32_t>(kExcluding.size()))];
   }
   if (random.chance(80)) {
-    constexpr uint8_t kHarmless[] = {0x04, 0x10, 0x40, 0x80};
-    f.flags |= kHarmless[random.below(4)];
+    f.flags |= kHarmless[random.below(static_cast<uint32_t>(kHarmless.size()))];
   }
   return f;
 }
@@ -154,7 +170,7 @@ SampleCall callOf(const SampleUser& u, SplitMix64& random, int minute) {
   c.node = static_cast<uint8_t>(random.chance(700) ? 1 : 2);
   c.speed = kSpeeds[random.below(6)];
   c.calls = u.calls;
-  c.hidden = (u.flagsB & kUserHiddenBit) != 0;
+  c.hidden = (u.flagsB & user_record::kHiddenBit) != 0;
   return c;
 }
 
@@ -164,7 +180,7 @@ std::vector<SampleCall> makeCalls(const SampleOptions& options, std::vector<Samp
   std::vector<SampleCall> calls;
   std::vector<uint32_t> callers;
   for (uint32_t i = 0; i < users.size(); ++i) {
-    if (!(users[i].flagsA & kUserDeletedBit)) callers.push_back(i);
+    if (!(users[i].flagsA & user_record::kDeletedBit)) callers.push_back(i);
   }
   if (callers.empty() || options.callers == 0) return calls;
   SplitMix64 random(deriveSeed(options.seed, kCallStream));
@@ -175,7 +191,7 @@ std::vector<SampleCall> makeCalls(const SampleOptions& options, std::vector<Samp
   busy.resize(std::max<std::size_t>(1, busy.size() / 10));
   std::vector<uint32_t> hidden;
   for (uint32_t i : callers) {
-    if (users[i].flagsB & kUserHiddenBit) hidden.push_back(i);
+    if (users[i].flagsB & user_record::kHiddenBit) hidden.push_back(i);
   }
 
   const int nowMinute = options.now.hour * 60 + options.now.minute;
@@ -219,7 +235,7 @@ bool makeNextCall(const std::vector<SampleUser>& users, uint32_t sysop, const st
   std::vector<uint32_t> others;
   for (uint32_t i = 0; i < users.size(); ++i) {
     const SampleUser& u = users[i];
-    if (i == sysop || (u.flagsA & kUserDeletedBit) || (u.flagsB & kUserHiddenBit)) continue;
+    if (i == sysop || (u.flagsA & user_record::kDeletedBit) || (u.flagsB & user_record::kHiddenBit)) continue;
     candidates.push_back(i);
     if (u.name != lastCaller) others.push_back(i);
   }

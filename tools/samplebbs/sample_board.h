@@ -27,8 +27,8 @@ struct SampleUser {
   std::string handle;  // empty for most users
   std::string town;
   std::string lastCallDate;  // "MM-DD-YY"
-  uint8_t flagsA = 0;  // bit 0: deleted
-  uint8_t flagsB = 0;  // bit 3: hidden
+  uint8_t flagsA = 0;  // user_record::kDeletedBit and bits KELNO does not read
+  uint8_t flagsB = 0;  // user_record::kHiddenBit and bits KELNO does not read
   uint16_t messagesPosted = 0;
   uint32_t calls = 0;
   uint32_t filesUploaded = 0;
@@ -43,7 +43,7 @@ struct SampleFile {
   uint32_t size = 0;       // bytes
   uint32_t checksum = 0;
   uint16_t downloads = 0;
-  uint8_t flags = 0;  // any of 0x2B keeps the file out of the Files list
+  uint8_t flags = 0;  // a bit of file_header_record::kExcludeMask keeps it out of the Files list
 };
 
 struct SampleArea {
@@ -69,9 +69,6 @@ struct SampleBoard {
   std::vector<SampleArea> areas;
   std::vector<SampleCall> calls;  // oldest first: the last is the latest call
 };
-
-inline constexpr uint8_t kUserDeletedBit = 0x01;  // in flagsA
-inline constexpr uint8_t kUserHiddenBit = 0x08;   // in flagsB
 
 // The whole board for the options; the same options give the same board.
 // User 0 is the sysop, a heavy user himself.

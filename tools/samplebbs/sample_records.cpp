@@ -6,6 +6,7 @@
 
 #include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
+#include "bbsdata/record_text.h"
 
 namespace kelno::tools {
 
@@ -29,35 +30,25 @@ constexpr std::size_t kFileDateField = 9;
 constexpr std::size_t kSetupSize = setup_record::kSize;
 static_assert(kSetupFileSize > kSetupSize);
 
+std::string getText(const uint8_t* field, std::size_t fieldSize) { return std::string(unpackString(field, fieldSize)); }
+
 }  // namespace
-
-void putText(uint8_t* field, std::size_t fieldSize, std::string_view text) {
-  std::memset(field, 0, fieldSize);
-  const std::size_t n = std::min({text.size(), fieldSize - 1, std::size_t{255}});
-  field[0] = static_cast<uint8_t>(n);
-  std::memcpy(field + 1, text.data(), n);
-}
-
-std::string getText(const uint8_t* field, std::size_t fieldSize) {
-  const std::size_t n = std::min<std::size_t>(field[0], fieldSize - 1);
-  return std::string(reinterpret_cast<const char*>(field + 1), n);
-}
 
 std::vector<uint8_t> setupFileBytes(const SetupTexts& texts) {
   std::vector<uint8_t> bytes(kSetupFileSize, 0);
-  putText(&bytes[setup_record::kBulletinDir], 128, texts.bulletinDir);
-  putText(&bytes[setup_record::kUserDir], 64, texts.userDir);
-  putText(&bytes[setup_record::kFileBaseDir], 128, texts.fileBaseDir);
+  packString(&bytes[setup_record::kBulletinDir], setup_record::kBulletinDirField, texts.bulletinDir);
+  packString(&bytes[setup_record::kUserDir], setup_record::kUserDirField, texts.userDir);
+  packString(&bytes[setup_record::kFileBaseDir], setup_record::kFileBaseDirField, texts.fileBaseDir);
   return bytes;
 }
 
 void encodeUserRecord(const SampleUser& user, uint8_t* out) {
   using namespace user_record;
   std::memset(out, 0, kSize);
-  putText(out + kName, kTextField, user.name);
-  putText(out + kUserTown, kUserTownField, user.town);
-  putText(out + kHandle, kTextField, user.handle);
-  putText(out + kLastCallDate, kDateField, user.lastCallDate);
+  packString(out + kName, kTextField, user.name);
+  packString(out + kUserTown, kUserTownField, user.town);
+  packString(out + kHandle, kTextField, user.handle);
+  packString(out + kLastCallDate, kDateField, user.lastCallDate);
   out[kFlagsA] = user.flagsA;
   out[kFlagsB] = user.flagsB;
   encodeFixed16(out + kMessagesPosted, user.messagesPosted);
@@ -90,12 +81,12 @@ void encodeLastCallRecord(const SampleCall& call, uint8_t* out) {
   using namespace lastcall_record;
   std::memset(out, 0, kSize);
   out[kCallNode] = call.node;
-  putText(out + kName, kTextField, call.name);
-  putText(out + kHandle, kTextField, call.handle);
-  putText(out + kCallTown, kCallTownField, call.town);
+  packString(out + kName, kTextField, call.name);
+  packString(out + kHandle, kTextField, call.handle);
+  packString(out + kCallTown, kCallTownField, call.town);
   encodeFixed16(out + kCallSpeed, call.speed);
   encodeFixed32(out + kCallCount, call.calls);
-  putText(out + kCallTime, kTimeField, call.time);
+  packString(out + kCallTime, kTimeField, call.time);
   out[kCallFlags] = call.hidden ? static_cast<uint8_t>(lastcall_record::kHiddenBit) : 0;
 }
 
@@ -105,17 +96,17 @@ std::string decodeLastCallName(const uint8_t* record) {
 
 void encodeAreaRecord(const SampleArea& area, std::string_view filesDir, uint8_t* out) {
   std::memset(out, 0, area_record::kSize);
-  putText(out + area_record::kName, kAreaFilesDir - area_record::kName, area.name);
-  if (!area.name.empty()) putText(out + kAreaFilesDir, kAreaFilesDirField, filesDir);
+  packString(out + area_record::kName, kAreaFilesDir - area_record::kName, area.name);
+  if (!area.name.empty()) packString(out + kAreaFilesDir, kAreaFilesDirField, filesDir);
 }
 
 void encodeFileHeaderRecord(const SampleFile& file, uint8_t* out) {
   using namespace file_header_record;
   std::memset(out, 0, kSize);
-  putText(out + kFileName, kNameField, file.name);
+  packString(out + kFileName, kNameField, file.name);
   encodeFixed32(out + kFileSize, file.size);
   encodeFixed32(out + kFileChecksum, file.checksum);
-  putText(out + kFileUploadDate, kFileDateField, file.uploadDate);
+  packString(out + kFileUploadDate, kFileDateField, file.uploadDate);
   encodeFixed16(out + kDownloadCount, file.downloads);
   out[kFlags] = file.flags;
 }

@@ -42,10 +42,4 @@ SampleUser decodeUserRecord(const uint8_t* record);
 // The name of a LASTCALL.BBS record.
 std::string decodeLastCallName(const uint8_t* record);
 
-// Writes a length-prefixed text into a field of `field` bytes (at most
-// field - 1 characters; a longer text is cut). The rest of the field is zero.
-void putText(uint8_t* field, std::size_t fieldSize, std::string_view text);
-// The text of a length-prefixed field, cut at the field's capacity.
-std::string getText(const uint8_t* field, std::size_t fieldSize);
-
 }  // namespace kelno::tools
