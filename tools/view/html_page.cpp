@@ -3,17 +3,18 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "view/bulletin_heading.h"
 
 namespace kelno::tools {
 
 namespace {
 
-constexpr const char* kHead =
+constexpr const char* kPageStart =
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
     "<head>\n"
-    "<meta charset=\"utf-8\">\n"
-    "<title>KELNO bulletins</title>\n"
+    "<meta charset=\"utf-8\">\n";
+constexpr const char* kStyle =
     "<style>\n"
     "body{margin:16px;background:#202020;color:#E0E0E0;font-family:sans-serif}\n"
     "h1{font-size:20px;margin:0 0 8px}\n"
@@ -25,10 +26,12 @@ constexpr const char* kHead =
     "pre.screen span.row span{display:inline-block;height:18px;vertical-align:top}\n"
     "pre.screen span.mark{color:#FF8C00;background:#3A1E00;outline:1px dashed #FF8C00}\n"
     "pre.screen span.event{color:#9A9A9A;background:#202020}\n"
+    "section+section{margin-top:20px}\n"
     "</style>\n"
     "</head>\n"
-    "<body>\n"
-    "<h1>KELNO bulletins</h1>\n";
+    "<body>\n";
+constexpr const char* kCodesHeading = "<h1>KELNO bulletins</h1>\n";
+constexpr std::u32string_view kFallbackTitle = U"Bulletins";
 
 void appendEscaped(std::string& out, char32_t cp) {
   switch (cp) {
@@ -40,9 +43,9 @@ void appendEscaped(std::string& out, char32_t cp) {
   }
 }
 
-void appendEscaped(std::string& out, const std::string& text) {
-  for (unsigned char c : text) {
-    // Titles are host file names: bytes outside ASCII are taken as CP437.
+void appendEscaped(std::string& out, const std::string& name) {
+  for (unsigned char c : name) {
+    // Host file names: bytes outside ASCII are taken as CP437.
     appendEscaped(out, c < 0x80 ? static_cast<char32_t>(c) : cp437ToUnicode(c));
   }
 }
@@ -80,14 +83,34 @@ void appendRow(std::string& out, const ScreenRow& row) {
 
 }  // namespace
 
-std::string renderHtmlPage(const std::vector<HtmlBulletin>& bulletins) {
-  std::string out = kHead;
+std::string renderHtmlPage(const std::vector<HtmlBulletin>& bulletins, bool showCodes) {
+  std::vector<Screen> screens;
+  screens.reserve(bulletins.size());
+  std::u32string title;
   for (const HtmlBulletin& b : bulletins) {
-    out += "<section>\n<h2>";
-    appendEscaped(out, b.title);
-    out += "</h2>\n<pre class=\"screen\">";
+    screens.push_back(layOutBulletin(b.bytes));
+    if (title.empty()) title = bulletinHeading(screens.back());
+  }
+  if (title.empty()) title = kFallbackTitle;
+
+  std::string out = kPageStart;
+  out += "<title>";
+  for (char32_t glyph : title) appendEscaped(out, glyph);
+  out += "</title>\n";
+  out += kStyle;
+  if (showCodes) out += kCodesHeading;
+  for (std::size_t i = 0; i < bulletins.size(); ++i) {
+    out += "<section>\n";
+    if (showCodes) {
+      out += "<h2>";
+      appendEscaped(out, bulletins[i].name);
+      out += "</h2>\n";
+    }
+    out += "<pre class=\"screen\">";
     // No white space between the rows: inside <pre> it would show.
-    for (const ScreenRow& row : layOutBulletin(b.bytes).rows) appendRow(out, row);
+    for (const ScreenRow& row : screens[i].rows) {
+      if (showCodes || row.kind == RowKind::kText) appendRow(out, row);
+    }
     out += "</pre>\n</section>\n";
   }
   out += "</body>\n</html>\n";

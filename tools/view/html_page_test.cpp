@@ -78,22 +78,69 @@ const char kBulletin[] =
     "\x1b[1;32mPress [\x1b[1;37mENTER\x1b[1;32m] to continue...\x01";
 
 TEST(HtmlPage, IsOneSelfContainedPage) {
-  const std::string page = renderHtmlPage({HtmlBulletin{"TOPCALL.ans", kBulletin}});
-  EXPECT_EQ(0u, page.find("<!DOCTYPE html>"));
-  EXPECT_NE(std::string::npos, page.find("<meta charset=\"utf-8\">"));
-  EXPECT_NE(std::string::npos, page.find("<style>"));
-  EXPECT_NE(std::string::npos, page.find("width:80ch"));
-  EXPECT_NE(std::string::npos, page.find("monospace"));
-  EXPECT_NE(std::string::npos, page.find("<h2>TOPCALL.ans</h2>"));
-  for (const char* outside : {"http:", "https:", "<link", "<script", "<img", "url(", "@import", "src="}) {
-    SCOPED_TRACE(outside);
-    EXPECT_EQ(std::string::npos, page.find(outside));
+  for (bool showCodes : {false, true}) {
+    SCOPED_TRACE(showCodes ? "with the codes" : "without the codes");
+    const std::string page = renderHtmlPage({HtmlBulletin{"TOPCALL.ans", kBulletin}}, showCodes);
+    EXPECT_EQ(0u, page.find("<!DOCTYPE html>"));
+    EXPECT_NE(std::string::npos, page.find("<meta charset=\"utf-8\">"));
+    EXPECT_NE(std::string::npos, page.find("<style>"));
+    EXPECT_NE(std::string::npos, page.find("width:80ch"));
+    EXPECT_NE(std::string::npos, page.find("monospace"));
+    for (const char* outside : {"http:", "https:", "<link", "<script", "<img", "url(", "@import", "src="}) {
+      SCOPED_TRACE(outside);
+      EXPECT_EQ(std::string::npos, page.find(outside));
+    }
+    EXPECT_NE(std::string::npos, page.find("</html>\n"));
   }
-  EXPECT_NE(std::string::npos, page.find("</html>\n"));
+}
+
+TEST(HtmlPage, IsTitledWithTheFirstBoardHeadingFound) {
+  struct Case {
+    const char* label;
+    std::vector<HtmlBulletin> bulletins;
+    const char* title;
+  } cases[] = {
+      {"one bulletin", {HtmlBulletin{"TOPCALL.ans", kBulletin}}, "<title>A&amp;B</title>"},
+      {"a note without a frame first",
+       {HtmlBulletin{"NOTE.asc", "Read me\r\n"}, HtmlBulletin{"TOPCALL.ans", kBulletin}},
+       "<title>A&amp;B</title>"},
+      {"CP437 letters",
+       {HtmlBulletin{"TOP.asc", "\xC9\xCD\xBB\r\n\xBA Z\x81rich \xBA\r\n"}},
+       "<title>Z\xC3\xBCrich</title>"},
+      {"no heading anywhere", {HtmlBulletin{"NOTE.asc", "Read me\r\n"}}, "<title>Bulletins</title>"},
+      {"no bulletin", {}, "<title>Bulletins</title>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (bool showCodes : {false, true}) {
+      const std::string page = renderHtmlPage(c.bulletins, showCodes);
+      EXPECT_NE(std::string::npos, page.find(std::string("<head>\n<meta charset=\"utf-8\">\n") + c.title + "\n"))
+          << page.substr(0, 200);
+    }
+  }
+}
+
+TEST(HtmlPage, ShowsFileNamesAndCodesOnlyWhenAsked) {
+  const std::string plain = renderHtmlPage({HtmlBulletin{"TOPCALL.ans", kBulletin}}, false);
+  EXPECT_EQ(std::string::npos, plain.find("<h1")) << plain;
+  EXPECT_EQ(std::string::npos, plain.find("<h2")) << plain;
+  EXPECT_EQ(std::string::npos, plain.find("TOPCALL")) << plain;
+  EXPECT_EQ(std::string::npos, plain.find("class=\"event\"")) << plain;
+  // What is left: the frame and text lines, the empty line, the prompt.
+  const auto rows = readGrid(plain);
+  ASSERT_EQ(6u, rows.size());
+  EXPECT_EQ("\xE2\x95\x94", rows[0][12].glyph);
+  EXPECT_EQ("P", rows[5][0].glyph);
+
+  const std::string coded = renderHtmlPage({HtmlBulletin{"TOPCALL.ans", kBulletin}}, true);
+  EXPECT_NE(std::string::npos, coded.find("<h2>TOPCALL.ans</h2>"));
+  EXPECT_NE(std::string::npos, coded.find(" clear screen (ESC[2J) "));
+  EXPECT_NE(std::string::npos, coded.find(" pause: the BBS waits for a key (0x01) "));
+  EXPECT_EQ(8u, readGrid(coded).size());
 }
 
 TEST(HtmlPage, LaysABulletinOutInAnEightyColumnGridInDosColours) {
-  const std::string page = renderHtmlPage({HtmlBulletin{"TOPCALL.ans", kBulletin}});
+  const std::string page = renderHtmlPage({HtmlBulletin{"TOPCALL.ans", kBulletin}}, true);
   const auto rows = readGrid(page);
   // Rows: the clear-screen rule (no runs), four frame and text lines, the
   // empty line, the prompt, the pause rule.
@@ -141,7 +188,7 @@ TEST(HtmlPage, LaysABulletinOutInAnEightyColumnGridInDosColours) {
 
 TEST(HtmlPage, ShowsEveryBulletinGivenInItsOwnGrid) {
   const std::string page = renderHtmlPage(
-      {HtmlBulletin{"ONE.asc", "one\r\n"}, HtmlBulletin{"TWO.ans", "\x1b[0;1;37;44mtwo\r\n"}});
+      {HtmlBulletin{"ONE.asc", "one\r\n"}, HtmlBulletin{"TWO.ans", "\x1b[0;1;37;44mtwo\r\n"}}, false);
   ASSERT_EQ(1u, readGrid(page, 0).size());
   EXPECT_EQ("o", readGrid(page, 0)[0][0].glyph);
   EXPECT_EQ("#AAAAAA", readGrid(page, 0)[0][0].colour);
@@ -154,7 +201,7 @@ TEST(HtmlPage, ShowsEveryBulletinGivenInItsOwnGrid) {
 }
 
 TEST(HtmlPage, MarksUnknownSequencesVisibly) {
-  const std::string page = renderHtmlPage({HtmlBulletin{"X.ans", "\x1b[5mX"}});
+  const std::string page = renderHtmlPage({HtmlBulletin{"X.ans", "\x1b[5mX"}}, false);
   EXPECT_NE(std::string::npos, page.find("<span class=\"mark\">&lt;ESC&gt;[5m</span>")) << page;
 }
 

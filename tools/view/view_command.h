@@ -10,9 +10,9 @@ namespace kelno::tools {
 // The --help text.
 const char* viewHelpText();
 
-// Runs the command line (the program name left out). Returns the exit code
-// (0 done, 1 a file could not be read or written, 2 a usage error); `out`
-// and `err` get the texts for standard output and standard error.
+// Runs the command line (the program name left out). Returns the exit code:
+// 0 done, 1 a file could not be read or written, 2 a usage error (a page name
+// not ending in .html or .htm among them); `out` and `err` get the streams' texts.
 int runViewCommand(const std::vector<std::string>& args, std::string* out, std::string* err);
 
 }  // namespace kelno::tools
