@@ -54,7 +54,8 @@ inline constexpr unsigned kHiddenBit = 0x01;
 // FILES.RA: 168-byte records, one per file area, numbered from 1.
 namespace area_record {
 inline constexpr std::size_t kSize = 168;
-inline constexpr std::size_t kName = 4;  // text; runs at most to the record's end
+inline constexpr std::size_t kNumber = 0;  // uint16: the area's number; 0 (older files): its position
+inline constexpr std::size_t kName = 4;    // text; runs at most to the record's end
 }  // namespace area_record
 
 // HDR\fdbN.hdr: 194-byte records, one per file of area N.

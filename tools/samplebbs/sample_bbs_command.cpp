@@ -42,13 +42,17 @@ const char* sampleHelpText() {
          "Writes a made-up BBS into DIR, laid out as the DOS drive C: of an emulated\n"
          "BBS: DIR/RA holds CONFIG.RA, users.bbs, LASTCALL.BBS, FILES.RA and KELNO.CFG,\n"
          "DIR/RA/TXT is the (empty) bulletin directory and DIR/RA/FILES/hdr holds the\n"
-         "file areas' header files. CONFIG.RA names them as C:\\RA\\..., so KELNO runs on\n"
-         "it with KELNO_DRIVE_C=DIR RA='C:\\RA' from the directory of KELNO.CFG.\n"
-         "The same options and seed give the same files.\n"
+         "file areas' header files (fdbN.hdr, N the area's number). CONFIG.RA names\n"
+         "them as C:\\RA\\..., so KELNO runs on it with KELNO_DRIVE_C=DIR RA='C:\\RA'\n"
+         "from the directory of KELNO.CFG. The same options and seed give the same\n"
+         "files.\n"
          "\n"
          "Options:\n"
          "  --users N           users in USERS.BBS (default 250; user 1 is the sysop)\n"
          "  --areas N           file areas in FILES.RA (default 12; some left unused)\n"
+         "  --renumber          number the areas with gaps and put their records in\n"
+         "                      FILES.RA out of order, as on a board whose areas were\n"
+         "                      moved (default: each area's number is its position)\n"
          "  --files-per-area N  files in each area in use (default 30)\n"
          "  --callers N         calls in LASTCALL.BBS (default 20)\n"
          "  --seed S            seed of the made-up content (default 1)\n"
@@ -105,6 +109,8 @@ bool parseSampleCommand(const std::vector<std::string>& args, const LocalDateTim
       command->help = true;
     } else if (arg == "--append-call") {
       command->appendCall = true;
+    } else if (arg == "--renumber") {
+      o.renumber = true;
     } else if (arg == "--users") {
       if (!count(2000000, &o.users)) return false;
     } else if (arg == "--areas") {

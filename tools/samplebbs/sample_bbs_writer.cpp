@@ -61,12 +61,13 @@ bool writeSampleBbs(const std::string& dir, const std::string& cfgDir, const Sam
     return false;
   }
   std::size_t areasInUse = 0, files = 0;
-  for (uint32_t n = 1; n <= board.areas.size(); ++n) {
-    const SampleArea& area = board.areas[n - 1];
+  for (const SampleArea& area : board.areas) {
     if (area.name.empty()) continue;
     ++areasInUse;
     files += area.files.size();
-    if (!writeWholeFile(join(headers, sampleHeaderFileName(n).c_str()), headerFileBytes(area), error)) return false;
+    if (!writeWholeFile(join(headers, sampleHeaderFileName(area.number).c_str()), headerFileBytes(area), error)) {
+      return false;
+    }
   }
   const std::string lastCall = join(system, "LASTCALL.BBS");
   if (!writeWholeFile(lastCall, lastCallFileBytes(board.calls), error)) return false;

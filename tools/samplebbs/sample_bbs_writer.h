@@ -3,7 +3,7 @@
 //
 //   DIR/RA/CONFIG.RA, users.bbs, LASTCALL.BBS, FILES.RA, KELNO.CFG
 //   DIR/RA/TXT/                 bulletins (empty)
-//   DIR/RA/FILES/hdr/FDB1.HDR, fdb2.hdr, ...   (case as some emulators leave it)
+//   DIR/RA/FILES/hdr/FDB1.HDR, fdb2.hdr, ...   (by area number; case as some emulators leave it)
 #pragma once
 
 #include <string>

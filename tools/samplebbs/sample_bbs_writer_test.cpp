@@ -237,6 +237,74 @@ TEST_F(SampleBbsWriter, FileAreasAndHeaderFilesMatch) {
   EXPECT_GT(undownloaded, 0);
 }
 
+// The host name of an area's header file, odd numbers in upper case.
+std::string headerPath(uint32_t number) {
+  return "RA/FILES/hdr/" + std::string(number % 2 ? "FDB" : "fdb") + std::to_string(number) +
+         (number % 2 ? ".HDR" : ".hdr");
+}
+
+TEST_F(SampleBbsWriter, AreaNumbersAreThePositionsByDefault) {
+  const SampleOptions o = smallBoard();
+  write(o);
+  const std::string areas = file("RA/FILES.RA");
+  ASSERT_EQ(o.areas * 168u, areas.size());
+  for (uint32_t n = 1; n <= o.areas; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(n, le16(areas, (n - 1) * 168));
+  }
+}
+
+TEST_F(SampleBbsWriter, RenumberedAreasHaveGapsAreOutOfOrderAndNameTheirHeaderFiles) {
+  for (uint64_t seed : {1u, 7u, 12345u}) {
+    SCOPED_TRACE(seed);
+    test::TempDir board;
+    SampleOptions o = smallBoard();
+    o.seed = seed;
+    o.renumber = true;
+    std::string summary, error;
+    ASSERT_TRUE(writeSampleBbs(board.path(), "", o, &summary, &error)) << error;
+    const std::string areas = board.read("RA/FILES.RA").value_or("");
+    ASSERT_EQ(o.areas * 168u, areas.size());
+
+    std::vector<uint32_t> numbers;
+    std::set<std::string> names;
+    for (uint32_t i = 0; i < o.areas; ++i) {
+      const uint32_t number = le16(areas, i * 168);
+      const std::string name = text(areas, i * 168 + 4, 164);
+      SCOPED_TRACE(number);
+      EXPECT_GE(number, 1u);
+      numbers.push_back(number);
+      if (name.empty()) {
+        EXPECT_FALSE(board.exists(headerPath(number)));
+        continue;
+      }
+      names.insert(name);
+      const auto header = board.read(headerPath(number));
+      ASSERT_TRUE(header.has_value()) << "the header file is named after the number";
+      EXPECT_EQ(o.filesPerArea * 194u, header->size());
+    }
+    std::vector<uint32_t> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end())) << "numbers are unique";
+    EXPECT_GT(sorted.back(), o.areas) << "at least one gap";
+    EXPECT_FALSE(std::is_sorted(numbers.begin(), numbers.end())) << "records out of order";
+
+    // The areas themselves are those of the board without renumbering.
+    SampleOptions plain = o;
+    plain.renumber = false;
+    std::set<std::string> plainNames;
+    for (const SampleArea& a : makeSampleBoard(plain).areas) {
+      if (!a.name.empty()) plainNames.insert(a.name);
+    }
+    EXPECT_EQ(plainNames, names);
+
+    // The same options give the same board.
+    test::TempDir again;
+    ASSERT_TRUE(writeSampleBbs(again.path(), "", o, &summary, &error)) << error;
+    EXPECT_TRUE(areas == again.read("RA/FILES.RA").value_or(""));
+  }
+}
+
 TEST_F(SampleBbsWriter, SameSeedGivesTheSameFilesAnotherSeedOthers) {
   const SampleOptions o = smallBoard();
   write(o);

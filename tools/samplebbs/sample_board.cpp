@@ -16,7 +16,7 @@ namespace kelno::tools {
 namespace {
 
 // Streams of the generator, one per part of the board.
-enum Stream : uint64_t { kUserStream = 1, kAreaStream = 2, kCallStream = 3, kBoardStream = 4 };
+enum Stream : uint64_t { kUserStream = 1, kAreaStream = 2, kCallStream = 3, kBoardStream = 4, kNumberStream = 5 };
 
 constexpr uint32_t kOne = 1u << 20;  // SplitMix64::skewed() scale
 
@@ -149,6 +149,7 @@ std::vector<SampleArea> makeAreas(const SampleOptions& options) {
   if (!anyUnused && options.areas >= 3) unused[options.areas / 2] = true;
   for (uint32_t n = 1; n <= options.areas; ++n) {
     SampleArea& area = areas[n - 1];
+    area.number = static_cast<uint16_t>(n);
     if (unused[n - 1]) continue;
     area.name = names.areaName(n);
     std::unordered_set<std::string> taken;
@@ -158,6 +159,30 @@ std::vector<SampleArea> makeAreas(const SampleOptions& options) {
     }
   }
   return areas;
+}
+
+// Numbers as a board has them after areas were moved and removed: rising
+// with gaps of up to two (at least one gap when there is room), the records
+// then shuffled out of their order.
+void renumberAreas(std::vector<SampleArea>& areas, uint64_t seed) {
+  if (areas.empty()) return;
+  SplitMix64 random(deriveSeed(seed, kNumberStream));
+  uint32_t room = 65535 - static_cast<uint32_t>(areas.size());  // numbers to spare for gaps
+  uint32_t number = 0;
+  bool gap = false;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    uint32_t skip = std::min(room, random.below(3));
+    if (!gap && i + 1 == areas.size()) skip = std::min(room, 1u);
+    gap |= skip > 0;
+    room -= skip;
+    number += 1 + skip;
+    areas[i].number = static_cast<uint16_t>(number);
+  }
+  for (std::size_t i = areas.size() - 1; i > 0; --i) {
+    std::swap(areas[i], areas[random.below(static_cast<uint32_t>(i + 1))]);
+  }
+  const auto byNumber = [](const SampleArea& a, const SampleArea& b) { return a.number < b.number; };
+  if (std::is_sorted(areas.begin(), areas.end(), byNumber)) std::swap(areas.front(), areas.back());
 }
 
 SampleCall callOf(const SampleUser& u, SplitMix64& random, int minute) {
@@ -225,6 +250,7 @@ SampleBoard makeSampleBoard(const SampleOptions& options) {
   board.bbsName = names.boardName();
   board.users = makeUsers(options);
   board.areas = makeAreas(options);
+  if (options.renumber) renumberAreas(board.areas, options.seed);
   board.calls = makeCalls(options, board.users);
   return board;
 }

@@ -20,6 +20,7 @@ struct SampleOptions {
   LocalDateTime now;  // the moment the board is made at (host local time)
   int32_t days = 60;  // the Days line of KELNO.CFG
   int box = 0;        // the Box line of KELNO.CFG
+  bool renumber = false;  // area numbers with gaps, records out of their order
 };
 
 struct SampleUser {
@@ -47,7 +48,8 @@ struct SampleFile {
 };
 
 struct SampleArea {
-  std::string name;  // empty for an unused area, which has no header file
+  uint16_t number = 0;  // names the header file; the record's position unless renumbered
+  std::string name;     // empty for an unused area, which has no header file
   std::vector<SampleFile> files;
 };
 
@@ -66,7 +68,7 @@ struct SampleBoard {
   std::string bbsName;
   uint32_t sysop = 0;  // index of the sysop in `users`
   std::vector<SampleUser> users;
-  std::vector<SampleArea> areas;
+  std::vector<SampleArea> areas;  // in the order of FILES.RA
   std::vector<SampleCall> calls;  // oldest first: the last is the latest call
 };
 

@@ -96,6 +96,7 @@ std::string decodeLastCallName(const uint8_t* record) {
 
 void encodeAreaRecord(const SampleArea& area, std::string_view filesDir, uint8_t* out) {
   std::memset(out, 0, area_record::kSize);
+  encodeFixed16(out + area_record::kNumber, area.number);
   packString(out + area_record::kName, kAreaFilesDir - area_record::kName, area.name);
   if (!area.name.empty()) packString(out + kAreaFilesDir, kAreaFilesDirField, filesDir);
 }
@@ -127,8 +128,8 @@ std::vector<uint8_t> areaFileBytes(const std::vector<SampleArea>& areas, std::st
   std::vector<uint8_t> bytes(areas.size() * area_record::kSize);
   for (std::size_t i = 0; i < areas.size(); ++i) {
     char dir[160];
-    std::snprintf(dir, sizeof dir, "%.*sAREA%02zu\\", static_cast<int>(fileBaseDir.size()), fileBaseDir.data(),
-                  i + 1);
+    std::snprintf(dir, sizeof dir, "%.*sAREA%02u\\", static_cast<int>(fileBaseDir.size()), fileBaseDir.data(),
+                  static_cast<unsigned>(areas[i].number));
     encodeAreaRecord(areas[i], dir, &bytes[i * area_record::kSize]);
   }
   return bytes;
