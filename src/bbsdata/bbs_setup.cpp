@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::string_view kHeaderSubdir = "HDR\\";
 
-// The three texts are read as fields of these sizes; a length byte that
-// claims more is cut at the field's capacity.
-constexpr std::size_t kBulletinDirField = 128;
-constexpr std::size_t kUserDirField = 64;
-constexpr std::size_t kFileBaseDirField = 128;
-
 // The setup path is built in 130 bytes: 129 characters.
 using SetupPath = FixedText<130>;
 
@@ -65,9 +59,10 @@ void readBbsSetup(Platform& platform, Console& console, BbsPaths& paths) {
   }
   file.reset();
 
-  const std::string_view bulletinText = fieldText(record.data() + setup_record::kBulletinDir, kBulletinDirField);
-  const std::string_view userText = fieldText(record.data() + setup_record::kUserDir, kUserDirField);
-  const std::string_view fileBaseText = fieldText(record.data() + setup_record::kFileBaseDir, kFileBaseDirField);
+  using namespace setup_record;
+  const std::string_view bulletinText = fieldText(record.data() + kBulletinDir, kBulletinDirField);
+  const std::string_view userText = fieldText(record.data() + kUserDir, kUserDirField);
+  const std::string_view fileBaseText = fieldText(record.data() + kFileBaseDir, kFileBaseDirField);
 
   // USERS.BBS is opened as userDir + its name, which must fit the field.
   if (!paths.userDir.assign(userText) || !endWithBackslash(paths.userDir) ||

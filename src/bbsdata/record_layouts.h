@@ -11,9 +11,12 @@ namespace kelno {
 // CONFIG.RA: only its first 6331 bytes, the setup record, are read.
 namespace setup_record {
 inline constexpr std::size_t kSize = 6331;
-inline constexpr std::size_t kBulletinDir = 812;   // text, 128 bytes held
-inline constexpr std::size_t kUserDir = 995;       // text, 64 bytes held
-inline constexpr std::size_t kFileBaseDir = 3089;  // text, 128 bytes held
+inline constexpr std::size_t kBulletinDir = 812;   // text, field of 128 bytes
+inline constexpr std::size_t kUserDir = 995;       // text, field of 64 bytes
+inline constexpr std::size_t kFileBaseDir = 3089;  // text, field of 128 bytes
+inline constexpr std::size_t kBulletinDirField = 128;
+inline constexpr std::size_t kUserDirField = 64;
+inline constexpr std::size_t kFileBaseDirField = 128;
 }  // namespace setup_record
 
 // USERS.BBS: 1016-byte records back to back, no header.
@@ -51,7 +54,8 @@ inline constexpr unsigned kHiddenBit = 0x01;
 // FILES.RA: 168-byte records, one per file area, numbered from 1.
 namespace area_record {
 inline constexpr std::size_t kSize = 168;
-inline constexpr std::size_t kName = 4;  // text; runs at most to the record's end
+inline constexpr std::size_t kNumber = 0;  // uint16: the area's number; 0 (older files): its position
+inline constexpr std::size_t kName = 4;    // text; runs at most to the record's end
 }  // namespace area_record
 
 // HDR\fdbN.hdr: 194-byte records, one per file of area N.

@@ -13,6 +13,16 @@ std::string_view unpackString(const uint8_t* field, std::size_t fieldSize) {
   return std::string_view(reinterpret_cast<const char*>(field + 1), n);
 }
 
+void packString(uint8_t* field, std::size_t fieldSize, std::string_view text) {
+  if (fieldSize == 0) return;
+  std::memset(field, 0, fieldSize);
+  std::size_t n = text.size();
+  if (n > fieldSize - 1) n = fieldSize - 1;
+  if (n > 255) n = 255;
+  field[0] = static_cast<uint8_t>(n);
+  std::memcpy(field + 1, text.data(), n);
+}
+
 namespace {
 
 // The fixed positions are read from a 10-byte work copy of the text, which

@@ -13,6 +13,11 @@ namespace kelno {
 // the field is cut at its capacity, fieldSize - 1.
 std::string_view unpackString(const uint8_t* field, std::size_t fieldSize);
 
+// Writes `text` into a length-prefixed field of `fieldSize` bytes, as the BBS
+// writes one: the length byte, at most fieldSize - 1 (and 255) characters,
+// the rest of the field zero. A longer text is cut; a field of 0 bytes is left alone.
+void packString(uint8_t* field, std::size_t fieldSize, std::string_view text);
+
 // The field as the BBS's tools use it once converted, a C string: cut at the
 // capacity and at the first NUL among its characters.
 inline std::string_view fieldText(const uint8_t* field, std::size_t fieldSize) {

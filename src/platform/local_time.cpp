@@ -2,12 +2,6 @@
 
 namespace kelno {
 
-namespace {
-
-bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12).
 int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -17,13 +11,7 @@ int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
   return era * 146097 + doe - 719468;
 }
 
-struct Civil {
-  int64_t year;
-  int month;  // 1-12
-  int day;
-};
-
-Civil civilFromDays(int64_t z) {
+CivilDate civilFromDays(int64_t z) {
   z += 719468;
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const int64_t doe = z - era * 146097;
@@ -32,8 +20,13 @@ Civil civilFromDays(int64_t z) {
   const int64_t mp = (5 * doy + 2) / 153;
   const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return Civil{yoe + era * 400 + (month <= 2), month, day};
+  return CivilDate{yoe + era * 400 + (month <= 2), month, day};
 }
+
+namespace {
+
+bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -53,7 +46,7 @@ int firstSunday(int year, int month) {
 CalendarFields fieldsOf(int64_t seconds) {
   const int64_t days = floorDiv(seconds, 86400);
   const int64_t rest = seconds - days * 86400;
-  const Civil c = civilFromDays(days);
+  const CivilDate c = civilFromDays(days);
   CalendarFields f;
   f.year = static_cast<int>(c.year);
   f.month = c.month - 1;

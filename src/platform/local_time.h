@@ -20,6 +20,18 @@ struct TimeZoneRule {
 // Parses a TZ text. Missing or malformed: 5 hours west with daylight saving.
 TimeZoneRule parseTimeZone(const std::optional<std::string>& tz);
 
+// A date of the proleptic Gregorian calendar.
+struct CivilDate {
+  int64_t year = 1970;  // full year
+  int month = 1;        // 1-12
+  int day = 1;          // 1-31
+};
+
+// Days since 1970-01-01 of a date (month 1-12; negative before 1970), and the
+// date of such a day count. Exact for every date, in whole numbers only.
+int64_t daysFromCivil(int64_t year, int64_t month, int64_t day);
+CivilDate civilFromDays(int64_t days);
+
 // Broken-down time, month 0-11 as the DOS library counts it.
 struct CalendarFields {
   int year = 1970;  // full year

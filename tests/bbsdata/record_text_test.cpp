@@ -47,6 +47,31 @@ TEST(RecordTextUnpack, EmptyFieldGivesEmptyText) {
   EXPECT_TRUE(unpackString(field, 0).empty());
 }
 
+TEST(RecordTextPack, WritesTheLengthTheCharactersAndZerosWithinTheFieldOnly) {
+  struct Case {
+    const char* label;
+    std::size_t fieldSize;
+    std::string text;
+    std::string field;  // the field's bytes afterwards
+  } cases[] = {
+      {"shorter than the field", 6, "Bob", std::string("\x03" "Bob\0\0", 6)},
+      {"empty text", 4, "", std::string(4, '\0')},
+      {"exactly the capacity", 4, "abc", "\x03" "abc"},
+      {"longer: cut at the capacity", 4, "abcdef", "\x03" "abc"},
+      {"a one-byte field holds nothing", 1, "abc", std::string(1, '\0')},
+      {"at most 255 characters in a bigger field", 300, std::string(280, 'x'),
+       "\xFF" + std::string(255, 'x') + std::string(44, '\0')},
+      {"a field of 0 bytes is left alone", 0, "abc", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    // Leftovers inside the field are cleared; the bytes around it stay.
+    std::string buffer(c.fieldSize + 4, '\x5A');
+    packString(reinterpret_cast<uint8_t*>(buffer.data()) + 2, c.fieldSize, c.text);
+    EXPECT_BYTES("\x5A\x5A" + c.field + "\x5A\x5A", buffer);
+  }
+}
+
 TEST(RecordTextDates, ReadsTheFixedPositions) {
   struct Case {
     const char* label;

@@ -11,6 +11,26 @@ CalendarFields at(int year, int month1, int day, int hour, int minute, int secon
   return CalendarFields{year, month1 - 1, day, hour, minute, second};
 }
 
+TEST(CivilDays, CountsFrom1970AcrossLeapDaysAndCenturies) {
+  struct Case {
+    int64_t year;
+    int month, day;
+    int64_t days;
+  } cases[] = {
+      {1970, 1, 1, 0},      {1969, 12, 31, -1},    {1972, 2, 29, 789},    {1972, 3, 1, 790},
+      {2000, 2, 29, 11016}, {2000, 3, 1, 11017},   {1900, 2, 28, -25509}, {1900, 3, 1, -25508},
+      {2038, 1, 19, 24855}, {2099, 12, 31, 47481}, {1600, 1, 1, -135140},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
+    EXPECT_EQ(c.days, daysFromCivil(c.year, c.month, c.day));
+    const CivilDate back = civilFromDays(c.days);
+    EXPECT_EQ(c.year, back.year);
+    EXPECT_EQ(c.month, back.month);
+    EXPECT_EQ(c.day, back.day);
+  }
+}
+
 TEST(ParseTimeZone, ReadsHoursWestAndTheSummerName) {
   struct Case {
     const char* label;

@@ -1,0 +1,182 @@
+#include "common/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/ascii.h"
+
+namespace kelno::tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool fail(std::string* error, const std::string& what, const std::string& path, int err) {
+  if (error) {
+    *error = what;
+    *error += ' ';
+    *error += path;
+    *error += ": ";
+    *error += std::strerror(err);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool makeDirectories(const std::string& path, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) return fail(error, "cannot create directory", path, ec.value());
+  return true;
+}
+
+BlockWriter::~BlockWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool BlockWriter::open(const std::string& path, std::string* error) {
+  path_ = path;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) return fail(error, "cannot create", path, errno);
+  return true;
+}
+
+bool BlockWriter::openExisting(const std::string& path, std::string* error) {
+  path_ = path;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd_ < 0) return fail(error, "cannot open", path, errno);
+  return true;
+}
+
+bool BlockWriter::openAppend(const std::string& path, std::string* error) {
+  path_ = path;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd_ < 0) return fail(error, "cannot open", path, errno);
+  return true;
+}
+
+bool BlockWriter::write(const void* data, std::size_t size, std::string* error) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(error, "cannot write", path_, errno);
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool BlockWriter::writeAt(uint64_t offset, const void* data, std::size_t size, std::string* error) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(error, "cannot write", path_, errno);
+    }
+    p += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool BlockWriter::close(std::string* error) {
+  if (fd_ < 0) return true;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  if (result != 0) return fail(error, "cannot close", path_, errno);
+  return true;
+}
+
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
+  BlockWriter out;
+  return out.open(path, error) && out.write(bytes.data(), bytes.size(), error) && out.close(error);
+}
+
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  return writeWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+}
+
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    fail(error, "cannot open", path, errno);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes;
+  constexpr std::size_t kBlock = 1 << 20;
+  for (;;) {
+    const std::size_t have = bytes.size();
+    bytes.resize(have + kBlock);
+    const ssize_t n = ::read(fd, bytes.data() + have, kBlock);
+    if (n < 0) {
+      if (errno == EINTR) {
+        bytes.resize(have);
+        continue;
+      }
+      const int err = errno;
+      ::close(fd);
+      fail(error, "cannot read", path, err);
+      return std::nullopt;
+    }
+    bytes.resize(have + static_cast<std::size_t>(n));
+    if (n == 0) break;
+  }
+  ::close(fd);
+  return bytes;
+}
+
+std::optional<std::string> findIgnoringCase(const std::string& dir, std::string_view name) {
+  const fs::path exact = fs::path(dir) / std::string(name);
+  std::error_code ec;
+  if (fs::exists(exact, ec)) return exact.string();
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (equalIgnoreCase(entry, name)) return it->path().string();
+  }
+  return std::nullopt;
+}
+
+bool setModified(const std::string& path, const LocalDateTime& when, std::string* error) {
+  struct tm tm {};
+  tm.tm_year = when.year - 1900;
+  tm.tm_mon = when.month - 1;
+  tm.tm_mday = when.day;
+  tm.tm_hour = when.hour;
+  tm.tm_min = when.minute;
+  tm.tm_sec = when.second;
+  tm.tm_isdst = -1;
+  const time_t t = mktime(&tm);
+  struct timespec times[2];
+  times[0].tv_sec = t;
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return fail(error, "cannot set the time of", path, errno);
+  return true;
+}
+
+LocalDateTime localNow() {
+  const time_t now = time(nullptr);
+  struct tm tm {};
+  localtime_r(&now, &tm);
+  LocalDateTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  return t;
+}
+
+}  // namespace kelno::tools

@@ -1,0 +1,191 @@
+#include "samplebbs/sample_bbs_command.h"
+
+
+#include "samplebbs/civil_date.h"
+#include "samplebbs/sample_bbs_writer.h"
+
+namespace kelno::tools {
+
+namespace {
+
+bool parseNumber(const std::string& text, uint64_t max, uint64_t* out) {
+  if (text.empty() || text.size() > 20) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (v > max / 10) return false;
+    v *= 10;
+    if (digit > max - v) return false;
+    v += digit;
+  }
+  *out = v;
+  return true;
+}
+
+void badValue(const std::string& option, const std::string& value, const char* expected, std::string* error) {
+  *error = "bad value for ";
+  *error += option;
+  *error += ": \"";
+  *error += value;
+  *error += "\" (expected ";
+  *error += expected;
+  *error += ")";
+}
+
+}  // namespace
+
+const char* sampleHelpText() {
+  return "Usage: kelno-samplebbs [options] DIR\n"
+         "       kelno-samplebbs --append-call [--seed S] [--now T] DIR\n"
+         "\n"
+         "Writes a made-up BBS into DIR, laid out as the DOS drive C: of an emulated\n"
+         "BBS: DIR/RA holds CONFIG.RA, users.bbs, LASTCALL.BBS, FILES.RA and KELNO.CFG,\n"
+         "DIR/RA/TXT is the (empty) bulletin directory and DIR/RA/FILES/hdr holds the\n"
+         "file areas' header files (fdbN.hdr, N the area's number). CONFIG.RA names\n"
+         "them as C:\\RA\\..., so KELNO runs on it with KELNO_DRIVE_C=DIR RA='C:\\RA'\n"
+         "from the directory of KELNO.CFG. The same options and seed give the same\n"
+         "files.\n"
+         "\n"
+         "Options:\n"
+         "  --users N           users in USERS.BBS (default 250; user 1 is the sysop)\n"
+         "  --areas N           file areas in FILES.RA (default 12; some left unused)\n"
+         "  --renumber          number the areas with gaps and put their records in\n"
+         "                      FILES.RA out of order, as on a board whose areas were\n"
+         "                      moved (default: each area's number is its position)\n"
+         "  --files-per-area N  files in each area in use (default 30)\n"
+         "  --callers N         calls in LASTCALL.BBS (default 20)\n"
+         "  --seed S            seed of the made-up content (default 1)\n"
+         "  --now YYYY-MM-DDTHH:MM\n"
+         "                      the moment the board is made at (default: now); it\n"
+         "                      dates the last calls and LASTCALL.BBS's modification\n"
+         "  --cfg-dir D         write KELNO.CFG into D instead of DIR/RA\n"
+         "  --days N            the Days line of KELNO.CFG (default 60; 0: every user)\n"
+         "  --box N             the frame style of KELNO.CFG, 0-4 (default 0)\n"
+         "  --append-call       add one call at --now to the LASTCALL.BBS of a board\n"
+         "                      made before, from a user who is not the last caller,\n"
+         "                      and count it in that user's record\n"
+         "  --help              show this text\n";
+}
+
+bool parseSampleCommand(const std::vector<std::string>& args, const LocalDateTime& now, SampleCommand* command,
+                        std::string* error) {
+  *command = SampleCommand{};
+  command->options.now = now;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (arg.rfind("--", 0) == 0) {
+      const std::size_t eq = arg.find('=');
+      if (eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+        arg.resize(eq);
+        hasValue = true;
+      }
+    }
+    auto takeValue = [&]() {
+      if (hasValue) return true;
+      if (i + 1 >= args.size()) {
+        *error = "missing value after ";
+        *error += arg;
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    auto count = [&](uint64_t max, uint32_t* out) {
+      uint64_t v = 0;
+      if (!takeValue()) return false;
+      if (!parseNumber(value, max, &v)) {
+        badValue(arg, value, "a whole number not above the limit in --help", error);
+        return false;
+      }
+      *out = static_cast<uint32_t>(v);
+      return true;
+    };
+    SampleOptions& o = command->options;
+    if (arg == "--help" || arg == "-h") {
+      command->help = true;
+    } else if (arg == "--append-call") {
+      command->appendCall = true;
+    } else if (arg == "--renumber") {
+      o.renumber = true;
+    } else if (arg == "--users") {
+      if (!count(2000000, &o.users)) return false;
+    } else if (arg == "--areas") {
+      if (!count(65535, &o.areas)) return false;
+    } else if (arg == "--files-per-area") {
+      if (!count(65535, &o.filesPerArea)) return false;
+    } else if (arg == "--callers") {
+      if (!count(100000, &o.callers)) return false;
+    } else if (arg == "--seed") {
+      if (!takeValue()) return false;
+      if (!parseNumber(value, UINT64_MAX, &o.seed)) {
+        badValue(arg, value, "a whole number", error);
+        return false;
+      }
+    } else if (arg == "--now") {
+      if (!takeValue()) return false;
+      const auto t = parseDateTime(value);
+      if (!t) {
+        badValue(arg, value, "YYYY-MM-DDTHH:MM", error);
+        return false;
+      }
+      o.now = *t;
+    } else if (arg == "--cfg-dir") {
+      if (!takeValue()) return false;
+      command->cfgDir = value;
+    } else if (arg == "--days") {
+      uint32_t days = 0;
+      if (!count(36500, &days)) return false;
+      o.days = static_cast<int32_t>(days);
+    } else if (arg == "--box") {
+      uint32_t box = 0;
+      if (!count(4, &box)) return false;
+      o.box = static_cast<int>(box);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      *error = "unknown option ";
+      *error += arg;
+      return false;
+    } else if (command->dir.empty()) {
+      command->dir = arg;
+    } else {
+      *error = "more than one directory given";
+      return false;
+    }
+  }
+  if (!command->help && command->dir.empty()) {
+    *error = "no directory given";
+    return false;
+  }
+  return true;
+}
+
+int runSampleCommand(const std::vector<std::string>& args, const LocalDateTime& now, std::string* out,
+                     std::string* err) {
+  SampleCommand command;
+  std::string error;
+  if (!parseSampleCommand(args, now, &command, &error)) {
+    *err = "kelno-samplebbs: ";
+    *err += error;
+    *err += "\nTry 'kelno-samplebbs --help'.\n";
+    return 2;
+  }
+  if (command.help) {
+    *out = sampleHelpText();
+    return 0;
+  }
+  const bool done = command.appendCall
+                        ? appendSampleCall(command.dir, command.options, out, &error)
+                        : writeSampleBbs(command.dir, command.cfgDir, command.options, out, &error);
+  if (!done) {
+    *err = "kelno-samplebbs: ";
+    *err += error;
+    *err += '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kelno::tools

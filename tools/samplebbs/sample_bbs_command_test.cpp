@@ -1,0 +1,99 @@
+#include "samplebbs/sample_bbs_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace kelno::tools {
+namespace {
+
+const LocalDateTime kNow{2026, 12, 22, 9, 30, 0};
+
+TEST(SampleBbsCommand, ParsesEveryOptionInBothForms) {
+  SampleCommand c;
+  std::string error;
+  ASSERT_TRUE(parseSampleCommand({"--users", "70000", "--areas=40", "--files-per-area", "3", "--callers=5",
+                                  "--seed", "18446744073709551615", "--now", "2025-02-03T04:05", "--cfg-dir",
+                                  "/tmp/x", "--days=30", "--box", "4", "--renumber", "out"},
+                                 kNow, &c, &error))
+      << error;
+  EXPECT_EQ(70000u, c.options.users);
+  EXPECT_EQ(40u, c.options.areas);
+  EXPECT_EQ(3u, c.options.filesPerArea);
+  EXPECT_EQ(5u, c.options.callers);
+  EXPECT_EQ(UINT64_MAX, c.options.seed);
+  EXPECT_EQ(2025, c.options.now.year);
+  EXPECT_EQ(2, c.options.now.month);
+  EXPECT_EQ(3, c.options.now.day);
+  EXPECT_EQ(4, c.options.now.hour);
+  EXPECT_EQ(5, c.options.now.minute);
+  EXPECT_EQ("/tmp/x", c.cfgDir);
+  EXPECT_EQ(30, c.options.days);
+  EXPECT_EQ(4, c.options.box);
+  EXPECT_EQ("out", c.dir);
+  EXPECT_TRUE(c.options.renumber);
+  EXPECT_FALSE(c.appendCall);
+}
+
+TEST(SampleBbsCommand, DefaultsToNowAndAModestBoard) {
+  SampleCommand c;
+  std::string error;
+  ASSERT_TRUE(parseSampleCommand({"dir"}, kNow, &c, &error)) << error;
+  EXPECT_EQ(250u, c.options.users);
+  EXPECT_EQ(22, c.options.now.day);
+  EXPECT_EQ(30, c.options.now.minute);
+  EXPECT_EQ(60, c.options.days);
+  EXPECT_FALSE(c.options.renumber);
+}
+
+TEST(SampleBbsCommand, RefusesBadArguments) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"no directory", {"--users", "5"}, "no directory given"},
+      {"two directories", {"a", "b"}, "more than one directory given"},
+      {"unknown option", {"--colour", "a"}, "unknown option --colour"},
+      {"missing value", {"a", "--users"}, "missing value after --users"},
+      {"not a number", {"--users", "many", "a"}, "bad value for --users: \"many\""},
+      {"negative", {"--areas=-1", "a"}, "bad value for --areas"},
+      {"box out of range", {"--box", "5", "a"}, "bad value for --box"},
+      {"bad time", {"--now", "2026-02-30T10:00", "a"}, "bad value for --now"},
+      {"time without minutes", {"--now", "2026-02-03", "a"}, "bad value for --now"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SampleCommand command;
+    std::string error;
+    EXPECT_FALSE(parseSampleCommand(c.args, kNow, &command, &error));
+    EXPECT_NE(std::string::npos, error.find(c.message)) << error;
+  }
+}
+
+TEST(SampleBbsCommand, RunReportsUsageErrorsAndHelp) {
+  std::string out, err;
+  EXPECT_EQ(2, runSampleCommand({}, kNow, &out, &err));
+  EXPECT_NE(std::string::npos, err.find("kelno-samplebbs --help")) << err;
+  out.clear();
+  err.clear();
+  EXPECT_EQ(0, runSampleCommand({"--help"}, kNow, &out, &err));
+  for (const char* option : {"--users", "--areas", "--files-per-area", "--callers", "--seed", "--now",
+                             "--cfg-dir", "--append-call", "--renumber"}) {
+    EXPECT_NE(std::string::npos, out.find(option)) << option;
+  }
+}
+
+TEST(SampleBbsCommand, RunWritesTheBoardAndSaysWhere) {
+  test::TempDir dir;
+  std::string out, err;
+  ASSERT_EQ(0, runSampleCommand({"--users", "20", dir.path()}, kNow, &out, &err)) << err;
+  EXPECT_NE(std::string::npos, out.find(dir.path())) << out;
+  EXPECT_TRUE(dir.exists("RA/CONFIG.RA"));
+}
+
+}  // namespace
+}  // namespace kelno::tools

@@ -1,0 +1,60 @@
+#include "view/terminal_render.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace kelno::tools {
+
+namespace {
+
+constexpr const char* kReset = "\x1b[0m";
+constexpr const char* kMarkerSgr = "\x1b[0;7m";
+
+}  // namespace
+
+std::string terminalSgr(const CellStyle& style) {
+  char text[32];
+  if (style.bright) {
+    std::snprintf(text, sizeof text, "\x1b[0;1;%d;%dm", 90 + style.foreground, 40 + style.background);
+  } else {
+    std::snprintf(text, sizeof text, "\x1b[0;%d;%dm", 30 + style.foreground, 40 + style.background);
+  }
+  return text;
+}
+
+std::string renderForTerminal(const Screen& screen) {
+  std::string out;
+  for (const ScreenRow& row : screen.rows) {
+    if (row.kind != RowKind::kText) {
+      out += kReset;
+      out += eventRowText(row);
+      out += kReset;
+      out += '\n';
+      continue;
+    }
+    std::string current;  // the sequence in force on this row
+    for (const Cell& cell : row.cells) {
+      const std::string wanted = cell.kind == CellKind::kMarker ? kMarkerSgr : terminalSgr(cell.style);
+      if (wanted != current) {
+        out += wanted;
+        current = wanted;
+      }
+      appendUtf8(out, cell.glyph);
+    }
+    out += kReset;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string renderFileForTerminal(std::string_view name, std::string_view bytes) {
+  std::string out = kReset;
+  out += "==== ";
+  out += name;
+  out += " ====\n";
+  out += renderForTerminal(layOutBulletin(bytes));
+  return out;
+}
+
+}  // namespace kelno::tools
