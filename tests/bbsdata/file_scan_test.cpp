@@ -11,39 +11,24 @@
 namespace kelno {
 namespace {
 
+using test::abortCode;
 using test::BbsFixture;
 using test::FileSpec;
-
-constexpr std::size_t kAreaSize = 168;
-constexpr std::size_t kHeaderSize = 194;
-
-constexpr auto areaRecord = &BbsFixture::areaRecord;
-
-std::string areasFile(const std::vector<std::string>& names) {
-  std::string bytes;
-  for (const std::string& n : names) bytes += areaRecord(n);
-  return bytes;
-}
-
-constexpr auto fileRecord = &BbsFixture::fileRecord;
-
-std::string headerFile(const std::vector<FileSpec>& files) {
-  std::string bytes;
-  for (const FileSpec& f : files) bytes += fileRecord(f);
-  return bytes;
-}
-
+using test::tableRows;
 using test::text;
 
-using test::tableRows;
+constexpr std::size_t kAreaSize = 168;
+
+constexpr auto areaRecord = &BbsFixture::areaRecord;
+constexpr auto areasFile = &BbsFixture::areasFile;
+constexpr auto fileRecord = &BbsFixture::fileRecord;
+constexpr auto headerFile = &BbsFixture::headerFile;
 
 std::string emptyRows(int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += "=0\n";
   return out;
 }
-
-using test::abortCode;
 
 // FILES.RA in BBS\, the headers in BBS\FB\HDR\, which is lower case on disk.
 class FileScanTest : public ::testing::Test {

@@ -18,6 +18,7 @@ namespace {
 
 using test::BbsFixture;
 using test::CallerSpec;
+using test::text;
 
 constexpr std::size_t kCallSize = 118;
 
@@ -32,13 +33,7 @@ CallerSpec caller(std::string name, std::string time, std::string handle = {}, u
 }
 CallerSpec hiddenCaller(std::string name, std::string time) { return caller(std::move(name), std::move(time), {}, 1); }
 
-std::string callsFile(const std::vector<CallerSpec>& calls) {
-  std::string bytes;
-  for (const CallerSpec& c : calls) bytes += BbsFixture::callerRecord(c);
-  return bytes;
-}
-
-using test::text;
+constexpr auto callsFile = &BbsFixture::callersFile;
 
 std::set<std::string> filesIn(const test::TempDir& dir) {
   std::set<std::string> names;

@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <string>
 
-#include "bbsdata/record_layouts.h"
-#include "support/test_support.h"
+#include "support/bbs_fixture.h"
 
 namespace kelno {
 namespace {
 
 using test::abortCode;
+using test::BbsFixture;
+using test::CallerSpec;
 using test::FakePlatform;
-using test::RecordBuilder;
 using test::TempDir;
 
 constexpr std::size_t kLine = 69 + 2;  // a frame or row line with its CR LF
@@ -27,19 +27,10 @@ std::string countRow(const std::string& rank, const std::string& name, const std
          "  \xBA\r\n";
 }
 
-// One 40-byte kelno.dat record.
-std::string historyRecord(const std::string& name, uint32_t value) {
-  RecordBuilder r(history_record::kSize);
-  for (std::size_t i = 0; i < name.size(); ++i) r.setByte(i, static_cast<uint8_t>(name[i]));
-  r.set32(history_record::kValue, value);
-  return r.bytes();
-}
+constexpr auto historyRecord = &BbsFixture::historyRecord;
 
 std::string callerRecord(const std::string& name, const std::string& time) {
-  return RecordBuilder(lastcall_record::kSize)
-      .setText(lastcall_record::kName, name)
-      .setText(lastcall_record::kCallTime, time)
-      .bytes();
+  return BbsFixture::callerRecord(CallerSpec{name, "", time});
 }
 
 class GenerateListsTest : public ::testing::Test {
