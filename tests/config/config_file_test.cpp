@@ -12,6 +12,7 @@ namespace kelno {
 namespace {
 
 using test::FakePlatform;
+using test::ReadFaults;
 using test::TempDir;
 using namespace std::string_literals;
 
@@ -406,6 +407,21 @@ TEST(ConfigFileFaults, FileCannotBeOpened) {
     EXPECT_EQ(ExitCode::kConfigFault, parseConfigFile(platform, console, "KELNO.CFG", true, settings));
     EXPECT_BYTES("\n\n\a\a\xFE KELNO abort - no cfg file", platform.console());
   }
+}
+
+// A file that opens but cannot be read reads as an empty one: the end
+// checks report it, not the open.
+TEST(ConfigFileFaults, AReadErrorEndsTheFileLikeItsEnd) {
+  TempDir dir;
+  dir.write("KELNO.CFG", kBase);
+  FakePlatform platform(dir.path());
+  platform.faultReads("KELNO.CFG", ReadFaults::readsFailAfter(0));
+  Console console(platform);
+  Settings settings;
+  settings.currentDrive = kCurrentDrive;
+  EXPECT_EQ(ExitCode::kConfigFault, parseConfigFile(platform, console, "KELNO.CFG", true, settings));
+  EXPECT_BYTES(kNoBbs, platform.console());
+  EXPECT_TRUE(settings.bbsName.empty());
 }
 
 TEST(ConfigFile, FileNamedByDosPath) {
