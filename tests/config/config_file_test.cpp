@@ -436,11 +436,30 @@ TEST(ConfigFile, FileNamedByDosPath) {
   EXPECT_EQ("Test", settings.bbsName.view());
 }
 
+// The options as the file spells them.
+struct OptionSpelling {
+  ConfigOption option;
+  const char* keyword;
+};
+constexpr OptionSpelling kOptionSpellings[] = {
+    {ConfigOption::kBackground, "Background"},   {ConfigOption::kSysop, "Sysop"},
+    {ConfigOption::kBox, "Box"},                 {ConfigOption::kBoxColour, "Box_Color"},
+    {ConfigOption::kTitleColour, "Title_Color"}, {ConfigOption::kNameColour, "Name_Color"},
+    {ConfigOption::kValueColour, "K_Color"},     {ConfigOption::kBbs, "BBS"},
+    {ConfigOption::kCls, "Cls"},                 {ConfigOption::kHidden, "Hidden"},
+    {ConfigOption::kPause, "Pause"},             {ConfigOption::kAlias, "Alias"},
+    {ConfigOption::kDays, "Days"},               {ConfigOption::kLastArea, "LastArea"},
+};
+
 // The name a match stands for: the list's keyword or the option's.
 std::string matchedKeyword(std::string_view word) {
   const std::optional<ConfigKeyword> match = findKeyword(word);
   if (!match) return "<none>";
-  return std::string(match->list ? match->list->keyword : optionKeyword(match->option));
+  if (match->list) return std::string(match->list->keyword);
+  for (const OptionSpelling& o : kOptionSpellings) {
+    if (o.option == match->option) return o.keyword;
+  }
+  return "<unknown option>";
 }
 
 TEST(ConfigFileFindKeyword, WholeKeywordIgnoringAsciiCase) {
