@@ -16,6 +16,7 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
                    RankTable& files);
 
 // Reads area `area`'s header file and offers its eligible files to `files`.
+// Ends the run with kBbsFileFault when the file cannot be opened.
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area,
                     RankTable& files, RankFill& filesPlaced);
 

@@ -13,6 +13,8 @@ namespace kelno {
 
 namespace {
 
+constexpr int kConfigOptionCount = static_cast<int>(ConfigOption::kLastArea) + 1;  // kLastArea is the last
+
 // The keywords that are not lists (those are in kLists), by ConfigOption.
 constexpr std::string_view kOptionKeywords[kConfigOptionCount] = {
     "Background", "Sysop", "Box", "Box_Color", "Title_Color", "Name_Color", "K_Color",
@@ -92,7 +94,9 @@ class ConfigParser {
       case ConfigOption::kSysop:
         if (!line.hasValue) return fault("\n\a\xFE KELNO abort - no Sysop name specified\n");
         if (value.size() > settings_.sysopName.kCapacity) {
-          return fault("\n\a\xFE KELNO abort - Sysop name longer than 35 characters\n");
+          console_.print("\n\a\xFE KELNO abort - Sysop name longer than %zu characters\n",
+                         settings_.sysopName.kCapacity);
+          return Step::kStop;
         }
         settings_.sysopGiven = true;
         settings_.sysopName.assign(value);
@@ -153,7 +157,7 @@ class ConfigParser {
       return Step::kStop;
     }
     const std::string_view name = line.value;
-    FixedText<64>& outputName = settings_.outputName[listIndex(list.kind)];
+    auto& outputName = settings_.outputName[listIndex(list.kind)];
     if (name.size() > outputName.kCapacity) {
       console_.print("\n\a\xFE KELNO abort - %.*s file name longer than %zu characters\n",
                      static_cast<int>(list.keyword.size()), list.keyword.data(), outputName.kCapacity);
@@ -222,8 +226,6 @@ std::optional<ConfigKeyword> findKeyword(std::string_view word) {
   }
   return std::nullopt;
 }
-
-std::string_view optionKeyword(ConfigOption option) { return kOptionKeywords[static_cast<int>(option)]; }
 
 void noteOutputDrive(std::string_view value, Settings& settings) {
   settings.outputDrive = (value.size() >= 2 && value[1] == ':') ? value[0] : settings.currentDrive;

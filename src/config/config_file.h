@@ -29,7 +29,6 @@ enum class ConfigOption {
   kDays,
   kLastArea,
 };
-inline constexpr int kConfigOptionCount = 14;
 
 // A recognised keyword: a list's (list set) or another option.
 struct ConfigKeyword {
@@ -47,9 +46,6 @@ ExitCode parseConfigFile(Platform& platform, Console& console, std::string_view 
 
 // The keyword equal to `word` ignoring ASCII case (whole words only), or none.
 std::optional<ConfigKeyword> findKeyword(std::string_view word);
-
-// The keyword of an option as the file spells it: "Box_Color" ...
-std::string_view optionKeyword(ConfigOption option);
 
 // Fixes outputDrive from an output keyword's value: its first character when
 // the second is a colon, else currentDrive.

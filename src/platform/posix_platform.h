@@ -40,7 +40,6 @@ class PosixPlatform : public Platform {
   // written is matched against its directory ignoring ASCII case. None when
   // the path names no drive or is not a valid DOS path.
   std::optional<std::string> hostPath(std::string_view dosPath);
-  const std::string& workingDirectory() const { return workingDirectory_; }
 
  private:
   // The entries of one host directory by their names folded to upper case,

@@ -6,25 +6,18 @@
 #include <string>
 
 #include "bbsdata/record_layouts.h"
-#include "support/test_support.h"
+#include "support/bbs_fixture.h"
 
 namespace kelno {
 namespace {
 
+using test::BbsFixture;
 using test::FakePlatform;
-using test::RecordBuilder;
+using test::ReadFaults;
 using test::TempDir;
 using namespace std::string_view_literals;
 
-// A setup record with the three directory texts at their offsets.
-std::string setupRecord(std::string_view bulletin, std::string_view users, std::string_view fileBase,
-                        std::size_t size = setup_record::kSize) {
-  RecordBuilder record(setup_record::kSize);
-  record.setText(setup_record::kBulletinDir, bulletin);
-  record.setText(setup_record::kUserDir, users);
-  record.setText(setup_record::kFileBaseDir, fileBase);
-  return record.bytes().substr(0, size);
-}
+constexpr auto setupRecord = &BbsFixture::setupRecord;
 
 std::string readingMessage(std::string_view path) {
   return std::string("\n\n\xFE KELNO reading ").append(path).append("...");
@@ -112,9 +105,9 @@ TEST(BbsSetup, DirectoryTexts) {
   } cases[] = {
       {"empty file", "", "\\", "\\", "\\HDR\\"},
       {"shorter than the first text", std::string(812, 'x'), "\\", "\\", "\\HDR\\"},
-      {"ends inside the user text", setupRecord("C:\\B", "C:\\USERS", "E:\\F", 1000), "C:\\B\\", "C:\\U\\",
+      {"ends inside the user text", setupRecord("C:\\B", "C:\\USERS", "E:\\F").substr(0, 1000), "C:\\B\\", "C:\\U\\",
        "\\HDR\\"},
-      {"ends before the file-base text", setupRecord("C:\\B", "C:\\U", "E:\\F", 3089), "C:\\B\\", "C:\\U\\",
+      {"ends before the file-base text", setupRecord("C:\\B", "C:\\U", "E:\\F").substr(0, 3089), "C:\\B\\", "C:\\U\\",
        "\\HDR\\"},
       {"empty texts", setupRecord("", "", ""), "\\", "\\", "\\HDR\\"},
       {"texts with backslashes", setupRecord("C:\\RA\\BULL\\", "C:\\RA\\", "E:\\FILES\\"), "C:\\RA\\BULL\\",
@@ -125,10 +118,7 @@ TEST(BbsSetup, DirectoryTexts) {
       {"user directory of 54 characters", setupRecord("B", std::string(53, 'u'), "F"), "B\\",
        std::string(53, 'u') + "\\", "F\\HDR\\"},
       {"a length byte of 255 in a file that ends 20 characters later",
-       RecordBuilder(setup_record::kSize)
-           .setText(setup_record::kFileBaseDir, std::string(255, 'f'))
-           .bytes()
-           .substr(0, setup_record::kFileBaseDir + 21),
+       setupRecord("", "", std::string(255, 'f')).substr(0, setup_record::kFileBaseDir + 21),
        "\\", "\\", std::string(20, 'f') + "\\HDR\\"},
   };
   for (const auto& c : cases) {
@@ -170,9 +160,9 @@ TEST(BbsSetup, DirectoryTooLongForItsField) {
       {"header directory of 128 characters", setupRecord("B", "U", std::string(123, 'f'))},
       {"header directory of 128 with its backslash", setupRecord("B", "U", std::string(123, 'f') + "\\")},
       {"length 255 at the file-base text",
-       RecordBuilder(setup_record::kSize).setText(setup_record::kFileBaseDir, std::string(255, 'f')).bytes()},
+       setupRecord("", "", std::string(255, 'f'))},
       {"length 255 at the user text",
-       RecordBuilder(setup_record::kSize).setText(setup_record::kUserDir, std::string(255, 'u')).bytes()},
+       setupRecord("", std::string(255, 'u'), "")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -188,11 +178,9 @@ TEST(BbsSetup, DirectoryTooLongForItsField) {
 TEST(BbsSetup, LengthByteOverTheFieldIsCutAtItsCapacity) {
   // 255 claimed at the bulletin text: the field holds 127 characters, which
   // here end in a backslash and so fit.
-  RecordBuilder record(setup_record::kSize);
-  record.setText(setup_record::kBulletinDir, std::string(126, 'b') + "\\" + std::string(128, 'x'));
-  record.setText(setup_record::kUserDir, "U");
+  // The bulletin text runs over the user text's offset, which is set after it.
   TempDir dir;
-  dir.write("CONFIG.RA", record.bytes());
+  dir.write("CONFIG.RA", setupRecord(std::string(126, 'b') + "\\" + std::string(128, 'x'), "U", ""));
   FakePlatform platform(dir.path());
   const SetupRun run = readSetup(platform);
   EXPECT_FALSE(run.abortCode);
@@ -255,27 +243,13 @@ TEST(BbsSetup, CannotOpen) {
   }
 }
 
-// A file that opens but whose reads fail.
-class FailingReadFile : public ReadFile {
- public:
-  long long read(void*, std::size_t) override { return -1; }
-  bool status(FileStatus*) override { return false; }
-  bool seek(uint64_t) override { return false; }
-};
-
-class ReadFailingPlatform : public FakePlatform {
- public:
-  using FakePlatform::FakePlatform;
-  std::unique_ptr<ReadFile> openRead(std::string_view, FileError* error) override {
-    if (error) *error = FileError::kNone;
-    return std::make_unique<FailingReadFile>();
-  }
-};
-
 TEST(BbsSetup, ReadError) {
   TempDir dir;
-  ReadFailingPlatform platform(dir.path());
+  dir.write("RA/CONFIG.RA", setupRecord("B", "U", "F"));
+  FakePlatform platform(dir.path());
+  platform.setEnv("KELNO_DRIVE_C", dir.path());
   platform.setEnv("RA", "C:\\RA");
+  platform.faultReads("CONFIG.RA", ReadFaults::readsFailAfter(0));
   const SetupRun run = readSetup(platform);
   EXPECT_EQ(ExitCode::kBbsFileFault, run.abortCode);
   EXPECT_BYTES("\n\n\xFE KELNO reading C:\\RA\\CONFIG.RA...\n\nKELNO abort - read error on C:\\RA\\CONFIG.RA\n\n\a",

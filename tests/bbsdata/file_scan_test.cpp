@@ -11,39 +11,25 @@
 namespace kelno {
 namespace {
 
+using test::abortCode;
 using test::BbsFixture;
 using test::FileSpec;
-
-constexpr std::size_t kAreaSize = 168;
-constexpr std::size_t kHeaderSize = 194;
-
-constexpr auto areaRecord = &BbsFixture::areaRecord;
-
-std::string areasFile(const std::vector<std::string>& names) {
-  std::string bytes;
-  for (const std::string& n : names) bytes += areaRecord(n);
-  return bytes;
-}
-
-constexpr auto fileRecord = &BbsFixture::fileRecord;
-
-std::string headerFile(const std::vector<FileSpec>& files) {
-  std::string bytes;
-  for (const FileSpec& f : files) bytes += fileRecord(f);
-  return bytes;
-}
-
+using test::ReadFaults;
+using test::tableRows;
 using test::text;
 
-using test::tableRows;
+constexpr std::size_t kAreaSize = 168;
+
+constexpr auto areaRecord = &BbsFixture::areaRecord;
+constexpr auto areasFile = &BbsFixture::areasFile;
+constexpr auto fileRecord = &BbsFixture::fileRecord;
+constexpr auto headerFile = &BbsFixture::headerFile;
 
 std::string emptyRows(int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += "=0\n";
   return out;
 }
-
-using test::abortCode;
 
 // FILES.RA in BBS\, the headers in BBS\FB\HDR\, which is lower case on disk.
 class FileScanTest : public ::testing::Test {
@@ -210,6 +196,31 @@ TEST_F(FileScanTest, AreaNumbersGoOnPast65535) {
   files = RankTable{};
   scan();
   EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n", bbs.platform.console());
+}
+
+TEST_F(FileScanTest, AReadErrorEndsItsFileLikeItsEnd) {
+  struct Case {
+    const char* label;
+    const char* failing;
+    std::string console;
+    std::string table;
+  } cases[] = {
+      {"FILES.RA: no areas", "FILES.RA", "\n\xFE KELNO reading BBS\\FILES.RA...\n", emptyRows(kRankSlots)},
+      {"a header: no files of that area, the next areas go on", "fdb3.hdr",
+       "\n\xFE KELNO reading BBS\\FILES.RA..."
+       "\n\xFE KELNO processing area #1 - Uploads\n\xFE KELNO processing area #3 - Games"
+       "\n\xFE KELNO processing area #4 - Utils\n",
+       "UP1.ZIP=4\nUP2.ZIP=9\nPKZ204G.EXE=12\n" + emptyRows(kRankSlots - 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeFourAreas();
+    bbs.platform.faultReads(c.failing, ReadFaults::readsFailAfter(0));
+    files = RankTable{};
+    scan();
+    EXPECT_BYTES(c.console, bbs.platform.console());
+    EXPECT_EQ(c.table, tableRows(files));
+  }
 }
 
 TEST_F(FileScanTest, AMissingFileAbortsWithCodeFive) {

@@ -18,6 +18,8 @@ namespace {
 
 using test::BbsFixture;
 using test::CallerSpec;
+using test::ReadFaults;
+using test::text;
 
 constexpr std::size_t kCallSize = 118;
 
@@ -32,13 +34,7 @@ CallerSpec caller(std::string name, std::string time, std::string handle = {}, u
 }
 CallerSpec hiddenCaller(std::string name, std::string time) { return caller(std::move(name), std::move(time), {}, 1); }
 
-std::string callsFile(const std::vector<CallerSpec>& calls) {
-  std::string bytes;
-  for (const CallerSpec& c : calls) bytes += BbsFixture::callerRecord(c);
-  return bytes;
-}
-
-using test::text;
+constexpr auto callsFile = &BbsFixture::callersFile;
 
 std::set<std::string> filesIn(const test::TempDir& dir) {
   std::set<std::string> names;
@@ -329,6 +325,36 @@ TEST_F(HistoryTest, AFileThatCannotBeReadFailsAndLeavesTheTable) {
   std::filesystem::permissions(bbs.dir.file("kelno.dat"), std::filesystem::perms::none);
   EXPECT_EQ(HistoryLoad::kFailed, loadHistory(bbs.platform, table));
   EXPECT_EQ(rows(kHistory), rows(table));
+}
+
+TEST_F(HistoryTest, ReadErrorsLeaveTheTableAsItWas) {
+  bbs.dir.write("kelno.dat", std::string(440, 'a'));
+  bbs.platform.faultReads("kelno.dat", ReadFaults::readsFailAfter(0));
+  RankTable table = tableFrom(kHistory);
+  EXPECT_EQ(HistoryLoad::kFailed, loadHistory(bbs.platform, table));
+  EXPECT_EQ(rows(kHistory), rows(table));
+
+  // LASTCALL.BBS: neither the whole file of a first run nor the last call of
+  // a later one is read.
+  bbs.writeCallers({caller("Ann", "10:00"), caller("Zed", "11:00")});
+  struct Case {
+    const char* label;
+    bool firstRun;
+    ReadFaults faults;
+  } cases[] = {
+      {"first run, a read fails", true, ReadFaults::readsFailAfter(0)},
+      {"later run, a read fails", false, ReadFaults::readsFailAfter(0)},
+      {"later run, the status fails", false, ReadFaults::statusFails()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bbs.platform.faultReads("LASTCALL.BBS", c.faults);
+    RankTable merged = c.firstRun ? nobodyTable() : tableFrom(kHistory);
+    const std::string before = rows(merged);
+    mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate, c.firstRun, merged);
+    EXPECT_EQ(before, rows(merged));
+  }
+  EXPECT_EQ("", bbs.platform.console());
 }
 
 TEST_F(HistoryTest, AFailedSaveLeavesTheOldFileAndNoTempFile) {

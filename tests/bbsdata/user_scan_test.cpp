@@ -12,8 +12,12 @@
 namespace kelno {
 namespace {
 
+using test::abortCode;
 using test::BbsFixture;
 using test::FakePlatform;
+using test::ReadFaults;
+using test::tableRows;
+using test::text;
 using test::UserSpec;
 
 constexpr std::size_t kUserSize = 1016;
@@ -38,15 +42,9 @@ UserSpec lastCalled(std::string date) {
   return u;
 }
 
-using test::text;
-
 struct Today {
   int16_t year, month, day;
 };
-
-using test::tableRows;
-
-using test::abortCode;
 
 TEST(SelectUser, AppliesTheFlagsTheSysopAndTheDaysWindowInOrder) {
   const Today dec22{2026, 12, 22};
@@ -153,44 +151,6 @@ TEST(SelectUser, DisplayNameIsTheHandleOnlyWithAliasAndAHandle) {
   }
 }
 
-// A read file whose status or reads can be made to fail, and which counts its reads.
-struct FileFaults {
-  bool failStatus = false;
-  int readsBeforeFailure = -1;  // -1: no read fails
-  uint64_t extraSize = 0;       // added to the size the status reports
-  int reads = 0;
-};
-
-class FaultyFile : public ReadFile {
- public:
-  FaultyFile(std::unique_ptr<ReadFile> file, FileFaults& faults) : file_(std::move(file)), faults_(faults) {}
-  long long read(void* buffer, std::size_t n) override {
-    if (faults_.readsBeforeFailure == faults_.reads++) return -1;
-    return file_->read(buffer, n);
-  }
-  bool status(FileStatus* out) override {
-    if (faults_.failStatus || !file_->status(out)) return false;
-    out->size += faults_.extraSize;
-    return true;
-  }
-  bool seek(uint64_t offset) override { return file_->seek(offset); }
-
- private:
-  std::unique_ptr<ReadFile> file_;
-  FileFaults& faults_;
-};
-
-class FaultyPlatform : public FakePlatform {
- public:
-  using FakePlatform::FakePlatform;
-  std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override {
-    std::unique_ptr<ReadFile> file = FakePlatform::openRead(path, error);
-    if (!file) return file;
-    return std::make_unique<FaultyFile>(std::move(file), faults);
-  }
-  FileFaults faults;
-};
-
 class UserScanTest : public ::testing::Test {
  protected:
   UserScanTest() : platform(bbs.dir.path()), console(platform) {
@@ -208,7 +168,7 @@ class UserScanTest : public ::testing::Test {
   }
 
   BbsFixture bbs;
-  FaultyPlatform platform;
+  FakePlatform platform;
   Console console;
   Settings settings;
   BbsPaths paths;
@@ -350,14 +310,15 @@ TEST_F(UserScanTest, ReadsManyRecordsPerRead) {
   std::string bytes;
   for (int i = 0; i < 300; ++i) bytes += BbsFixture::userRecord(named(text("U%d", i)));
   bbs.dir.write("BBS/USERS.BBS", bytes);
+  platform.faultReads("USERS.BBS");  // no fault: only the reads are counted
   scan();
-  EXPECT_LE(platform.faults.reads, 3);
+  EXPECT_LE(platform.readFaults().reads, 3);
   EXPECT_NE(std::string::npos, platform.console().find("#300\r\n"));
 }
 
 TEST_F(UserScanTest, AFileThatShrankEndsTheScanWithoutAMessage) {
   bbs.writeUsers({named("Ann"), named("Bob")});
-  platform.faults.extraSize = kUserSize;  // the status still counts a third record
+  platform.faultReads("USERS.BBS", ReadFaults::sizeGrownBy(kUserSize));  // the status still counts a third record
   scan();
   EXPECT_BYTES("\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 3 users...\n" + progress(3) + "\n",
                platform.console());
@@ -370,24 +331,24 @@ TEST_F(UserScanTest, FaultsAbortWithCodeFive) {
   struct Case {
     const char* label;
     bool writeFile;
-    FileFaults faults;
+    ReadFaults faults;
     std::string console;
   } cases[] = {
       {"missing file", false, {}, "\n\a\xFE KELNO abort - cannot open BBS\\USERS.BBS"},
-      {"status fails", true, {true, -1, 0, 0}, "\n\a\xFE KELNO abort - error on BBS\\USERS.BBS"},
-      {"a read fails", true, {false, 0, 0, 0},
+      {"status fails", true, ReadFaults::statusFails(), "\n\a\xFE KELNO abort - error on BBS\\USERS.BBS"},
+      {"a read fails", true, ReadFaults::readsFailAfter(0),
        "\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 2 users...\n"
        "\xFE KELNO reading record #1\r\n\nKELNO abort - read error on BBS\\USERS.BBS\n\n\a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     BbsFixture fresh;
-    FaultyPlatform faulty(fresh.dir.path());
-    Console out(faulty);
-    faulty.faults = c.faults;
+    Console out(fresh.platform);
+    fresh.platform.faultReads("USERS.BBS", c.faults);
     if (c.writeFile) fresh.writeUsers({named("Ann"), named("Bob")});
-    EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scanUserFile(faulty, out, settings, paths, tables); }));
-    EXPECT_BYTES(c.console, faulty.console());
+    EXPECT_EQ(ExitCode::kBbsFileFault,
+              abortCode([&] { scanUserFile(fresh.platform, out, settings, paths, tables); }));
+    EXPECT_BYTES(c.console, fresh.platform.console());
     EXPECT_EQ(tableRows(RankTable{}), tableRows(table(ListKind::kCalls)));
   }
 }

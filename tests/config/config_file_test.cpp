@@ -12,6 +12,7 @@ namespace kelno {
 namespace {
 
 using test::FakePlatform;
+using test::ReadFaults;
 using test::TempDir;
 using namespace std::string_literals;
 
@@ -408,6 +409,21 @@ TEST(ConfigFileFaults, FileCannotBeOpened) {
   }
 }
 
+// A file that opens but cannot be read reads as an empty one: the end
+// checks report it, not the open.
+TEST(ConfigFileFaults, AReadErrorEndsTheFileLikeItsEnd) {
+  TempDir dir;
+  dir.write("KELNO.CFG", kBase);
+  FakePlatform platform(dir.path());
+  platform.faultReads("KELNO.CFG", ReadFaults::readsFailAfter(0));
+  Console console(platform);
+  Settings settings;
+  settings.currentDrive = kCurrentDrive;
+  EXPECT_EQ(ExitCode::kConfigFault, parseConfigFile(platform, console, "KELNO.CFG", true, settings));
+  EXPECT_BYTES(kNoBbs, platform.console());
+  EXPECT_TRUE(settings.bbsName.empty());
+}
+
 TEST(ConfigFile, FileNamedByDosPath) {
   TempDir dir;
   dir.write("cfg/my.cfg", kBase);
@@ -420,11 +436,30 @@ TEST(ConfigFile, FileNamedByDosPath) {
   EXPECT_EQ("Test", settings.bbsName.view());
 }
 
+// The options as the file spells them.
+struct OptionSpelling {
+  ConfigOption option;
+  const char* keyword;
+};
+constexpr OptionSpelling kOptionSpellings[] = {
+    {ConfigOption::kBackground, "Background"},   {ConfigOption::kSysop, "Sysop"},
+    {ConfigOption::kBox, "Box"},                 {ConfigOption::kBoxColour, "Box_Color"},
+    {ConfigOption::kTitleColour, "Title_Color"}, {ConfigOption::kNameColour, "Name_Color"},
+    {ConfigOption::kValueColour, "K_Color"},     {ConfigOption::kBbs, "BBS"},
+    {ConfigOption::kCls, "Cls"},                 {ConfigOption::kHidden, "Hidden"},
+    {ConfigOption::kPause, "Pause"},             {ConfigOption::kAlias, "Alias"},
+    {ConfigOption::kDays, "Days"},               {ConfigOption::kLastArea, "LastArea"},
+};
+
 // The name a match stands for: the list's keyword or the option's.
 std::string matchedKeyword(std::string_view word) {
   const std::optional<ConfigKeyword> match = findKeyword(word);
   if (!match) return "<none>";
-  return std::string(match->list ? match->list->keyword : optionKeyword(match->option));
+  if (match->list) return std::string(match->list->keyword);
+  for (const OptionSpelling& o : kOptionSpellings) {
+    if (o.option == match->option) return o.keyword;
+  }
+  return "<unknown option>";
 }
 
 TEST(ConfigFileFindKeyword, WholeKeywordIgnoringAsciiCase) {

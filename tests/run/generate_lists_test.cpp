@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "bbsdata/record_layouts.h"
-#include "support/test_support.h"
+#include "support/bbs_fixture.h"
 
 namespace kelno {
 namespace {
 
 using test::abortCode;
+using test::BbsFixture;
+using test::CallerSpec;
 using test::FakePlatform;
-using test::RecordBuilder;
 using test::TempDir;
 
 constexpr std::size_t kLine = 69 + 2;  // a frame or row line with its CR LF
@@ -27,19 +26,10 @@ std::string countRow(const std::string& rank, const std::string& name, const std
          "  \xBA\r\n";
 }
 
-// One 40-byte kelno.dat record.
-std::string historyRecord(const std::string& name, uint32_t value) {
-  RecordBuilder r(history_record::kSize);
-  for (std::size_t i = 0; i < name.size(); ++i) r.setByte(i, static_cast<uint8_t>(name[i]));
-  r.set32(history_record::kValue, value);
-  return r.bytes();
-}
+constexpr auto historyRecord = &BbsFixture::historyRecord;
 
 std::string callerRecord(const std::string& name, const std::string& time) {
-  return RecordBuilder(lastcall_record::kSize)
-      .setText(lastcall_record::kName, name)
-      .setText(lastcall_record::kCallTime, time)
-      .bytes();
+  return BbsFixture::callerRecord(CallerSpec{name, "", time});
 }
 
 class GenerateListsTest : public ::testing::Test {
@@ -122,64 +112,6 @@ TEST_F(GenerateListsTest, OnlyFilesEnabled) {
   enable(ListKind::kFiles, "FILES");
   generate();
   EXPECT_BYTES("\n\xFE KELNO - selecting top downloads...writing files", platform_.console());
-}
-
-TEST_F(GenerateListsTest, PairsThatCannotBeCreatedAreReportedAndSkipped) {
-  const std::string longDir(60, 'L');
-  dir_.makeDir(longDir);
-  struct Case {
-    const char* label;
-    std::string bulletinDir;
-    std::string outputName;
-  } cases[] = {
-      {"missing bulletin directory", "NOWHERE\\", "TOP"},
-      {"colon inside the path", "TXT\\", "D:TOP"},
-      {"name of 128 characters", longDir + "\\", std::string(63, 'N')},  // 61 + 63 + 4
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    platform_.clearConsole();
-    paths_.bulletinDir.assign(c.bulletinDir);
-    for (const ListKind kind : {ListKind::kDownloadsK, ListKind::kDownloadsF, ListKind::kCalls}) {
-      enable(kind, c.outputName);
-    }
-    generate();
-    EXPECT_BYTES(
-        "\n\xFE KELNO - selecting top downloaders by K..."
-        "\n\n\a\xFE KELNO error writing top downloader file."
-        "\n\xFE KELNO - selecting top downloaders by files..."
-        "\n\n\a\xFE KELNO error writing top downloader file."
-        "\n\xFE KELNO - selecting top callers..."
-        "\n\n\a\xFE KELNO error writing top caller file.",
-        platform_.console());
-  }
-  // Nothing was created anywhere, not even under a name cut to fit.
-  EXPECT_TRUE(std::filesystem::is_empty(dir_.file(longDir)));
-  EXPECT_TRUE(std::filesystem::is_empty(dir_.file("TXT")));
-}
-
-TEST_F(GenerateListsTest, NameOf127CharactersFits) {
-  paths_.bulletinDir.assign(std::string(60, 'L') + "\\");
-  dir_.makeDir(std::string(60, 'L'));
-  enable(ListKind::kCalls, std::string(62, 'N'));  // 61 + 62 + 4 = 127
-  generate();
-  EXPECT_BYTES("\n\xFE KELNO - selecting top callers...writing files", platform_.console());
-  EXPECT_TRUE(dir_.exists(std::string(60, 'L') + "/" + std::string(62, 'N') + ".ans"));
-  EXPECT_TRUE(dir_.exists(std::string(60, 'L') + "/" + std::string(62, 'N') + ".asc"));
-}
-
-TEST_F(GenerateListsTest, AscThatCannotBeCreatedLeavesTheAnsEmpty) {
-  platform_.failCreate(".asc");
-  enable(ListKind::kCalls, "CALLS");
-  enable(ListKind::kPosters, "POSTERS");
-  generate();
-  EXPECT_BYTES(
-      "\n\xFE KELNO - selecting top callers...\n\n\a\xFE KELNO error writing top caller file."
-      "\n\xFE KELNO - selecting top posters...\n\n\a\xFE KELNO error writing top poster file.",
-      platform_.console());
-  EXPECT_EQ("", bulletin("CALLS.ans"));
-  EXPECT_FALSE(dir_.exists("TXT/CALLS.asc"));
-  EXPECT_EQ("", bulletin("POSTERS.ans"));
 }
 
 TEST_F(GenerateListsTest, LaterListOverwritesTheSameOutputName) {

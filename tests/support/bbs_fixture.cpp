@@ -12,9 +12,14 @@ BbsFixture::BbsFixture() : platform(dir.path()) {
 
 void BbsFixture::writeSetup(const std::string& bulletinDir, const std::string& userDir,
                             const std::string& fileBaseDir) {
+  dir.write("BBS/CONFIG.RA", setupRecord(bulletinDir, userDir, fileBaseDir));
+}
+
+std::string BbsFixture::setupRecord(std::string_view bulletinDir, std::string_view userDir,
+                                    std::string_view fileBaseDir) {
   RecordBuilder setup(6331);
   setup.setText(812, bulletinDir).setText(995, userDir).setText(3089, fileBaseDir);
-  dir.write("BBS/CONFIG.RA", setup.bytes());
+  return setup.bytes();
 }
 
 void BbsFixture::writeConfig(const std::string& text, const std::string& name) { dir.write(name, text); }
@@ -28,11 +33,13 @@ std::string BbsFixture::userRecord(const UserSpec& u) {
   return r.bytes();
 }
 
-void BbsFixture::writeUsers(const std::vector<UserSpec>& users) {
+std::string BbsFixture::usersFile(const std::vector<UserSpec>& users) {
   std::string bytes;
   for (const UserSpec& u : users) bytes += userRecord(u);
-  dir.write("BBS/USERS.BBS", bytes);
+  return bytes;
 }
+
+void BbsFixture::writeUsers(const std::vector<UserSpec>& users) { dir.write("BBS/USERS.BBS", usersFile(users)); }
 
 std::string BbsFixture::callerRecord(const CallerSpec& c) {
   RecordBuilder r(118);
@@ -40,10 +47,14 @@ std::string BbsFixture::callerRecord(const CallerSpec& c) {
   return r.bytes();
 }
 
-void BbsFixture::writeCallers(const std::vector<CallerSpec>& callers) {
+std::string BbsFixture::callersFile(const std::vector<CallerSpec>& callers) {
   std::string bytes;
   for (const CallerSpec& c : callers) bytes += callerRecord(c);
-  dir.write("BBS/LASTCALL.BBS", bytes);
+  return bytes;
+}
+
+void BbsFixture::writeCallers(const std::vector<CallerSpec>& callers) {
+  dir.write("BBS/LASTCALL.BBS", callersFile(callers));
 }
 
 std::string BbsFixture::areaRecord(const std::string& name) { return RecordBuilder(168).setText(4, name).bytes(); }
@@ -59,18 +70,24 @@ std::string BbsFixture::historyRecord(std::string_view nameBytes, int32_t value)
   return r.bytes();
 }
 
-void BbsFixture::writeAreas(const std::vector<std::string>& names) {
+std::string BbsFixture::areasFile(const std::vector<std::string>& names) {
   std::string bytes;
   for (const std::string& n : names) bytes += areaRecord(n);
-  dir.write("BBS/FILES.RA", bytes);
+  return bytes;
 }
 
-void BbsFixture::writeHeader(unsigned area, const std::vector<FileSpec>& files) {
+std::string BbsFixture::headerFile(const std::vector<FileSpec>& files) {
   std::string bytes;
   for (const FileSpec& f : files) bytes += fileRecord(f);
+  return bytes;
+}
+
+void BbsFixture::writeAreas(const std::vector<std::string>& names) { dir.write("BBS/FILES.RA", areasFile(names)); }
+
+void BbsFixture::writeHeader(unsigned area, const std::vector<FileSpec>& files) {
   std::string name = "BBS/FILES/HDR/fdb";
   name.append(std::to_string(area)).append(".hdr");
-  dir.write(name, bytes);
+  dir.write(name, headerFile(files));
 }
 
 int BbsFixture::run(const std::vector<std::string>& args) {

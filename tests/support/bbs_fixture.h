@@ -46,12 +46,20 @@ class BbsFixture {
   void writeAreas(const std::vector<std::string>& names);
   void writeHeader(unsigned area, const std::vector<FileSpec>& files);
 
+  // The records of each file, and whole files of them back to back. Every
+  // test that needs a BBS record builds it here.
+  static std::string setupRecord(std::string_view bulletinDir, std::string_view userDir,
+                                 std::string_view fileBaseDir);
   static std::string userRecord(const UserSpec& user);
   static std::string callerRecord(const CallerSpec& caller);
   static std::string areaRecord(const std::string& name);
   static std::string fileRecord(const FileSpec& file);
   // One 40-byte kelno.dat entry: up to 36 name bytes as given, NUL-padded.
   static std::string historyRecord(std::string_view nameBytes, int32_t value);
+  static std::string usersFile(const std::vector<UserSpec>& users);
+  static std::string callersFile(const std::vector<CallerSpec>& callers);
+  static std::string areasFile(const std::vector<std::string>& names);
+  static std::string headerFile(const std::vector<FileSpec>& files);
 
   int run(const std::vector<std::string>& args = {});
   std::string bulletin(const std::string& name) const;  // from C:\BBS\TXT, empty if missing

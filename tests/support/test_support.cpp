@@ -87,13 +87,58 @@ bool FakePlatform::replaceFile(std::string_view from, std::string_view to) {
   return PosixPlatform::replaceFile(from, to);
 }
 
-std::unique_ptr<WriteFile> FakePlatform::createFile(std::string_view path) {
-  const std::string_view suffix = failCreateSuffix_;
-  if (!suffix.empty() && path.size() >= suffix.size() &&
-      equalIgnoreCase(path.substr(path.size() - suffix.size()), suffix)) {
-    return nullptr;
+namespace {
+
+bool endsWithIgnoringCase(std::string_view path, std::string_view suffix) {
+  return !suffix.empty() && path.size() >= suffix.size() &&
+         equalIgnoreCase(path.substr(path.size() - suffix.size()), suffix);
+}
+
+// A real file whose reads and status go wrong as its ReadFaults say.
+class FaultyReadFile : public ReadFile {
+ public:
+  FaultyReadFile(std::unique_ptr<ReadFile> file, ReadFaults& faults) : file_(std::move(file)), faults_(faults) {}
+
+  long long read(void* buffer, std::size_t n) override {
+    ++faults_.reads;
+    if (faults_.failReadsAfter && position_ + n > *faults_.failReadsAfter) return -1;
+    const long long got = file_->read(buffer, n);
+    if (got > 0) position_ += static_cast<uint64_t>(got);
+    return got;
   }
+  bool status(FileStatus* out) override {
+    if (faults_.failStatus || !file_->status(out)) return false;
+    out->size += faults_.extraSize;
+    return true;
+  }
+  bool seek(uint64_t offset) override {
+    if (!file_->seek(offset)) return false;
+    position_ = offset;
+    return true;
+  }
+
+ private:
+  std::unique_ptr<ReadFile> file_;
+  ReadFaults& faults_;
+  uint64_t position_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<WriteFile> FakePlatform::createFile(std::string_view path) {
+  if (endsWithIgnoringCase(path, failCreateSuffix_)) return nullptr;
   return PosixPlatform::createFile(path);
+}
+
+std::unique_ptr<ReadFile> FakePlatform::openRead(std::string_view path, FileError* error) {
+  std::unique_ptr<ReadFile> file = PosixPlatform::openRead(path, error);
+  if (!file || !endsWithIgnoringCase(path, readFaultSuffix_)) return file;
+  return std::make_unique<FaultyReadFile>(std::move(file), readFaults_);
+}
+
+void FakePlatform::faultReads(std::string suffix, ReadFaults faults) {
+  readFaultSuffix_ = std::move(suffix);
+  readFaults_ = faults;
 }
 
 namespace {

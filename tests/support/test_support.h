@@ -1,5 +1,6 @@
 // Fixtures shared by the tests: a temporary directory, a platform double
-// over real files, byte builders and a readable byte comparison.
+// over real files with read faults on demand, byte builders and a readable
+// byte comparison.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,9 +41,34 @@ class TempDir {
   std::string path_;
 };
 
+// What goes wrong with a file opened for reading (see FakePlatform::faultReads),
+// and how often it was read.
+struct ReadFaults {
+  std::optional<uint64_t> failReadsAfter;  // a read that asks for bytes past this offset fails
+  bool failStatus = false;                 // status() of the open file fails
+  uint64_t extraSize = 0;                  // added to the size that status() reports
+  int reads = 0;                           // read() calls so far, failed ones included
+
+  static ReadFaults readsFailAfter(uint64_t offset) {
+    ReadFaults f;
+    f.failReadsAfter = offset;
+    return f;
+  }
+  static ReadFaults statusFails() {
+    ReadFaults f;
+    f.failStatus = true;
+    return f;
+  }
+  static ReadFaults sizeGrownBy(uint64_t bytes) {
+    ReadFaults f;
+    f.extraSize = bytes;
+    return f;
+  }
+};
+
 // The real platform with the process-wide parts replaced: the environment is
 // a map, the console is captured, today and the free space are fixed, and a
-// rename or a create can be made to fail. Files stay real.
+// rename, a create or the reads of a file can be made to fail. Files stay real.
 class FakePlatform : public PosixPlatform {
  public:
   explicit FakePlatform(const std::string& workingDirectory) : PosixPlatform(workingDirectory) {}
@@ -55,6 +81,7 @@ class FakePlatform : public PosixPlatform {
   std::optional<uint64_t> freeKilobytes(int drive) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
   std::unique_ptr<WriteFile> createFile(std::string_view path) override;
+  std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
 
   void setEnv(const std::string& name, const std::string& value) { env_[name] = value; }
   void unsetEnv(const std::string& name) { env_.erase(name); }
@@ -63,6 +90,11 @@ class FakePlatform : public PosixPlatform {
   void failRenames() { failRenames_ = true; }
   // Makes createFile fail for paths that end with `suffix` (ignoring case).
   void failCreate(std::string suffix) { failCreateSuffix_ = std::move(suffix); }
+  // Files opened for reading from now on whose path ends with `suffix`
+  // (ignoring case) go wrong as `faults` says; one suffix at a time.
+  void faultReads(std::string suffix, ReadFaults faults = {});
+  // The faults in force, with the reads counted so far.
+  const ReadFaults& readFaults() const { return readFaults_; }
 
   const std::string& console() const { return console_; }
   void clearConsole() { console_.clear(); }
@@ -79,6 +111,8 @@ class FakePlatform : public PosixPlatform {
   std::vector<int> freeQueries_;
   bool failRenames_ = false;
   std::string failCreateSuffix_;
+  std::string readFaultSuffix_;
+  ReadFaults readFaults_;
 };
 
 // Shows both sides escaped (\xNN for bytes outside printable ASCII) around

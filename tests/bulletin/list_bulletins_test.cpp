@@ -1,0 +1,97 @@
+#include "bulletin/list_bulletins.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace kelno {
+namespace {
+
+using test::FakePlatform;
+using test::TempDir;
+
+class ListBulletinsTest : public ::testing::Test {
+ protected:
+  ListBulletinsTest() {
+    dir_.makeDir("TXT");
+    paths_.bulletinDir.assign("TXT\\");
+  }
+
+  // Writes the bulletins of each list in turn, every one named `outputName`.
+  void write(std::initializer_list<ListKind> kinds, const std::string& outputName) {
+    for (const ListKind kind : kinds) {
+      settings_.outputName[listIndex(kind)].assign(outputName);
+      writeListBulletins(platform_, console_, settings_, paths_, zone_, listInfo(kind), tableOf(tables_, kind));
+    }
+  }
+
+  std::string bulletin(const std::string& name) const { return dir_.read("TXT/" + name).value_or("<missing>"); }
+
+  TempDir dir_;
+  FakePlatform platform_{dir_.path()};
+  Console console_{platform_};
+  Settings settings_;
+  BbsPaths paths_;
+  TimeZoneRule zone_ = parseTimeZone(std::string("GMT0"));
+  ListTables tables_{};
+};
+
+TEST_F(ListBulletinsTest, PairsThatCannotBeCreatedAreReportedAndSkipped) {
+  const std::string longDir(60, 'L');
+  dir_.makeDir(longDir);
+  struct Case {
+    const char* label;
+    std::string bulletinDir;
+    std::string outputName;
+  } cases[] = {
+      {"missing bulletin directory", "NOWHERE\\", "TOP"},
+      {"colon inside the path", "TXT\\", "D:TOP"},
+      {"name of 128 characters", longDir + "\\", std::string(63, 'N')},  // 61 + 63 + 4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    platform_.clearConsole();
+    paths_.bulletinDir.assign(c.bulletinDir);
+    write({ListKind::kDownloadsK, ListKind::kDownloadsF, ListKind::kCalls}, c.outputName);
+    EXPECT_BYTES(
+        "\n\xFE KELNO - selecting top downloaders by K..."
+        "\n\n\a\xFE KELNO error writing top downloader file."
+        "\n\xFE KELNO - selecting top downloaders by files..."
+        "\n\n\a\xFE KELNO error writing top downloader file."
+        "\n\xFE KELNO - selecting top callers..."
+        "\n\n\a\xFE KELNO error writing top caller file.",
+        platform_.console());
+  }
+  // Nothing was created anywhere, not even under a name cut to fit.
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.file(longDir)));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.file("TXT")));
+}
+
+TEST_F(ListBulletinsTest, NameOf127CharactersFits) {
+  paths_.bulletinDir.assign(std::string(60, 'L') + "\\");
+  dir_.makeDir(std::string(60, 'L'));
+  write({ListKind::kCalls}, std::string(62, 'N'));  // 61 + 62 + 4 = 127
+  EXPECT_BYTES("\n\xFE KELNO - selecting top callers...writing files", platform_.console());
+  EXPECT_TRUE(dir_.exists(std::string(60, 'L') + "/" + std::string(62, 'N') + ".ans"));
+  EXPECT_TRUE(dir_.exists(std::string(60, 'L') + "/" + std::string(62, 'N') + ".asc"));
+}
+
+TEST_F(ListBulletinsTest, AscThatCannotBeCreatedLeavesTheAnsEmpty) {
+  platform_.failCreate(".asc");
+  write({ListKind::kCalls}, "CALLS");
+  write({ListKind::kPosters}, "POSTERS");
+  EXPECT_BYTES(
+      "\n\xFE KELNO - selecting top callers...\n\n\a\xFE KELNO error writing top caller file."
+      "\n\xFE KELNO - selecting top posters...\n\n\a\xFE KELNO error writing top poster file.",
+      platform_.console());
+  EXPECT_EQ("", bulletin("CALLS.ans"));
+  EXPECT_FALSE(dir_.exists("TXT/CALLS.asc"));
+  EXPECT_EQ("", bulletin("POSTERS.ans"));
+}
+
+}  // namespace
+}  // namespace kelno
