@@ -8,6 +8,7 @@
 #include "bbsdata/record_text.h"
 #include "platform/exit_code.h"
 #include "platform/record_reader.h"
+#include "platform/shown_text.h"
 
 namespace kelno {
 
@@ -45,7 +46,8 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
     // Unnamed areas are unused slots; they keep their number.
     const std::string_view name = fieldText(record + area::kName, kAreaNameField);
     if (name.empty()) continue;
-    console.print("\n\xFE KELNO processing area #%u - %.*s", n, static_cast<int>(name.size()), name.data());
+    const std::string shown = shownText(name);
+    console.print("\n\xFE KELNO processing area #%u - %s", n, shown.c_str());
     scanAreaHeader(platform, console, paths, n, files, filesPlaced);
   }
   console.write("\n");

@@ -195,6 +195,16 @@ TEST_F(FileScanTest, LongTextsAreCutAtTheirFields) {
   EXPECT_EQ(std::string(35, 'n'), files[0].nameView());
 }
 
+TEST_F(FileScanTest, AreaNamesAreShownWithoutControlBytes) {
+  // The BBS takes area names from whoever set the area up; on the console a
+  // control byte of theirs is a '?', and bytes from 0x80 stay.
+  writeAreas(areasFile({"\x1B[2J\x01\x1A\x0C\x07\r\n\x7F" "\x81\xC9"}));
+  writeHeader(1, headerFile({{"F.ZIP", 1, 0}}));
+  scan();
+  EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - ?[2J???????\x81\xC9\n",
+               bbs.platform.console());
+}
+
 TEST_F(FileScanTest, AreaNumbersGoOnPast65535) {
   std::string areas(65536 * kAreaSize, '\0');
   areas += areaRecord("Far");
