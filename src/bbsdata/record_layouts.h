@@ -51,6 +51,7 @@ inline constexpr unsigned kHiddenBit = 0x01;
 // FILES.RA: 168-byte records, one per file area, numbered from 1.
 namespace area_record {
 inline constexpr std::size_t kSize = 168;
+inline constexpr std::size_t kNumber = 0;
 inline constexpr std::size_t kName = 4;  // text; runs at most to the record's end
 }  // namespace area_record
 

@@ -379,8 +379,9 @@ TEST_F(BadInput, EachInputFileReplacedByJunkTruncatedEmptyOrADirectory) {
        {0, kDone},
        {0, kDone},
        {0, "KELNO - Cannot access C:\\BBS\\LASTCALL.BBS"}},
+      // Random bytes number the first area 52835, which has no header file.
       {{kAreas, 2 * 168, 252},
-       {0, kDone},
+       {5, "KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb52835.hdr"},
        {0, kDone},
        {0, kDone},
        {5, "KELNO abort - cannot open C:\\BBS\\FILES.RA"}},
