@@ -536,6 +536,38 @@ TEST_F(BadInput, ControlBytesInNamesReachNoBulletinAndNoConsole) {
   });
 }
 
+TEST_F(BadInput, RenumberedFileAreas) {
+  // Each record's first two bytes number its area; the headers follow them.
+  auto renumber = [](std::vector<uint16_t> numbers) {
+    return [=](BbsFixture& b) {
+      std::string bytes = b.dir.read(kAreas).value();
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        bytes[i * 168] = static_cast<char>(numbers[i] & 0xFF);
+        bytes[i * 168 + 1] = static_cast<char>(numbers[i] >> 8);
+      }
+      replaceFile(b, kAreas, bytes);
+    };
+  };
+  auto moveHeaders = [=](std::vector<uint16_t> numbers) {
+    return [=](BbsFixture& b) {
+      renumber(numbers)(b);
+      const std::string first = b.dir.read(kHeader).value();
+      const std::string second = b.dir.read("BBS/FILES/HDR/fdb2.hdr").value();
+      fs::remove(b.dir.file(kHeader));
+      fs::remove(b.dir.file("BBS/FILES/HDR/fdb2.hdr"));
+      b.dir.write("BBS/FILES/HDR/fdb" + std::to_string(numbers[0]) + ".hdr", first);
+      b.dir.write("BBS/FILES/HDR/fdb" + std::to_string(numbers[1]) + ".hdr", second);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"out of order, headers by number", moveHeaders({700, 3}), 0, "KELNO processing area #700 - Utilities"},
+      {"the highest number", moveHeaders({65535, 1}), 0, "KELNO processing area #65535 - Utilities"},
+      {"renumbered, headers still by position", renumber({42, 2}), 5,
+       "KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb42.hdr"},
+  };
+  runCases(cases);
+}
+
 TEST_F(BadInput, HistoryOneByteShortOrLong) {
   const std::vector<Case> cases = {
       {"439 bytes", [](BbsFixture& b) { truncateFile(b, kHistory, 439); }, 0, kDone},
