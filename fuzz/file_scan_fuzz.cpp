@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::checkNamesEnd(files);
   if (flags & 2) return 0;  // how many areas a failed read leaves is not fixed
 
-  // What the scan should have offered, in order.
-  // Every record is looked at: numbers need not ascend.
+  // What the scan should have offered, in order. LastArea skips records
+  // and ends nothing: numbers need not ascend.
   std::vector<Eligible> offered;
   for (unsigned position = 1; position <= areaCount; ++position) {
     const unsigned n = numbers[position - 1];
