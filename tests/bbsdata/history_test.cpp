@@ -254,11 +254,12 @@ TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
   for (const auto& [name, value] : kHistory) history += BbsFixture::historyRecord(name, value);
   struct Case {
     const char* label;
+    bool permissions;  // root reads the file anyway
     std::function<void()> breakIt;
   } cases[] = {
-      {"missing", [] {}},
-      {"a directory", [&] { bbs.dir.makeDir("BBS/LASTCALL.BBS"); }},
-      {"no read permission", [&] {
+      {"missing", false, [] {}},
+      {"a directory", false, [&] { bbs.dir.makeDir("BBS/LASTCALL.BBS"); }},
+      {"no read permission", true, [&] {
          bbs.writeCallers({caller("Zed", "09:30")});
          std::filesystem::permissions(bbs.dir.file("BBS/LASTCALL.BBS"), std::filesystem::perms::none);
        }},
@@ -268,7 +269,7 @@ TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
   paths.lastCallPath.assign(kLastCallPath);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    if (std::string_view(c.label) == "no read permission" && getuid() == 0) continue;  // root reads anyway
+    if (c.permissions && getuid() == 0) continue;
     std::filesystem::remove_all(bbs.dir.file("BBS/LASTCALL.BBS"));
     c.breakIt();
     bbs.dir.write("kelno.dat", history);
