@@ -133,13 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   asc += indent + f.leftTee + h55 + f.rightTee + "\n";
   ans += indent + seq(s, s.boxColour) + f.leftTee + h55 + f.rightTee + "\n" + rst;
-  bool lineFeedInText = s.bbsName.view().find('\n') != std::string_view::npos;
+  const bool lineFeedInText = s.bbsName.view().find('\n') != std::string_view::npos;
   for (int rank = 1; rank <= kShownRanks; ++rank) {
     const RankEntry& e = table[rank - 1];
     const std::string value = valueText(zone, e.value, kind);
     FUZZ_CHECK(value.size() == 11);
     std::string name(e.value == 0 && kind != ListKind::kLastTen ? std::string_view("Nobody") : e.nameView());
-    lineFeedInText = lineFeedInText || name.find('\n') != std::string::npos;
+    // A caller's control bytes and 0x7F are shown as '?'.
+    for (char& c : name) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
     name.resize(35, ' ');
     const std::string number = format("%2d. ", rank, 0);
     asc += indent + f.vertical + "  " + number + name + " " + value + "  " + f.vertical + "\n";
@@ -160,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(*writtenAsc == crlf(asc));
   FUZZ_CHECK(*writtenAns == crlf(ans));
 
-  // Every frame and row line: 69 visible characters and CR LF.
+  // Every frame and row line: 69 visible characters and CR LF. Only the
+  // sysop's BBS name can hold a line feed of its own.
   if (!lineFeedInText) {
     std::size_t start = s.clearScreen ? 1 : 0;
     for (int line = 0; line < 15; ++line) {

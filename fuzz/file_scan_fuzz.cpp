@@ -57,8 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform.setFile("C:\\BBS\\FILES.RA", areas);
     if (flags & 2) platform.failReadsFrom("C:\\BBS\\FILES.RA", failFrom);
   }
+  // An area's number: the first two bytes of its record, or its position
+  // when they are 0.
   const unsigned areaCount = static_cast<unsigned>(areas.size() / area_record::kSize);
-  for (unsigned n = 1; n <= areaCount; ++n) {
+  const auto* a = reinterpret_cast<const uint8_t*>(areas.data());
+  std::vector<unsigned> numbers;
+  for (unsigned position = 1; position <= areaCount; ++position) {
+    const unsigned stored = decodeFixed16(a + (position - 1) * area_record::kSize + area_record::kNumber);
+    numbers.push_back(stored != 0 ? stored : position);
+  }
+  for (const unsigned n : numbers) {
     if (!headers.count(n) && !(flags & 1)) headers[n] = std::string();
   }
   for (const auto& [area, bytes] : headers) platform.setFile(headerPath(area), bytes);
@@ -76,12 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::checkNamesEnd(files);
   if (flags & 2) return 0;  // how many areas a failed read leaves is not fixed
 
-  // What the scan should have offered, in order.
+  // What the scan should have offered, in order. LastArea skips records
+  // and ends nothing: numbers need not ascend.
   std::vector<Eligible> offered;
-  const auto* a = reinterpret_cast<const uint8_t*>(areas.data());
-  for (unsigned n = 1; n <= areaCount; ++n) {
-    if (settings.lastArea != 0 && n > settings.lastArea) break;
-    const uint8_t* record = a + (n - 1) * area_record::kSize;
+  for (unsigned position = 1; position <= areaCount; ++position) {
+    const unsigned n = numbers[position - 1];
+    if (settings.lastArea != 0 && n > settings.lastArea) continue;
+    const uint8_t* record = a + (position - 1) * area_record::kSize;
     if (fieldChars(record + area_record::kName, area_record::kSize - area_record::kName).empty()) continue;
     const std::string& header = headers.at(n);
     const auto* h = reinterpret_cast<const uint8_t*>(header.data());

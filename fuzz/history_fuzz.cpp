@@ -77,8 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RankTable loaded = table;
   const bool missing = load == HistoryLoad::kMissing;
   RankTable other = loaded;
-  mergeLastCallers(platform, settings, kLastCallPath, zone, fileDate, missing, table);
-  mergeLastCallers(platform, settings, kLastCallPath, zone, fileDate, !missing, other);
+  // LASTCALL.BBS is there: whatever its bytes, the merge opens it.
+  FUZZ_CHECK(mergeLastCallers(platform, settings, kLastCallPath, zone, fileDate, missing, table));
+  FUZZ_CHECK(mergeLastCallers(platform, settings, kLastCallPath, zone, fileDate, !missing, other));
+  // A later run over the same file adds nothing more: the call it took (or
+  // left out) the first time is found again in some slot.
+  if (!missing) {
+    RankTable again = table;
+    FUZZ_CHECK(mergeLastCallers(platform, settings, kLastCallPath, zone, fileDate, false, again));
+    FUZZ_CHECK(sameEntries(again, table));
+  }
   for (const RankTable* t : {&table, &other}) {
     fuzz::checkNamesEnd(*t);
     // A merge goes through slot 10 and a sort, or changes nothing.

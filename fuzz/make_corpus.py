@@ -137,8 +137,9 @@ def header_record(name, downloads, flags=0):
     return bytes(r)
 
 
-def area(name):
+def area(name, number=0):
     r = bytearray(168)
+    put(r, 0, u16(number))
     put(r, 4, text(name, 164))
     return bytes(r)
 
@@ -151,6 +152,10 @@ def file_scan():
     seed += bytes([1]) + u16(len(h1)) + h1 + bytes([3]) + u16(len(h3)) + h3
     write("file_scan", "three_areas", seed)
     write("file_scan", "last_area", u16(1) + b"\x01" + u16(len(areas)) + areas + bytes([1]) + u16(len(h1)) + h1)
+    # Areas numbered out of order, one of them above LastArea 9, one by its position.
+    moved = area("Games", 7) + area("Utilities") + area("Archive", 40) + area("Docs", 3)
+    write("file_scan", "renumbered", u16(9) + b"\x00" + u16(len(moved)) + moved + bytes([7]) + u16(len(h3)) + h3 +
+          bytes([2]) + u16(len(h1)) + h1)
 
 
 def colour(code, intensity):

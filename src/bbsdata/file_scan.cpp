@@ -8,6 +8,7 @@
 #include "bbsdata/record_text.h"
 #include "platform/exit_code.h"
 #include "platform/record_reader.h"
+#include "platform/shown_text.h"
 
 namespace kelno {
 
@@ -18,6 +19,14 @@ namespace header = file_header_record;
 
 // The area name has no field of its own: it may run to the end of the record.
 constexpr std::size_t kAreaNameField = area::kSize - area::kName;
+
+// The number the BBS gave the area, which names its header file. Files from
+// before the field existed, and from converters, hold 0 there: the area's
+// number is then its position in FILES.RA, counting from 1.
+unsigned areaNumber(const uint8_t* record, unsigned position) {
+  const uint16_t stored = decodeFixed16(record + area::kNumber);
+  return stored != 0 ? stored : position;
+}
 
 [[noreturn]] void cannotOpen(Console& console, const std::string& path) {
   abortRun(console, ExitCode::kBbsFileFault, "\n\xFE KELNO abort - cannot open %s", path.c_str());
@@ -35,17 +44,20 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
   console.print("\n\xFE KELNO reading %s...", path.c_str());
 
   // A failed read ends the list of areas like its end does; a trailing part
-  // shorter than a record is no area.
+  // shorter than a record is no area. Records need not be in the order of
+  // their numbers, so LastArea skips records rather than ending the scan.
   RecordReader reader(*file, area::kSize);
   const unsigned lastArea = settings.lastArea;
-  for (unsigned n = 1;; ++n) {
-    if (lastArea != 0 && n > lastArea) break;
+  for (unsigned position = 1;; ++position) {
     const uint8_t* record = nullptr;
     if (reader.next(&record) != RecordReader::Result::kRecord) break;
+    const unsigned n = areaNumber(record, position);
+    if (lastArea != 0 && n > lastArea) continue;
     // Unnamed areas are unused slots; they keep their number.
     const std::string_view name = fieldText(record + area::kName, kAreaNameField);
     if (name.empty()) continue;
-    console.print("\n\xFE KELNO processing area #%u - %.*s", n, static_cast<int>(name.size()), name.data());
+    const std::string shown = shownText(name);
+    console.print("\n\xFE KELNO processing area #%u - %s", n, shown.c_str());
     scanAreaHeader(platform, console, paths, n, files, filesPlaced);
   }
   console.write("\n");

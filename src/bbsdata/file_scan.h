@@ -9,9 +9,10 @@
 
 namespace kelno {
 
-// Walks FILES.RA within LastArea and offers every eligible file of every named
-// area to `files`. Ends the run with kBbsFileFault when FILES.RA or a named
-// area's header file cannot be opened.
+// Walks all of FILES.RA and offers every eligible file of every named area
+// numbered within LastArea to `files`; an area's number is its record's own
+// number, or its position when that is 0. Ends the run with kBbsFileFault
+// when FILES.RA or such an area's header file cannot be opened.
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    RankTable& files);
 

@@ -68,6 +68,20 @@ bool isSysop(const Call& c, const Settings& settings) {
   return settings.sysopGiven && equalIgnoreCase(c.name, settings.sysopName.view());
 }
 
+// Whether some entry is this call: its time stamp, and the call's name or
+// handle, whichever the run that added it showed. Every slot is looked at,
+// slot 10 included: a call of the same minute whose name sorts after
+// another's is not on top, and kelno.dat keeps slot 10 from run to run.
+bool alreadyInTable(const Call& c, const RankTable& table) {
+  for (const RankEntry& entry : table) {
+    if (entry.value == c.stamp &&
+        (equalIgnoreCase(c.name, entry.nameView()) || equalIgnoreCase(c.handle, entry.nameView()))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The table always counts as full: a new call replaces slot 10, the last.
 void addCall(const Call& c, const Settings& settings, RankTable& table) {
   RankEntry& slot = table[kRankSlots - 1];
@@ -101,11 +115,11 @@ HistoryLoad loadHistory(Platform& platform, RankTable& table) {
   return HistoryLoad::kLoaded;
 }
 
-void mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
+bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
                       const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing,
                       RankTable& table) {
   const std::unique_ptr<ReadFile> file = platform.openRead(lastCallPath, nullptr);
-  if (!file) return;
+  if (!file) return false;
 
   if (historyMissing) {
     // No history yet: every whole record of the file is a call to take.
@@ -117,24 +131,22 @@ void mergeLastCallers(Platform& platform, const Settings& settings, std::string_
       if (isSysop(c, settings)) continue;
       addCall(c, settings, table);
     }
-    return;
+    return true;
   }
 
   // Since the last run the BBS has appended calls; only the latest is taken,
-  // unless it is the one already on top.
+  // unless the table already holds it.
   FileStatus status;
-  if (!file->status(&status) || status.size < call::kSize) return;
-  if (!file->seek(status.size - call::kSize)) return;
+  if (!file->status(&status) || status.size < call::kSize) return true;
+  if (!file->seek(status.size - call::kSize)) return true;
   uint8_t record[call::kSize];
-  if (file->read(record, sizeof(record)) != static_cast<long long>(sizeof(record))) return;
+  if (file->read(record, sizeof(record)) != static_cast<long long>(sizeof(record))) return true;
   const Call c = readCall(record, zone, fileDate);
-  const RankEntry& top = table[0];
-  const bool alreadyTop = c.stamp == top.value &&
-                          (equalIgnoreCase(c.name, top.nameView()) || equalIgnoreCase(c.handle, top.nameView()));
-  if (alreadyTop) return;
-  if (isSysop(c, settings)) return;
-  if (c.hidden && !settings.includeHidden) return;
+  if (alreadyInTable(c, table)) return true;
+  if (isSysop(c, settings)) return true;
+  if (c.hidden && !settings.includeHidden) return true;
   addCall(c, settings, table);
+  return true;
 }
 
 bool saveHistory(Platform& platform, const RankTable& table) {
@@ -170,17 +182,18 @@ bool updateHistory(Platform& platform, Console& console, const Settings& setting
     // Months of history that nothing can rebuild: never overwrite it.
     abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cannot read kelno.dat");
   }
+  // A LASTCALL.BBS without a status and one that exists but cannot be opened
+  // are reported alike; the history is then saved as loaded.
   FileStatus status;
-  if (platform.fileStatus(paths.lastCallPath.view(), &status) != FileError::kNone) {
+  const bool readable = platform.fileStatus(paths.lastCallPath.view(), &status) == FileError::kNone &&
+                        mergeLastCallers(platform, settings, paths.lastCallPath.view(), zone, status.modified,
+                                         load == HistoryLoad::kMissing, table);
+  if (!readable) {
     console.print("\n\xFE KELNO - Cannot access %s", paths.lastCallPath.c_str());
     console.write("\n\xFE KELNO - Writing default last ten callers file");
-    saveHistoryOrAbort(platform, console, table);
-    return false;
   }
-  mergeLastCallers(platform, settings, paths.lastCallPath.view(), zone, status.modified,
-                   load == HistoryLoad::kMissing, table);
   saveHistoryOrAbort(platform, console, table);
-  return true;
+  return readable;
 }
 
 }  // namespace kelno

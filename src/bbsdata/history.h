@@ -24,8 +24,8 @@ HistoryLoad loadHistory(Platform& platform, RankTable& table);
 
 // Adds the calls of LASTCALL.BBS (at `lastCallPath`) with the date of
 // `fileDate`: every record when `historyMissing`, else only the last one
-// unless it is already the call in slot 0.
-void mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
+// unless some slot already holds that call. False: it cannot be opened.
+bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
                       const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing,
                       RankTable& table);
 
@@ -34,10 +34,10 @@ void mergeLastCallers(Platform& platform, const Settings& settings, std::string_
 bool saveHistory(Platform& platform, const RankTable& table);
 
 // The LastTen steps before its bulletins: load kelno.dat, merge LASTCALL.BBS
-// and save. False when LASTCALL.BBS has no status: both messages are printed,
-// the history is saved as loaded and no LastTen bulletin follows. Ends the run
-// with kConfigFault when kelno.dat exists but cannot be read (it is then never
-// overwritten) or cannot be saved.
+// and save. False when LASTCALL.BBS has no status or cannot be opened: both
+// messages are printed, the history is saved as loaded and no LastTen
+// bulletin follows. Ends the run with kConfigFault when kelno.dat exists but
+// cannot be read (it is then never overwritten) or cannot be saved.
 bool updateHistory(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    const TimeZoneRule& zone, RankTable& table);
 

@@ -6,6 +6,7 @@
 
 #include "bulletin/colour_sequence.h"
 #include "bulletin/frames.h"
+#include "platform/shown_text.h"
 
 namespace kelno {
 
@@ -127,13 +128,15 @@ void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZo
   if (entry.value == 0 && format != ValueFormat::kCallTime) name = "Nobody";
   // A name without its NUL in the 36 bytes would be one too wide.
   if (name.size() > static_cast<std::size_t>(kNameWidth)) name = name.substr(0, kNameWidth);
+  // Names come from callers: no control byte of theirs reaches the reader.
+  const std::string shown = shownText(name);
 
   // "  %2d. " then the name padded to its column, one blank, the value.
   char rankText[16];
   std::snprintf(rankText, sizeof(rankText), "  %2d. ", rank);
   std::string nameColumn(rankText);
-  nameColumn.append(name);
-  nameColumn.append(static_cast<std::size_t>(kNameWidth) - name.size(), ' ');
+  nameColumn.append(shown);
+  nameColumn.append(static_cast<std::size_t>(kNameWidth) - shown.size(), ' ');
   nameColumn.push_back(' ');
 
   std::string ansi(kIndent);

@@ -20,9 +20,9 @@ struct BulletinPair {
 };
 
 void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::string_view title);
-// One row: rank 1-10, the entry's name (or "Nobody" for a value of 0, except
-// for call times) and its value text in `format`; call times are shown in
-// local time under `zone`.
+// One row: rank 1-10, the entry's name as shownText gives it (or "Nobody" for
+// a value of 0, except for call times) and its value text in `format`; call
+// times are shown in local time under `zone`.
 void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone,
                       const RankEntry& entry, ValueFormat format, int rank);
 void writeBulletinFooter(BulletinPair& pair, const Settings& settings);

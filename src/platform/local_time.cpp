@@ -25,6 +25,8 @@ CivilDate civilFromDays(int64_t z) {
 
 namespace {
 
+constexpr int64_t kMaxOffsetHours = 24;
+
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -71,9 +73,12 @@ TimeZoneRule parseTimeZone(const std::optional<std::string>& tz) {
     ++i;
   }
   if (i >= t.size() || !isDigit(t[i])) return fallback;
+  // No zone lies more than a day from UTC; checking as the digits come keeps
+  // a number of any length from overflowing.
   int64_t hours = 0;
   while (i < t.size() && isDigit(t[i])) {
-    if (hours < 1000000) hours = hours * 10 + (t[i] - '0');
+    hours = hours * 10 + (t[i] - '0');
+    if (hours > kMaxOffsetHours) return fallback;
     ++i;
   }
   TimeZoneRule zone;

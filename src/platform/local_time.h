@@ -17,7 +17,8 @@ struct TimeZoneRule {
   bool daylight = true;
 };
 
-// Parses a TZ text. Missing or malformed: 5 hours west with daylight saving.
+// Parses a TZ text. Missing or malformed (an offset of more than 24 hours
+// either way included): 5 hours west with daylight saving.
 TimeZoneRule parseTimeZone(const std::optional<std::string>& tz);
 
 // A date of the proleptic Gregorian calendar.

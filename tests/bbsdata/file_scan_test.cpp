@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 using test::abortCode;
 using test::BbsFixture;
 using test::FileSpec;
+using test::RecordBuilder;
 using test::ReadFaults;
 using test::tableRows;
 using test::text;
@@ -179,6 +181,77 @@ TEST_F(FileScanTest, LongTextsAreCutAtTheirFields) {
                    "\n\xFE KELNO processing area #2 - Next\n",
                bbs.platform.console());
   EXPECT_EQ(std::string(35, 'n'), files[0].nameView());
+}
+
+TEST_F(FileScanTest, AnAreaIsNumberedByItsRecordOrItsPosition) {
+  struct Area {
+    uint16_t number;  // as stored at offset 0 of its record
+    std::string name;
+  };
+  struct Scanned {
+    unsigned number;
+    std::string name;
+  };
+  struct Case {
+    const char* label;
+    std::vector<Area> areas;
+    uint16_t lastArea;
+    std::vector<Scanned> scanned;  // in order; only these have header files
+  } cases[] = {
+      {"0: the position", {{0, "A"}, {0, "B"}}, 0, {{1, "A"}, {2, "B"}}},
+      {"equal to the position", {{1, "A"}, {2, "B"}}, 0, {{1, "A"}, {2, "B"}}},
+      {"renumbered with gaps", {{10, "A"}, {20, "B"}}, 0, {{10, "A"}, {20, "B"}}},
+      {"out of order", {{30, "A"}, {5, "B"}, {12, "C"}}, 0, {{30, "A"}, {5, "B"}, {12, "C"}}},
+      {"0 among numbers: its position", {{0, "A"}, {7, "B"}, {0, "C"}}, 0, {{1, "A"}, {7, "B"}, {3, "C"}}},
+      {"the highest number", {{65535, "A"}}, 65535, {{65535, "A"}}},
+      {"above LastArea: skipped, later records still scanned", {{30, "A"}, {5, "B"}, {12, "C"}, {10, "D"}}, 10,
+       {{5, "B"}, {10, "D"}}},
+      {"LastArea by number, not by position", {{3, "A"}, {1, "B"}, {2, "C"}}, 1, {{1, "B"}}},
+      {"an unnamed renumbered area", {{9, ""}, {4, "B"}}, 0, {{4, "B"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(bbs.dir.file("BBS/fb/hdr"));
+    bbs.dir.makeDir("BBS/fb/hdr");
+    std::string bytes;
+    for (const Area& a : c.areas) bytes += RecordBuilder(kAreaSize).set16(0, a.number).setText(4, a.name).bytes();
+    writeAreas(bytes);
+    // Each header holds one file named after its area, so the table shows
+    // which headers were read.
+    std::string lines;
+    std::string table;
+    for (const Scanned& area : c.scanned) {
+      const std::string file = text("N%u.ZIP", area.number);
+      writeHeader(area.number, fileRecord({file, static_cast<uint16_t>(area.number), 0}));
+      lines += text("\n\xFE KELNO processing area #%u - %s", area.number, area.name.c_str());
+      table += text("%s=%u\n", file.c_str(), area.number);
+    }
+    settings.lastArea = c.lastArea;
+    files = RankTable{};
+    scan();
+    EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA..." + lines + "\n", bbs.platform.console());
+    EXPECT_EQ(table + emptyRows(kRankSlots - static_cast<int>(c.scanned.size())), tableRows(files));
+  }
+}
+
+TEST_F(FileScanTest, AMissingHeaderIsNamedByTheAreaNumber) {
+  writeAreas(RecordBuilder(kAreaSize).set16(0, 42).setText(4, "Moved").bytes());
+  writeHeader(1, headerFile({{"ONE.ZIP", 1, 0}}));  // the header of the position is no stand-in
+  EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scan(); }));
+  EXPECT_BYTES(
+      "\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #42 - Moved"
+      "\n\xFE KELNO abort - cannot open BBS\\FB\\HDR\\fdb42.hdr",
+      bbs.platform.console());
+}
+
+TEST_F(FileScanTest, AreaNamesAreShownWithoutControlBytes) {
+  // The BBS takes area names from whoever set the area up; on the console a
+  // control byte of theirs is a '?', and bytes from 0x80 stay.
+  writeAreas(areasFile({"\x1B[2J\x01\x1A\x0C\x07\r\n\x7F" "\x81\xC9"}));
+  writeHeader(1, headerFile({{"F.ZIP", 1, 0}}));
+  scan();
+  EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - ?[2J???????\x81\xC9\n",
+               bbs.platform.console());
 }
 
 TEST_F(FileScanTest, AreaNumbersGoOnPast65535) {

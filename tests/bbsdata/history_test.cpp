@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -156,6 +157,14 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
        rows({{"Alice", at(9, 0)}, {"Zoe", at(9, 0)}, {"Bob", at(8, 0)}, {"Carl", at(7, 0)}, {"Dora", at(6, 0)},
              {"Emil", at(5, 0)}, {"Fay", at(4, 0)}, {"Gus", at(3, 0)}, {"Hal", at(2, 0)}, {"Ida", at(1, 0)},
              {"Jo", at(0, 30)}})},
+      {"later run: the call already below the top", false, settings, callsFile({caller("BOB", "08:00")}),
+       rows(kHistory)},
+      {"later run: the call already below the top, by handle", false, settings,
+       callsFile({caller("Fay Smith", "04:00", "fay")}), rows(kHistory)},
+      {"later run: the call already in slot 10, not shown", false, settings, callsFile({caller("Kim", "00:10")}),
+       rows(kHistory)},
+      {"later run: a name below the top at another minute", false, settings, callsFile({caller("Jo", "09:30")}),
+       rows(historyWithNewest({"Jo", at(9, 30)}))},
       {"later run: the Sysop", false, sysop, callsFile({caller("Sysop Sam", "09:30")}), rows(kHistory)},
       {"later run: a hidden caller", false, settings, callsFile({hiddenCaller("Hid", "09:30")}), rows(kHistory)},
       {"later run: a hidden caller with Hidden", false, hidden, callsFile({hiddenCaller("Hid", "09:30")}),
@@ -174,7 +183,8 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
     std::filesystem::remove(bbs.dir.file("BBS/LASTCALL.BBS"));
     if (c.lastCall) bbs.dir.write("BBS/LASTCALL.BBS", *c.lastCall);
     RankTable table = c.firstRun ? nobodyTable() : tableFrom(kHistory);
-    mergeLastCallers(bbs.platform, c.settings, kLastCallPath, gmt, kFileDate, c.firstRun, table);
+    EXPECT_EQ(c.lastCall.has_value(),
+              mergeLastCallers(bbs.platform, c.settings, kLastCallPath, gmt, kFileDate, c.firstRun, table));
     EXPECT_EQ(c.expected, rows(table));
     EXPECT_EQ("", bbs.platform.console());
   }
@@ -216,6 +226,59 @@ TEST_F(HistoryTest, TheNextRunOverAnUnchangedFileAddsNothing) {
   ASSERT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, next));
   mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate, false, next);
   EXPECT_EQ(rows({{"Bobby", at(11, 0)}, {"Ann", at(10, 0)}}, true), rows(next));
+}
+
+TEST_F(HistoryTest, ALaterCallOfTheSameMinuteStandsOnceOverManyRuns) {
+  // Zed called last, in the same minute as Bob: ties rank by name, so Zed is
+  // in slot 1, not on top. Runs with no new call must not add Zed again.
+  bbs.writeCallers({caller("Ann", "09:00"), caller("Bob", "09:30"), caller("Zed", "09:30")});
+  const std::string expected = rows({{"Bob", at(9, 30)}, {"Zed", at(9, 30)}, {"Ann", at(9, 0)}}, true);
+  for (int run = 1; run <= 5; ++run) {
+    SCOPED_TRACE(text("run %d", run));
+    RankTable table{};
+    const HistoryLoad load = loadHistory(bbs.platform, table);
+    EXPECT_EQ(run == 1 ? HistoryLoad::kMissing : HistoryLoad::kLoaded, load);
+    EXPECT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate,
+                                 load == HistoryLoad::kMissing, table));
+    EXPECT_EQ(expected, rows(table));
+    ASSERT_TRUE(saveHistory(bbs.platform, table));
+  }
+}
+
+TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
+  std::string history;
+  for (const auto& [name, value] : kHistory) history += BbsFixture::historyRecord(name, value);
+  struct Case {
+    const char* label;
+    bool permissions;  // root reads the file anyway
+    std::function<void()> breakIt;
+  } cases[] = {
+      {"missing", false, [] {}},
+      {"a directory", false, [&] { bbs.dir.makeDir("BBS/LASTCALL.BBS"); }},
+      {"no read permission", true, [&] {
+         bbs.writeCallers({caller("Zed", "09:30")});
+         std::filesystem::permissions(bbs.dir.file("BBS/LASTCALL.BBS"), std::filesystem::perms::none);
+       }},
+  };
+  Console console(bbs.platform);
+  BbsPaths paths;
+  paths.lastCallPath.assign(kLastCallPath);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.permissions && getuid() == 0) continue;
+    std::filesystem::remove_all(bbs.dir.file("BBS/LASTCALL.BBS"));
+    c.breakIt();
+    bbs.dir.write("kelno.dat", history);
+    bbs.platform.clearConsole();
+    RankTable table{};
+    EXPECT_FALSE(updateHistory(bbs.platform, console, settings, paths, gmt, table));
+    EXPECT_BYTES(
+        "\n\xFE KELNO - Cannot access BBS\\LASTCALL.BBS"
+        "\n\xFE KELNO - Writing default last ten callers file",
+        bbs.platform.console());
+    EXPECT_EQ(rows(kHistory), rows(table));
+    EXPECT_BYTES(history, bbs.dir.read("kelno.dat").value_or(""));
+  }
 }
 
 TEST_F(HistoryTest, TimeStampsFollowTheZoneOfTheRun) {

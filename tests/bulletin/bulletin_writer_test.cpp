@@ -264,6 +264,16 @@ TEST_F(BulletinWriterTest, CentresTextsWithTheWiderFillOnTheLeft) {
   }
 }
 
+TEST_F(BulletinWriterTest, TheSysopsOwnTextsKeepTheirControlBytes) {
+  // The BBS name and the titles come from the configuration, not from callers.
+  Settings settings;
+  settings.boxStyle = kBoxBlank;
+  settings.bbsName.assign("\x07" "Board");
+  const Written out = write([&](BulletinPair& pair) { writeBulletinHeader(pair, settings, "Top\x01" "Ten"); });
+  EXPECT_BYTES(kIndent + " " + sp(25) + "\x07" "Board" + sp(24) + " " + kCrLf, out.plain.substr(71, 71));
+  EXPECT_BYTES(kIndent + " " + sp(24) + "Top\x01" "Ten" + sp(24) + " " + kCrLf, out.plain.substr(2 * 71, 71));
+}
+
 TEST_F(BulletinWriterTest, CutsACentredTextBeyondTheField) {
   Settings settings;
   const Written out =
@@ -318,6 +328,13 @@ TEST_F(BulletinWriterTest, RowValueTextsAndNamesByKind) {
        "   5. Ann                                 07-03 05:05  "},
       {"LastTen winter stamp back a day", entry("Ann", 1735603260), ListKind::kLastTen, 6, &eastern,
        "   6. Ann                                 12-30 19:01  "},
+      // A caller's control bytes are shown as '?', each in its own column.
+      {"control bytes in a name", entry("\x1B[2J\x01\x1A\x0C\x07\r\n\x7F" "\x81\xFF", 3), ListKind::kCalls, 1,
+       nullptr, "   1. ?[2J???????\x81\xFF" + sp(33) + "3  "},
+      {"control bytes over 35 columns", entry(std::string(35, '\x1B'), 3), ListKind::kCalls, 1, nullptr,
+       "   1. " + std::string(35, '?') + "           3  "},
+      {"control bytes in a LastTen name", entry("\x07" "Bell", 1719997500), ListKind::kLastTen, 2, nullptr,
+       "   2. ?Bell                               07-03 09:05  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -52,6 +52,15 @@ TEST(ParseTimeZone, ReadsHoursWestAndTheSummerName) {
       {"digit in the name", "E5T5", 18000, true},
       {"no digits", "ESTEDT", 18000, true},
       {"sign without digit", "EST-EDT", 18000, true},
+      {"sign alone at the end", "EST+", 18000, true},
+      {"24 hours west", "XYZ24", 86400, false},
+      {"24 hours east", "XYZ-24ABC", -86400, true},
+      {"leading zeros", "XYZ0000000000000000000024", 86400, false},
+      {"25 hours: more than a day", "XYZ25", 18000, true},
+      {"-25 hours", "XYZ-25ABC", 18000, true},
+      {"99999 hours", "XYZ99999", 18000, true},
+      {"ten thousand digits", "XYZ" + std::string(10000, '9') + "ABC", 18000, true},
+      {"ten thousand digits east", "XYZ-1" + std::string(9999, '0'), 18000, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -309,8 +309,12 @@ class BadInput : public ::testing::Test {
         EXPECT_TRUE(fs::is_empty(bbs.dir.file("BBS/TXT")));
         EXPECT_EQ(historyBefore.bytes, historyAfter.bytes);
       }
+      if (inspect_) inspect_(bbs, outcome);
     }
   }
+
+  // Runs after each case's own checks when set.
+  std::function<void(const BbsFixture&, const Outcome&)> inspect_;
 };
 
 constexpr const char* kDone = "\n\nKELNO done.\n";
@@ -374,9 +378,14 @@ TEST_F(BadInput, EachInputFileReplacedByJunkTruncatedEmptyOrADirectory) {
        {0, kDone},
        {0, kDone},
        {5, "KELNO abort - cannot open C:\\BBS\\USERS.BBS"}},
-      {{kCallers, 2 * 118, 177}, {0, kDone}, {0, kDone}, {0, kDone}, {0, kDone}},
-      {{kAreas, 2 * 168, 252},
+      {{kCallers, 2 * 118, 177},
        {0, kDone},
+       {0, kDone},
+       {0, kDone},
+       {0, "KELNO - Cannot access C:\\BBS\\LASTCALL.BBS"}},
+      // Random bytes number the first area 52835, which has no header file.
+      {{kAreas, 2 * 168, 252},
+       {5, "KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb52835.hdr"},
        {0, kDone},
        {0, kDone},
        {5, "KELNO abort - cannot open C:\\BBS\\FILES.RA"}},
@@ -447,6 +456,114 @@ TEST_F(BadInput, ConfigurationTextWithNulsLongLinesAndNoFinalLineFeed) {
        "KELNO abort - bad cfg option = cccc"},
       {"100 000-character line", [=](BbsFixture& b) { b.writeConfig(longLine); }, 1,
        "KELNO abort - bad cfg option = xxxx"},
+  };
+  runCases(cases);
+}
+
+// The bytes below 0x20 (and 0x7F) in `bytes` that are not the bulletin's own
+// framing: CR LF, the clear-screen code first (0x0C, or ESC [2J in .ans), the
+// pause code last (0x01) and, in .ans, colour sequences ESC [ digits ; ... m.
+std::vector<std::size_t> strayControlBytes(const std::string& bytes, bool ansi) {
+  std::vector<std::size_t> stray;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x20 && byte != 0x7F) continue;
+    if (byte == '\r' || byte == '\n') continue;
+    if (byte == 0x01 && i + 1 == bytes.size()) continue;
+    if (!ansi && byte == 0x0C && i == 0) continue;
+    if (ansi && byte == 0x1B) {
+      if (i == 0 && bytes.compare(0, 4, "\x1B[2J") == 0) {
+        i += 3;
+        continue;
+      }
+      std::size_t end = i + 1;
+      if (end < bytes.size() && bytes[end] == '[') {
+        ++end;
+        while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+        if (end < bytes.size() && bytes[end] == 'm') {
+          i = end;
+          continue;
+        }
+      }
+    }
+    stray.push_back(i);
+  }
+  return stray;
+}
+
+TEST_F(BadInput, ControlBytesInNamesReachNoBulletinAndNoConsole) {
+  // An ANSI keyboard-remapping bomb, the BBS's pause and stop codes, form
+  // feed, bell, line ends and DEL in every text a caller can choose.
+  const std::string bomb = "\x1B[2J\x1B[13;\"DEL *.*\";13p";
+  const std::string codes = "\x01\x1A\x0C\x07\r\n\x7F\x1B[5m";
+  auto hostileBoard = [=](bool alias) {
+    return [=](BbsFixture& b) {
+      b.writeConfig(std::string(kValidConfig) + "Cls\nPause\n" + (alias ? "Alias\n" : ""));
+      test::UserSpec bomber, coder;
+      bomber.name = bomb;
+      bomber.handle = codes;
+      bomber.kbDownloaded = bomber.kbUploaded = 50;
+      bomber.calls = bomber.filesDownloaded = bomber.filesUploaded = 9;
+      bomber.messagesPosted = 9;
+      coder.name = codes;
+      coder.handle = bomb;
+      coder.calls = 4;
+      b.writeUsers({bomber, coder});
+      b.writeCallers({{bomb, codes, "09:15", 0}, {codes, bomb, "17:45", 0}});
+      b.writeAreas({bomb, codes});
+      b.writeHeader(1, {{bomb, 120}, {codes, 45}});
+      b.writeHeader(2, {{"Up" + codes, 300}});
+      fs::remove(b.dir.file(kHistory));
+    };
+  };
+  inspect_ = [](const BbsFixture& b, const Outcome& outcome) {
+    int bulletins = 0;
+    for (const auto& entry : fs::directory_iterator(b.dir.file("BBS/TXT"))) {
+      const std::string name = entry.path().filename().string();
+      SCOPED_TRACE(name);
+      ++bulletins;
+      const std::string bytes = b.dir.read("BBS/TXT/" + name).value_or("");
+      EXPECT_EQ(std::vector<std::size_t>{}, strayControlBytes(bytes, name.ends_with(".ans")));
+    }
+    EXPECT_EQ(16, bulletins);
+    std::string console = outcome.out;
+    std::erase_if(console, [](char c) { return c == '\r' || c == '\n'; });
+    EXPECT_EQ(std::vector<std::size_t>{}, strayControlBytes(console, false)) << outcome.out;
+  };
+  runCases({
+      {"names", hostileBoard(false), 0, "KELNO processing area #1 - ?[2J?[13;\"DEL *.*\";13p\n"},
+      {"handles", hostileBoard(true), 0, "KELNO processing area #2 - ????????[5m\n"},
+  });
+}
+
+TEST_F(BadInput, RenumberedFileAreas) {
+  // Each record's first two bytes number its area; the headers follow them.
+  auto renumber = [](std::vector<uint16_t> numbers) {
+    return [=](BbsFixture& b) {
+      std::string bytes = b.dir.read(kAreas).value();
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        bytes[i * 168] = static_cast<char>(numbers[i] & 0xFF);
+        bytes[i * 168 + 1] = static_cast<char>(numbers[i] >> 8);
+      }
+      replaceFile(b, kAreas, bytes);
+    };
+  };
+  auto moveHeaders = [=](std::vector<uint16_t> numbers) {
+    return [=](BbsFixture& b) {
+      renumber(numbers)(b);
+      const std::string first = b.dir.read(kHeader).value();
+      const std::string second = b.dir.read("BBS/FILES/HDR/fdb2.hdr").value();
+      fs::remove(b.dir.file(kHeader));
+      fs::remove(b.dir.file("BBS/FILES/HDR/fdb2.hdr"));
+      b.dir.write("BBS/FILES/HDR/fdb" + std::to_string(numbers[0]) + ".hdr", first);
+      b.dir.write("BBS/FILES/HDR/fdb" + std::to_string(numbers[1]) + ".hdr", second);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"out of order, headers by number", moveHeaders({700, 3}), 0, "KELNO processing area #700 - Utilities"},
+      {"the highest number", moveHeaders({65535, 1}), 0, "KELNO processing area #65535 - Utilities"},
+      {"renumbered, headers still by position", renumber({42, 2}), 5,
+       "KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb42.hdr"},
   };
   runCases(cases);
 }
