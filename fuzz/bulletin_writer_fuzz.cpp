@@ -47,9 +47,10 @@ std::string pseq(const TextColour& x) { return format("\033[%d;%dm", x.intensity
 std::string valueText(const TimeZoneRule& zone, int32_t value, ListKind kind) {
   char text[64];
   const auto u = static_cast<unsigned long>(static_cast<uint32_t>(value));
-  if (kind == ListKind::kDownloadsK || kind == ListKind::kUploadsK) {
+  const ValueFormat format = listInfo(kind).format;
+  if (format == ValueFormat::kKilobytes) {
     std::snprintf(text, sizeof(text), "%10luK", u);
-  } else if (kind == ListKind::kLastTen) {
+  } else if (format == ValueFormat::kCallTime) {
     if (value == 0) return "Never      ";
     const CalendarFields t = secondsToLocal(zone, value);
     std::snprintf(text, sizeof(text), "%02d-%02d %02d:%02d", t.month + 1, t.day, t.hour, t.minute);

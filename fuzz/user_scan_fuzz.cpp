@@ -20,16 +20,14 @@ namespace {
 using namespace kelno;
 namespace layout = user_record;
 
-constexpr ListKind kUserLists[] = {ListKind::kDownloadsK, ListKind::kUploadsK,   ListKind::kCalls,
-                                   ListKind::kPosters,    ListKind::kDownloadsF, ListKind::kUploadsF};
-
-int32_t valueFor(ListKind kind, const uint8_t* r) {
-  switch (kind) {
-    case ListKind::kDownloadsK: return static_cast<int32_t>(decodeFixed32(r + layout::kKbDownloaded));
-    case ListKind::kUploadsK: return static_cast<int32_t>(decodeFixed32(r + layout::kKbUploaded));
-    case ListKind::kCalls: return static_cast<int32_t>(decodeFixed32(r + layout::kCalls));
-    case ListKind::kPosters: return decodeFixed16(r + layout::kMessagesPosted);
-    case ListKind::kDownloadsF: return static_cast<int32_t>(decodeFixed32(r + layout::kFilesDownloaded));
+// The model's own decoding of each user field.
+int32_t valueFor(ValueSource source, const uint8_t* r) {
+  switch (source) {
+    case ValueSource::kUserKbDownloaded: return static_cast<int32_t>(decodeFixed32(r + layout::kKbDownloaded));
+    case ValueSource::kUserKbUploaded: return static_cast<int32_t>(decodeFixed32(r + layout::kKbUploaded));
+    case ValueSource::kUserCalls: return static_cast<int32_t>(decodeFixed32(r + layout::kCalls));
+    case ValueSource::kUserMessagesPosted: return decodeFixed16(r + layout::kMessagesPosted);
+    case ValueSource::kUserFilesDownloaded: return static_cast<int32_t>(decodeFixed32(r + layout::kFilesDownloaded));
     default: return static_cast<int32_t>(decodeFixed32(r + layout::kFilesUploaded));
   }
 }
@@ -86,15 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (selectUser(bytes + offset, settings, todayNumber)) selected.push_back(bytes + offset);
   }
 
-  for (const ListKind kind : kUserLists) {
-    const RankTable& table = tableOf(tables, kind);
+  for (const ListInfo& list : kLists) {
+    if (!fedByUserScan(list.source)) continue;
+    const RankTable& table = tableOf(tables, list.kind);
     fuzz::checkNamesEnd(table);
     if (selected.size() <= 10) {
       // Placed in the order selected, unsorted; the rest stay empty.
       for (std::size_t i = 0; i < kRankSlots; ++i) {
         if (i < selected.size()) {
           FUZZ_CHECK(table[i].nameView() == userDisplayName(selected[i], settings));
-          FUZZ_CHECK(table[i].value == valueFor(kind, selected[i]));
+          FUZZ_CHECK(table[i].value == valueFor(list.source, selected[i]));
         } else {
           FUZZ_CHECK(table[i].nameView().empty() && table[i].value == 0);
         }
@@ -102,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       FUZZ_CHECK(fuzz::isRanked(table));
       int32_t greatest = INT32_MIN;
-      for (const uint8_t* r : selected) greatest = std::max(greatest, valueFor(kind, r));
+      for (const uint8_t* r : selected) greatest = std::max(greatest, valueFor(list.source, r));
       FUZZ_CHECK(table[0].value == greatest);
     }
   }

@@ -2,7 +2,29 @@
 
 #include <cstdio>
 
+#include "rank/list_kind.h"
+
 namespace kelno::tools {
+
+namespace {
+
+struct SampleOutputName {
+  std::string_view keyword;
+  std::string_view name;
+};
+constexpr SampleOutputName kSampleOutputNames[] = {
+    {"DownloadsK", "TOPDLK"}, {"DownloadsF", "TOPDLF"}, {"UploadsK", "TOPULK"},  {"UploadsF", "TOPULF"},
+    {"Calls", "TOPCALL"},     {"Posters", "TOPPOST"},   {"LastTen", "LASTTEN"}, {"Files", "TOPFILES"},
+};
+
+}  // namespace
+
+std::string sampleOutputName(std::string_view keyword) {
+  for (const SampleOutputName& out : kSampleOutputNames) {
+    if (out.keyword == keyword) return std::string(out.name);
+  }
+  return std::string(keyword.substr(0, 8));
+}
 
 std::string sampleConfigText(const SampleBoard& board, const SampleOptions& options) {
   std::string lines;
@@ -31,7 +53,8 @@ std::string sampleConfigText(const SampleBoard& board, const SampleOptions& opti
   line("; Hidden");
   line("; Alias");
   line("; LastArea 0");
-  for (const SampleOutputName& out : kSampleOutputNames) line(std::string(out.keyword) + " ", out.name);
+  // One line per list, in the program's own order of the lists.
+  for (const ListInfo& list : kLists) line(std::string(list.keyword) + " ", sampleOutputName(list.keyword));
   return lines;
 }
 

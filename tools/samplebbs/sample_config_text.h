@@ -3,20 +3,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "samplebbs/sample_board.h"
 
 namespace kelno::tools {
 
-// The output names of the eight lists in a sample KELNO.CFG.
-struct SampleOutputName {
-  const char* keyword;
-  const char* name;
-};
-inline constexpr SampleOutputName kSampleOutputNames[] = {
-    {"DownloadsK", "TOPDLK"}, {"DownloadsF", "TOPDLF"}, {"UploadsK", "TOPULK"},  {"UploadsF", "TOPULF"},
-    {"Calls", "TOPCALL"},     {"Posters", "TOPPOST"},   {"LastTen", "LASTTEN"}, {"Files", "TOPFILES"},
-};
+// The DOS 8.3 output name a sample KELNO.CFG gives a list, by its keyword:
+// TOPDLK, TOPCALL, LASTTEN ...; a list without one of its own gets its
+// keyword cut to eight letters.
+std::string sampleOutputName(std::string_view keyword);
 
 // The file's text with CR LF line ends, as a DOS editor saves it.
 std::string sampleConfigText(const SampleBoard& board, const SampleOptions& options);
