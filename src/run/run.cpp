@@ -35,7 +35,8 @@ constexpr const char* kUsageBody =
     "Exit codes:\n"
     "  0  done\n"
     "  1  configuration fault, less than 4 K free on the output drive,\n"
-    "     or kelno.dat that cannot be read or saved\n"
+    "     kelno.dat that cannot be read or saved, or another run active\n"
+    "  2  done, but at least one bulletin could not be written\n"
     "  5  a BBS file cannot be opened or read\n";
 
 constexpr uint64_t kMinFreeKilobytes = 4;
@@ -85,10 +86,11 @@ ExitCode run(Platform& platform, Console& console, const std::vector<std::string
     scanFileAreas(platform, console, settings, state.paths, tableOf(state.tables, ListKind::kFiles));
   }
   const TimeZoneRule zone = parseTimeZone(platform.environment("TZ"));
-  generateLists(platform, console, settings, state.paths, zone, state.tables);
+  const bool allWritten = generateLists(platform, console, settings, state.paths, zone, state.tables);
 
+  // The run reached its end; a list whose bulletins failed was reported.
   console.write("\n\nKELNO done.\n");
-  return ExitCode::kDone;
+  return allWritten ? ExitCode::kDone : ExitCode::kBulletinFault;
 }
 
 // The console's last bytes go out here. A failed flush (stdout closed or
@@ -101,14 +103,16 @@ ExitCode finish(Platform& platform, ExitCode code) {
 
 }  // namespace
 
-void generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+bool generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    const TimeZoneRule& zone, ListTables& tables) {
+  bool allWritten = true;
   for (const ListInfo& list : kLists) {
     if (!settings.enabled(list.kind)) continue;
     RankTable& table = tableOf(tables, list.kind);
     if (list.kind == ListKind::kLastTen && !updateHistory(platform, console, settings, paths, zone, table)) continue;
-    writeListBulletins(platform, console, settings, paths, zone, list, table);
+    if (!writeListBulletins(platform, console, settings, paths, zone, list, table)) allWritten = false;
   }
+  return allWritten;
 }
 
 ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
