@@ -10,6 +10,7 @@
 #include "bulletin/list_bulletins.h"
 #include "config/config_file.h"
 #include "platform/fixed_text.h"
+#include "run/run_lock.h"
 
 namespace kelno {
 
@@ -67,6 +68,8 @@ ExitCode run(Platform& platform, Console& console, const std::vector<std::string
   settings.outputDrive = 0;
   platform.clearScreen();
   console.write(kBanner);
+  // Before anything is read: the history and the bulletins are one run's.
+  lockHistoryDirectory(platform, console);
 
   const std::string_view name = args.empty() ? std::string_view("KELNO.CFG") : std::string_view(args[0]);
   if (!state.configFileName.assign(name)) {
