@@ -1,9 +1,11 @@
 #include "platform/posix_platform.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -184,6 +187,31 @@ TEST_F(PlatformFiles, OnlyRegularFilesOpenAndReadsStopAtTheSizeAtOpen) {
     EXPECT_EQ(FileError::kFailed, error);
   }
   close(sock);
+}
+
+TEST(PosixPlatform, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+  struct stat devNull {};
+  ASSERT_EQ(0, stat("/dev/null", &devNull));
+  for (const std::vector<int>& closed : {std::vector<int>{1}, std::vector<int>{0, 1, 2}, std::vector<int>{0, 2}}) {
+    SCOPED_TRACE(closed.size());
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (const int fd : closed) close(fd);
+      PosixPlatform platform;
+      bool ok = true;
+      for (const int fd : closed) {
+        struct stat st {};
+        ok = ok && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == devNull.st_rdev;
+      }
+      // The three are taken: the next open gets a number of its own.
+      ok = ok && open("/dev/null", O_RDONLY) > 2;
+      _exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 TEST_F(PlatformFiles, StatusAndOpenTellMissingFromFailed) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "support/bbs_fixture.h"
 
 namespace kelno {
@@ -210,6 +213,27 @@ TEST_F(Run, ABulletinThatCannotBeWrittenEndsWithTwoUnlessTheRunAborts) {
     ASSERT_GE(out.size(), c.tail.size());
     EXPECT_BYTES(c.tail, out.substr(out.size() - c.tail.size()));
   }
+}
+
+TEST_F(Run, TheConsoleIsPushedOutBeforeEachFileIsOpened) {
+  // A run that is killed has shown how far it got.
+  bbs.writeSetup();
+  bbs.writeConfig("BBS b\nCalls TOPCALL\nLastTen LASTTEN\nFiles TOPFILES\n");
+  bbs.writeUsers({});
+  bbs.writeCallers({{"Ann Able", "", "09:15", 0}});
+  bbs.writeAreas({"Uploads"});
+  bbs.writeHeader(1, {{"GAME.ZIP", 4, 0}});
+  bbs.dir.write("kelno.dat", std::string(440, '\0'));
+  ASSERT_EQ(0, bbs.run());
+  std::set<std::string> opened;
+  for (const test::FakePlatform::Open& open : bbs.platform.opens()) {
+    SCOPED_TRACE(open.path);
+    EXPECT_TRUE(open.consoleFlushed);
+    opened.insert(open.path);
+  }
+  EXPECT_EQ((std::set<std::string>{"C:\\BBS\\CONFIG.RA", "KELNO.CFG", "C:\\BBS\\USERS.BBS", "C:\\BBS\\FILES.RA",
+                                   "C:\\BBS\\FILES\\HDR\\fdb1.hdr", "kelno.dat", "C:\\BBS\\LASTCALL.BBS"}),
+            opened);
 }
 
 TEST_F(Run, AFaultInAScanWritesNoBulletinAndLeavesTheHistory) {
