@@ -146,6 +146,22 @@ std::unique_ptr<WriteFile> MemoryPlatform::createFile(std::string_view path) {
   return std::make_unique<MemoryWriteFile>(entry.bytes);
 }
 
+std::unique_ptr<WriteFile> MemoryPlatform::createTemporaryFile(std::string_view target, std::string* path) {
+  const std::optional<std::string> key = canonical(target);
+  if (!key) return nullptr;
+  const std::string directory = key->substr(0, key->rfind('\\'));
+  if (directory.size() == key->size() || !directories_.count(directory)) return nullptr;
+  std::string name;
+  do {
+    name = directory + "\\KELNO" + std::to_string(temporaries_++ % 1000) + ".$$$";
+  } while (files_.count(name) || directories_.count(name));
+  Entry entry;
+  entry.bytes = std::make_shared<std::string>();
+  files_[name] = entry;
+  *path = name;
+  return std::make_unique<MemoryWriteFile>(entry.bytes);
+}
+
 bool MemoryPlatform::replaceFile(std::string_view from, std::string_view to) {
   const std::optional<std::string> fromKey = canonical(from);
   const std::optional<std::string> toKey = canonical(to);

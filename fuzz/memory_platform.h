@@ -29,12 +29,16 @@ class MemoryPlatform : public Platform {
   LocalDate today() override { return today_; }
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  bool tryLockHistoryDirectory() override { return true; }
+  void sleepMilliseconds(int) override {}
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
   std::unique_ptr<WriteFile> createFile(std::string_view path) override;
+  std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
   bool removeFile(std::string_view path) override;
+  bool syncDirectoryOf(std::string_view path) override { return canonical(path).has_value(); }
 
   // The canonical form of a DOS path: drive letter, colon, backslash-separated
   // upper-case components. None for a path DOS could not form (a colon past a
@@ -70,6 +74,7 @@ class MemoryPlatform : public Platform {
   LocalDate today_{1993, 6, 15};
   bool capture_ = false;
   std::string console_;
+  unsigned temporaries_ = 0;
 };
 
 }  // namespace kelno::fuzz

@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/exit_code.h"
 #include "platform/record_reader.h"
+#include "platform/replacement_file.h"
 
 namespace kelno {
 
@@ -15,10 +16,6 @@ namespace {
 
 namespace stored = history_record;
 namespace call = lastcall_record;
-
-// The new history is written here first and then renamed over kelno.dat, so a
-// save that fails halfway leaves the old file whole. A DOS 8.3 name.
-constexpr std::string_view kHistoryTempName = "KELNO.$$$";
 
 constexpr std::string_view kNobody = "Nobody";
 
@@ -153,17 +150,12 @@ bool saveHistory(Platform& platform, const RankTable& table) {
   uint8_t bytes[stored::kFileSize];
   for (std::size_t i = 0; i < stored::kCount; ++i) encodeEntry(table[i], bytes + i * stored::kSize);
 
-  std::unique_ptr<WriteFile> file = platform.createFile(kHistoryTempName);
-  bool ok = file != nullptr;
-  if (ok) {
-    ok = file->write(std::string_view(reinterpret_cast<const char*>(bytes), sizeof(bytes)));
-    ok = file->sync() && ok;
-    ok = file->close() && ok;
-    file.reset();
-  }
-  ok = ok && platform.replaceFile(kHistoryTempName, kHistoryFileName);
-  if (!ok) platform.removeFile(kHistoryTempName);
-  return ok;
+  // A save that fails or is cut short leaves the old file whole; the new one
+  // is on the disk before its name is, and its name once the save succeeds.
+  ReplacementFile file(platform, kHistoryFileName, ReplacementFile::Kind::kBinary);
+  if (!file.created()) return false;
+  file.file().write(std::string_view(reinterpret_cast<const char*>(bytes), sizeof(bytes)));
+  return file.finish(true) && file.install() && platform.syncDirectoryOf(kHistoryFileName);
 }
 
 namespace {

@@ -29,8 +29,10 @@ bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_
                       const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing,
                       RankTable& table);
 
-// Writes the table to kelno.dat by way of a new file renamed over the old one,
-// so a failed save leaves the previous history whole. False on any failure.
+// Writes the table to kelno.dat by way of a new file of its own renamed over
+// the old one (a link there is replaced, its target left alone), then syncs
+// the directory, so a failed save leaves the previous history whole. False on
+// any failure; no temporary file is left.
 bool saveHistory(Platform& platform, const RankTable& table);
 
 // The LastTen steps before its bulletins: load kelno.dat, merge LASTCALL.BBS

@@ -4,7 +4,7 @@
 
 #include "bulletin/bulletin_writer.h"
 #include "platform/fixed_text.h"
-#include "platform/text_file.h"
+#include "platform/replacement_file.h"
 #include "rank/rank_table.h"
 
 namespace kelno {
@@ -25,7 +25,7 @@ void reportError(Console& console, const ListInfo& list) {
 
 }  // namespace
 
-void writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                         const TimeZoneRule& zone, const ListInfo& list, RankTable& table) {
   console.print("\n\xFE %.*s", static_cast<int>(list.progress.size()), list.progress.data());
   sortRankTable(table);
@@ -36,31 +36,40 @@ void writeListBulletins(Platform& platform, Console& console, const Settings& se
   if (!buildBulletinName(paths, settings, list.kind, ".ans", ansiName) ||
       !buildBulletinName(paths, settings, list.kind, ".asc", plainName)) {
     reportError(console, list);
-    return;
+    return false;
   }
-  const std::unique_ptr<WriteFile> ansi = createTextFile(platform, ansiName.view());
-  if (!ansi) {
+  // The pair is written beside the old one and put in its place only when
+  // both files are complete: a caller finds the old pair or the new one. On
+  // any failure the temporary files go and the old pair stays.
+  ReplacementFile ansi(platform, ansiName.view(), ReplacementFile::Kind::kText);
+  if (!ansi.created()) {
     reportError(console, list);
-    return;
+    return false;
   }
-  const std::unique_ptr<WriteFile> plain = createTextFile(platform, plainName.view());
-  if (!plain) {
-    ansi->close();  // stays empty
+  ReplacementFile plain(platform, plainName.view(), ReplacementFile::Kind::kText);
+  if (!plain.created()) {
     reportError(console, list);
-    return;
+    return false;
   }
 
   console.write("writing files");
-  BulletinPair pair{*ansi, *plain};
+  BulletinPair pair{ansi.file(), plain.file()};
   writeBulletinHeader(pair, settings, list.title);
   for (int rank = 1; rank <= kShownRanks; ++rank) {
     writeBulletinRow(pair, settings, zone, table[rank - 1], list.format, rank);
   }
   writeBulletinFooter(pair, settings);
-  // Write and close errors of a bulletin are not reported: the BBS shows
-  // whatever stands in the file, and the run goes on.
-  ansi->close();
-  plain->close();
+  // Synced before the renames: on many file systems a rename that reaches
+  // the disk before the data leaves an empty file after a power cut. Only
+  // the second rename failing (its name taken by a directory, say) can leave
+  // a new .ans beside the old .asc.
+  const bool ansiDone = ansi.finish(true);
+  const bool plainDone = plain.finish(true);
+  if (!ansiDone || !plainDone || !ansi.install() || !plain.install()) {
+    reportError(console, list);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kelno

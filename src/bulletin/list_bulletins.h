@@ -10,10 +10,11 @@
 
 namespace kelno {
 
-// Prints the list's progress text, sorts its table and writes the list's
-// .ans and .asc files in the bulletin directory. A pair that cannot be
-// created is reported with the list's error text; the run goes on.
-void writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+// Prints the list's progress text, sorts its table and replaces the list's
+// .ans and .asc files in the bulletin directory, both together. A pair that
+// cannot be written is reported with the list's error text and returns
+// false; the old pair is then left as it was.
+bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                         const TimeZoneRule& zone, const ListInfo& list, RankTable& table);
 
 }  // namespace kelno

@@ -30,4 +30,11 @@ std::optional<DosPath> parseDosPath(std::string_view path) {
   return result;
 }
 
+std::string_view dosDirectoryPart(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  if (separator != std::string_view::npos) return path.substr(0, separator + 1);
+  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+  return {};
+}
+
 }  // namespace kelno

@@ -20,4 +20,9 @@ struct DosPath {
 // right after a leading drive letter, or an empty path.
 std::optional<DosPath> parseDosPath(std::string_view path);
 
+// The directory part of `path` as written: up to and including its last
+// separator, else its drive prefix ("D:"), else empty (the current
+// directory). Another name joined to it lands in the same directory.
+std::string_view dosDirectoryPart(std::string_view path);
+
 }  // namespace kelno

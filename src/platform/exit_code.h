@@ -7,8 +7,9 @@ namespace kelno {
 
 enum class ExitCode : int {
   kDone = 0,
-  kConfigFault = 1,   // configuration, free space, the history file
-  kBbsFileFault = 5,  // a BBS file cannot be opened or read
+  kConfigFault = 1,    // configuration, free space, the history file, another run active
+  kBulletinFault = 2,  // done, but at least one bulletin could not be written
+  kBbsFileFault = 5,   // a BBS file cannot be opened or read
 };
 
 // A fatal fault whose message has been printed. Only the run catches it, and

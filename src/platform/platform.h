@@ -40,10 +40,11 @@ enum class FileError { kNone, kMissing, kFailed };
 class ReadFile {
  public:
   virtual ~ReadFile() = default;
-  // Reads up to `n` bytes; fewer only at the end of the file. Returns the
-  // count read (0 at the end) or -1 on an error.
+  // Reads up to `n` bytes; fewer only at the end of the file, which is where
+  // it ended when it was opened. Returns the count read (0 at the end) or -1
+  // on an error.
   virtual long long read(void* buffer, std::size_t n) = 0;
-  // Status of the open file.
+  // Status of the open file; its size is at most the size it had when opened.
   virtual bool status(FileStatus* out) = 0;
   // Moves to `offset` bytes from the start.
   virtual bool seek(uint64_t offset) = 0;
@@ -81,15 +82,33 @@ class Platform {
   // that does not exist or cannot be queried.
   virtual std::optional<uint64_t> freeKilobytes(int drive) = 0;
 
+  // One run at a time per history directory (the current directory, which
+  // holds kelno.dat). Takes its lock without waiting and keeps it until the
+  // platform is gone; true at once if this platform holds it already. False
+  // only while another run holds it.
+  virtual bool tryLockHistoryDirectory() = 0;
+  virtual void sleepMilliseconds(int milliseconds) = 0;
+
   // Files, by DOS path. The BBS's files are shared with the BBS itself; the
   // host has no share modes, so opens never lock anything.
   virtual FileError fileStatus(std::string_view path, FileStatus* out) = 0;
+  // Opens a regular file for reading, without ever waiting: anything else (a
+  // directory, device, FIFO or socket) fails as kFailed. Reads stop at the
+  // size the file had when it was opened. Console output is pushed out first.
   virtual std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) = 0;
   // Creates the file, or empties it if it exists. Null on failure.
   virtual std::unique_ptr<WriteFile> createFile(std::string_view path) = 0;
-  // Renames `from` over `to` in one step.
+  // Creates a new empty file under a name of its own in the directory of
+  // `target`, exclusively and without following a link, and gives its DOS
+  // path in `path`. Null when nothing can be created there for `target`.
+  virtual std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) = 0;
+  // Renames `from` over `to` in one step. A link at `to` is replaced, not
+  // followed.
   virtual bool replaceFile(std::string_view from, std::string_view to) = 0;
   virtual bool removeFile(std::string_view path) = 0;
+  // Pushes the entries of the directory that holds `path` (a rename into
+  // it) to the disk; false on failure.
+  virtual bool syncDirectoryOf(std::string_view path) = 0;
 };
 
 }  // namespace kelno

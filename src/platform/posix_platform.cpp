@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -27,6 +28,36 @@ constexpr std::size_t kConsoleBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
 // The current drive when no mapped drive holds the current directory.
 constexpr int kDefaultDrive = 'C' - 'A';
+// Temporary names are "KELNO", three of these and ".$$$": a DOS 8.3 name.
+constexpr std::string_view kTemporaryNameChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int kTemporaryNameAttempts = 100;
+
+// Where this run's temporary names start: from its process id and the time,
+// mixed (SplitMix64) so that runs started together start far apart.
+uint64_t firstTemporaryNumber() {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t z = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
+               (static_cast<uint64_t>(now.tv_sec) << 20);
+  z += 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+// With a standard descriptor closed, the first file opened would take its
+// number: the console would be written into a bulletin. Each closed one is
+// opened on /dev/null instead, before anything else is opened.
+void openStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
 
 // errno to the program's kinds of failure, in one place.
 FileError errorKind(int err) {
@@ -59,12 +90,16 @@ bool writeAll(int fd, const char* data, std::size_t n) {
   return true;
 }
 
+// A regular file as it was when opened: what the BBS appends while it is
+// read lies past its end.
 class PosixReadFile : public ReadFile {
  public:
-  explicit PosixReadFile(int fd) : fd_(fd) {}
+  PosixReadFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
   ~PosixReadFile() override { ::close(fd_); }
 
   long long read(void* buffer, std::size_t n) override {
+    if (position_ >= size_) return 0;
+    if (n > size_ - position_) n = static_cast<std::size_t>(size_ - position_);
     std::size_t got = 0;
     char* p = static_cast<char*>(buffer);
     while (got < n) {
@@ -76,6 +111,7 @@ class PosixReadFile : public ReadFile {
       if (r == 0) break;
       got += static_cast<std::size_t>(r);
     }
+    position_ += got;
     return static_cast<long long>(got);
   }
 
@@ -83,16 +119,21 @@ class PosixReadFile : public ReadFile {
     struct stat st {};
     if (fstat(fd_, &st) != 0) return false;
     fillStatus(st, out);
+    if (out->size > size_) out->size = size_;
     return true;
   }
 
   bool seek(uint64_t offset) override {
     if (offset > static_cast<uint64_t>(LLONG_MAX)) return false;
-    return lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+    if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    position_ = offset;
+    return true;
   }
 
  private:
   int fd_;
+  uint64_t size_;
+  uint64_t position_ = 0;
 };
 
 class PosixWriteFile : public WriteFile {
@@ -158,9 +199,26 @@ std::string joinHost(const std::string& base, const std::string& name) {
   return base + "/" + name;
 }
 
+// The host directory that holds host path `path`, with its final slash.
+std::string hostDirectoryPart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+bool syncHostDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A file system that cannot sync a directory (EINVAL) has nothing to push.
+  const bool ok = fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
 PosixPlatform::PosixPlatform(std::string workingDirectory) : workingDirectory_(std::move(workingDirectory)) {
+  openStandardDescriptors();
+  temporarySequence_ = firstTemporaryNumber();
   if (workingDirectory_.empty()) {
     char* cwd = getcwd(nullptr, 0);
     workingDirectory_ = cwd ? cwd : ".";
@@ -176,7 +234,10 @@ PosixPlatform::PosixPlatform(std::string workingDirectory) : workingDirectory_(s
   }
 }
 
-PosixPlatform::~PosixPlatform() { flushConsole(); }
+PosixPlatform::~PosixPlatform() {
+  flushConsole();
+  if (lockFd_ >= 0) ::close(lockFd_);  // releases the history directory
+}
 
 void PosixPlatform::writeOut(std::string_view bytes) {
   if (!consoleUtf8_) {
@@ -246,6 +307,27 @@ int PosixPlatform::currentDrive() {
 LocalDate PosixPlatform::today() {
   const LocalDateTime now = localDateTime(std::time(nullptr));
   return LocalDate{now.year, now.month, now.day};
+}
+
+bool PosixPlatform::tryLockHistoryDirectory() {
+  if (lockFd_ >= 0) return true;
+  // The lock is on the directory itself: a crash leaves no lock file behind.
+  const int fd = ::open(workingDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // no lock to be had here, so none that another run holds
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    // A file system without locks must not stop every run.
+    return !held;
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+void PosixPlatform::sleepMilliseconds(int milliseconds) {
+  struct timespec left {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
 }
 
 std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
@@ -324,25 +406,39 @@ FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {
 std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileError* error) {
   FileError ignored;
   if (!error) error = &ignored;
+  // A run that is killed while it reads has shown how far it got.
+  flushConsole();
   const std::optional<std::string> host = hostPath(path);
   if (!host) {
     *error = FileError::kMissing;
     return nullptr;
   }
-  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  // Only regular files hold BBS data. A FIFO would wait for a writer, a
+  // device never ends, and DOS cannot open a directory as a file. The status
+  // is checked before the open, so no device is even opened, and again after
+  // it, for what was put there in between.
+  struct stat st {};
+  if (stat(host->c_str(), &st) != 0) {
+    *error = errorKind(errno);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = FileError::kFailed;
+    return nullptr;
+  }
+  const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *error = errorKind(errno);
     return nullptr;
   }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    // DOS cannot open a directory as a file.
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
     *error = FileError::kFailed;
     return nullptr;
   }
   *error = FileError::kNone;
-  return std::make_unique<PosixReadFile>(fd);
+  return std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size));
 }
 
 std::unique_ptr<WriteFile> PosixPlatform::createFile(std::string_view path) {
@@ -352,6 +448,40 @@ std::unique_ptr<WriteFile> PosixPlatform::createFile(std::string_view path) {
   listings_.clear();  // the directory may have a new entry
   if (fd < 0) return nullptr;
   return std::make_unique<PosixWriteFile>(fd);
+}
+
+std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view target, std::string* path) {
+  const std::optional<std::string> host = hostPath(target);
+  const std::string_view dosDirectory = dosDirectoryPart(target);
+  // A target that ends in its directory ("TXT\", "D:") names no file.
+  if (!host || dosDirectory.size() == target.size()) return nullptr;
+  const std::string hostDirectory = hostDirectoryPart(*host);
+  struct stat old {};
+  const bool replacesFile = stat(host->c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    uint64_t n = temporarySequence_++;
+    std::string name = "KELNO";
+    for (int i = 0; i < 3; ++i) {
+      name.push_back(kTemporaryNameChars[n % kTemporaryNameChars.size()]);
+      n /= kTemporaryNameChars.size();
+    }
+    name.append(".$$$");
+    // O_EXCL: a name that exists, a link included, is never opened.
+    const int fd = ::open((hostDirectory + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // another run's, or one a killed run left
+      return nullptr;
+    }
+    listings_.clear();
+    // The new file takes the permissions of the one it replaces, as a file
+    // written over in place keeps them.
+    if (replacesFile) fchmod(fd, old.st_mode & 0777);
+    path->assign(dosDirectory);
+    path->append(name);
+    return std::make_unique<PosixWriteFile>(fd);
+  }
+  return nullptr;
 }
 
 bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
@@ -366,6 +496,11 @@ bool PosixPlatform::removeFile(std::string_view path) {
   const std::optional<std::string> host = hostPath(path);
   listings_.clear();
   return host && ::unlink(host->c_str()) == 0;
+}
+
+bool PosixPlatform::syncDirectoryOf(std::string_view path) {
+  const std::optional<std::string> host = hostPath(path);
+  return host && syncHostDirectory(hostDirectoryPart(*host));
 }
 
 }  // namespace kelno

@@ -15,7 +15,8 @@ namespace kelno {
 class PosixPlatform : public Platform {
  public:
   // `workingDirectory` is the host directory that relative paths and the
-  // current drive are taken from; empty means the process's own.
+  // current drive are taken from; empty means the process's own. Standard
+  // input, output and error are opened on /dev/null if they are closed.
   explicit PosixPlatform(std::string workingDirectory = {});
   ~PosixPlatform() override;
 
@@ -28,11 +29,16 @@ class PosixPlatform : public Platform {
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
 
+  bool tryLockHistoryDirectory() override;
+  void sleepMilliseconds(int milliseconds) override;
+
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
   std::unique_ptr<WriteFile> createFile(std::string_view path) override;
+  std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
   bool removeFile(std::string_view path) override;
+  bool syncDirectoryOf(std::string_view path) override;
 
   // The host directory that drive `letter` (upper case) stands for, if any.
   std::optional<std::string> driveRoot(char letter);
@@ -61,6 +67,8 @@ class PosixPlatform : public Platform {
   bool consoleUtf8_ = false;
   bool consoleFailed_ = false;
   std::unordered_map<std::string, DirectoryListing> listings_;
+  int lockFd_ = -1;  // the history directory, locked while open
+  uint64_t temporarySequence_ = 0;  // the next temporary name, per run its own
 };
 
 }  // namespace kelno

@@ -13,6 +13,8 @@ namespace kelno {
 // Text files on top of byte files, as DOS text mode does it: writing stores
 // each line feed as CR LF.
 std::unique_ptr<WriteFile> createTextFile(Platform& platform, std::string_view path);
+// The same over a file already open.
+std::unique_ptr<WriteFile> textFileOver(std::unique_ptr<WriteFile> file);
 
 // Reads a text file as DOS text mode does: every CR byte is dropped and the
 // first Ctrl-Z (0x1A) ends the file. Reads the file in large blocks.

@@ -10,6 +10,7 @@
 #include "bulletin/list_bulletins.h"
 #include "config/config_file.h"
 #include "platform/fixed_text.h"
+#include "bbsdata/history_lock.h"
 
 namespace kelno {
 
@@ -35,7 +36,8 @@ constexpr const char* kUsageBody =
     "Exit codes:\n"
     "  0  done\n"
     "  1  configuration fault, less than 4 K free on the output drive,\n"
-    "     or kelno.dat that cannot be read or saved\n"
+    "     kelno.dat that cannot be read or saved, or another run active\n"
+    "  2  done, but at least one bulletin could not be written\n"
     "  5  a BBS file cannot be opened or read\n";
 
 constexpr uint64_t kMinFreeKilobytes = 4;
@@ -66,6 +68,8 @@ ExitCode run(Platform& platform, Console& console, const std::vector<std::string
   settings.outputDrive = 0;
   platform.clearScreen();
   console.write(kBanner);
+  // Before anything is read: the history and the bulletins are one run's.
+  lockHistoryDirectory(platform, console);
 
   const std::string_view name = args.empty() ? std::string_view("KELNO.CFG") : std::string_view(args[0]);
   if (!state.configFileName.assign(name)) {
@@ -85,10 +89,11 @@ ExitCode run(Platform& platform, Console& console, const std::vector<std::string
     scanFileAreas(platform, console, settings, state.paths, tableOf(state.tables, ListKind::kFiles));
   }
   const TimeZoneRule zone = parseTimeZone(platform.environment("TZ"));
-  generateLists(platform, console, settings, state.paths, zone, state.tables);
+  const bool allWritten = generateLists(platform, console, settings, state.paths, zone, state.tables);
 
+  // The run reached its end; a list whose bulletins failed was reported.
   console.write("\n\nKELNO done.\n");
-  return ExitCode::kDone;
+  return allWritten ? ExitCode::kDone : ExitCode::kBulletinFault;
 }
 
 // The console's last bytes go out here. A failed flush (stdout closed or
@@ -101,14 +106,16 @@ ExitCode finish(Platform& platform, ExitCode code) {
 
 }  // namespace
 
-void generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+bool generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    const TimeZoneRule& zone, ListTables& tables) {
+  bool allWritten = true;
   for (const ListInfo& list : kLists) {
     if (!settings.enabled(list.kind)) continue;
     RankTable& table = tableOf(tables, list.kind);
     if (list.kind == ListKind::kLastTen && !updateHistory(platform, console, settings, paths, zone, table)) continue;
-    writeListBulletins(platform, console, settings, paths, zone, list, table);
+    if (!writeListBulletins(platform, console, settings, paths, zone, list, table)) allWritten = false;
   }
+  return allWritten;
 }
 
 ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {

@@ -22,8 +22,9 @@ inline constexpr const char* kBanner = "KELNO v2.50";
 ExitCode runKelno(Platform& platform, const std::vector<std::string>& args);
 
 // Writes every enabled list in the order of kLists. LastTen's history steps
-// come right before its bulletins and decide whether they are written.
-void generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+// come right before its bulletins and decide whether they are written. False
+// when the bulletins of at least one list could not be written.
+bool generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    const TimeZoneRule& zone, ListTables& tables);
 
 }  // namespace kelno

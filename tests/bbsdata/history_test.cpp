@@ -425,19 +425,22 @@ TEST_F(HistoryTest, AFailedSaveLeavesTheOldFileAndNoTempFile) {
   for (int i = 0; i < kRankSlots; ++i) old += storedEntry("Old", i);
   struct Case {
     const char* label;
-    bool failRename;
-    const char* failCreate;
+    std::function<void(test::FakePlatform&)> fault;
   } cases[] = {
-      {"the rename fails", true, ""},
-      {"the new file cannot be created", false, "KELNO.$$$"},
+      // A save cut short between the write and the rename.
+      {"the rename fails", [](test::FakePlatform& p) { p.failRenames(); }},
+      {"the new file cannot be created", [](test::FakePlatform& p) { p.failCreate("kelno.dat"); }},
+      {"the write fails", [](test::FakePlatform& p) { p.failWrite("kelno.dat", 1); }},
+      {"the close fails", [](test::FakePlatform& p) { p.failClose("kelno.dat"); }},
+      {"the disk is full", [](test::FakePlatform& p) { p.setDiskSpace(439); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     BbsFixture fresh;
     fresh.dir.write("kelno.dat", old);
-    if (c.failRename) fresh.platform.failRenames();
-    fresh.platform.failCreate(c.failCreate);
+    c.fault(fresh.platform);
     EXPECT_FALSE(saveHistory(fresh.platform, tableFrom(kHistory)));
+    EXPECT_EQ(1, fresh.platform.injectedFaults());
     EXPECT_BYTES(old, fresh.dir.read("kelno.dat").value_or(""));
     EXPECT_EQ(std::set<std::string>{"kelno.dat"}, filesIn(fresh.dir));
   }

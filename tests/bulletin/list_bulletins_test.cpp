@@ -21,12 +21,16 @@ class ListBulletinsTest : public ::testing::Test {
     paths_.bulletinDir.assign("TXT\\");
   }
 
-  // Writes the bulletins of each list in turn, every one named `outputName`.
-  void write(std::initializer_list<ListKind> kinds, const std::string& outputName) {
+  // Writes the bulletins of each list in turn, every one named `outputName`;
+  // false when any pair could not be written.
+  bool write(std::initializer_list<ListKind> kinds, const std::string& outputName) {
+    bool all = true;
     for (const ListKind kind : kinds) {
       settings_.outputName[listIndex(kind)].assign(outputName);
-      writeListBulletins(platform_, console_, settings_, paths_, zone_, listInfo(kind), tableOf(tables_, kind));
+      all = writeListBulletins(platform_, console_, settings_, paths_, zone_, listInfo(kind),
+                               tableOf(tables_, kind)) && all;
     }
+    return all;
   }
 
   std::string bulletin(const std::string& name) const { return dir_.read("TXT/" + name).value_or("<missing>"); }
@@ -80,17 +84,17 @@ TEST_F(ListBulletinsTest, NameOf127CharactersFits) {
   EXPECT_TRUE(dir_.exists(std::string(60, 'L') + "/" + std::string(62, 'N') + ".asc"));
 }
 
-TEST_F(ListBulletinsTest, AscThatCannotBeCreatedLeavesTheAnsEmpty) {
+// The pair is made together: when the .asc cannot be made, no .ans is left
+// either, and the old pair (here: none) stays as it was.
+TEST_F(ListBulletinsTest, AscThatCannotBeCreatedLeavesNoHalfPair) {
   platform_.failCreate(".asc");
-  write({ListKind::kCalls}, "CALLS");
-  write({ListKind::kPosters}, "POSTERS");
+  EXPECT_FALSE(write({ListKind::kCalls}, "CALLS"));
+  EXPECT_FALSE(write({ListKind::kPosters}, "POSTERS"));
   EXPECT_BYTES(
       "\n\xFE KELNO - selecting top callers...\n\n\a\xFE KELNO error writing top caller file."
       "\n\xFE KELNO - selecting top posters...\n\n\a\xFE KELNO error writing top poster file.",
       platform_.console());
-  EXPECT_EQ("", bulletin("CALLS.ans"));
-  EXPECT_FALSE(dir_.exists("TXT/CALLS.asc"));
-  EXPECT_EQ("", bulletin("POSTERS.ans"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.file("TXT")));
 }
 
 }  // namespace

@@ -38,5 +38,23 @@ TEST(DosPath, SplitsDrivesAndBothSeparators) {
   }
 }
 
+TEST(DosPath, DirectoryPartAsWritten) {
+  struct Case {
+    const char* path;
+    const char* directory;
+  } cases[] = {
+      {"C:\\RA\\TXT\\TOP.ans", "C:\\RA\\TXT\\"},
+      {"RA/TXT/TOP.ans", "RA/TXT/"},
+      {"TXT\\", "TXT\\"},
+      {"D:TOP.ans", "D:"},
+      {"kelno.dat", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.directory, dosDirectoryPart(c.path));
+  }
+}
+
 }  // namespace
 }  // namespace kelno

@@ -1,9 +1,19 @@
 #include "platform/posix_platform.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -75,6 +85,133 @@ TEST_F(PlatformFiles, CreatingReplacesAnEntryOfOtherCaseOrKeepsTheName) {
   EXPECT_TRUE(dir.exists("drive_d/BBS/Fresh.Asc"));
   EXPECT_FALSE(platform.createFile("D:\\NODIR\\X.ANS"));
   EXPECT_FALSE(platform.createFile("D:\\BBS\\D:X.ANS"));
+}
+
+TEST_F(PlatformFiles, TemporaryFilesAreNewFilesOfTheirOwnBesideTheirTarget) {
+  dir.write("drive_d/BBS/TOPCALL.ANS", "old");
+  chmod(dir.file("drive_d/BBS/TOPCALL.ANS").c_str(), 0640);
+  std::set<std::string> paths;
+  for (const char* target : {"d:\\bbs\\topcall.ans", "D:\\BBS\\NEW.ASC", "D:BBS/NEW.ASC"}) {
+    SCOPED_TRACE(target);
+    std::string path;
+    auto file = platform.createTemporaryFile(target, &path);
+    ASSERT_TRUE(file);
+    // The target's directory as written, then an 8.3 name of this run's own.
+    const std::string directory = std::string(target).substr(0, std::string(target).find_last_of("\\/") + 1);
+    ASSERT_EQ(directory.size() + 12, path.size()) << path;
+    EXPECT_EQ(directory + "KELNO", path.substr(0, directory.size() + 5));
+    EXPECT_EQ(".$$$", path.substr(path.size() - 4));
+    EXPECT_TRUE(paths.insert(path.substr(directory.size())).second) << "name used twice: " << path;
+    ASSERT_TRUE(file->write("new"));
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(dir.file("drive_d/BBS/") + path.substr(directory.size()), hostOf(path.c_str()));
+    EXPECT_EQ("new", dir.read("drive_d/BBS/" + path.substr(directory.size())).value_or(""));
+  }
+  EXPECT_EQ("old", dir.read("drive_d/BBS/TOPCALL.ANS").value_or(""));
+
+  // The file that replaces another takes its permissions.
+  std::string path;
+  auto file = platform.createTemporaryFile("D:\\BBS\\TOPCALL.ANS", &path);
+  ASSERT_TRUE(file);
+  file->close();
+  struct stat st {};
+  ASSERT_EQ(0, stat(platform.hostPath(path).value_or("").c_str(), &st));
+  EXPECT_EQ(0640u, st.st_mode & 0777);
+  ASSERT_TRUE(platform.replaceFile(path, "D:\\BBS\\topcall.ans"));
+  EXPECT_EQ("", dir.read("drive_d/BBS/TOPCALL.ANS").value_or("<missing>"));
+  EXPECT_FALSE(dir.exists("drive_d/BBS/topcall.ans"));
+
+  const std::size_t entries = std::distance(std::filesystem::directory_iterator(dir.file("drive_d/BBS")), {});
+  for (const char* target : {"D:\\NODIR\\X.ANS", "D:\\BBS\\D:X.ANS", "D:\\BBS\\", "D:", "Q:\\X.ANS"}) {
+    SCOPED_TRACE(target);
+    EXPECT_FALSE(platform.createTemporaryFile(target, &path));
+  }
+  EXPECT_EQ(entries, std::size_t(std::distance(std::filesystem::directory_iterator(dir.file("drive_d/BBS")), {})));
+
+  EXPECT_TRUE(platform.syncDirectoryOf("D:\\BBS\\TOPCALL.ANS"));
+  EXPECT_TRUE(platform.syncDirectoryOf("kelno.dat"));
+  EXPECT_FALSE(platform.syncDirectoryOf("D:\\NODIR\\X"));
+}
+
+TEST_F(PlatformFiles, OneHolderOfTheHistoryDirectoryLockAtATime) {
+  dir.makeDir("other");
+  auto first = std::make_unique<PosixPlatform>(dir.file("cwd"));
+  PosixPlatform second(dir.file("cwd"));
+  PosixPlatform elsewhere(dir.file("other"));
+  EXPECT_TRUE(first->tryLockHistoryDirectory());
+  EXPECT_TRUE(first->tryLockHistoryDirectory());  // its own lock
+  EXPECT_FALSE(second.tryLockHistoryDirectory());
+  EXPECT_TRUE(elsewhere.tryLockHistoryDirectory());
+  first.reset();  // the run ends: its lock goes with it
+  EXPECT_TRUE(second.tryLockHistoryDirectory());
+  // No lock file: the directory holds only what was there.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("cwd")));
+}
+
+TEST_F(PlatformFiles, OnlyRegularFilesOpenAndReadsStopAtTheSizeAtOpen) {
+  dir.write("cwd/grows.bin", "0123456789");
+  FileError error = FileError::kFailed;
+  auto file = platform.openRead("GROWS.BIN", &error);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(FileError::kNone, error);
+  {
+    std::ofstream more(dir.file("cwd/grows.bin"), std::ios::binary | std::ios::app);
+    more << "appended after the open";
+  }
+  char buffer[64] = {};
+  EXPECT_EQ(10, file->read(buffer, sizeof(buffer)));
+  EXPECT_EQ(0, file->read(buffer, sizeof(buffer)));
+  FileStatus st;
+  ASSERT_TRUE(file->status(&st));
+  EXPECT_EQ(10u, st.size);
+  ASSERT_TRUE(file->seek(8));
+  EXPECT_EQ(2, file->read(buffer, sizeof(buffer)));
+  EXPECT_EQ("89", std::string(buffer, 2));
+
+  // Devices, sockets and directories are files that cannot be opened. (A
+  // FIFO is tried on the real program, where a hang cannot stop the tests.)
+  std::filesystem::create_symlink("/dev/zero", dir.file("cwd/zero.lnk"));
+  std::filesystem::create_symlink("/dev/null", dir.file("cwd/null.lnk"));
+  dir.makeDir("cwd/adir");
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir.file("cwd/sock");
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(0, bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+  for (const char* name : {"ZERO.LNK", "NULL.LNK", "ADIR", "SOCK"}) {
+    SCOPED_TRACE(name);
+    error = FileError::kNone;
+    EXPECT_FALSE(platform.openRead(name, &error));
+    EXPECT_EQ(FileError::kFailed, error);
+  }
+  close(sock);
+}
+
+TEST(PosixPlatform, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+  struct stat devNull {};
+  ASSERT_EQ(0, stat("/dev/null", &devNull));
+  for (const std::vector<int>& closed : {std::vector<int>{1}, std::vector<int>{0, 1, 2}, std::vector<int>{0, 2}}) {
+    SCOPED_TRACE(closed.size());
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (const int fd : closed) close(fd);
+      PosixPlatform platform;
+      bool ok = true;
+      for (const int fd : closed) {
+        struct stat st {};
+        ok = ok && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == devNull.st_rdev;
+      }
+      // The three are taken: the next open gets a number of its own.
+      ok = ok && open("/dev/null", O_RDONLY) > 2;
+      _exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 TEST_F(PlatformFiles, StatusAndOpenTellMissingFromFailed) {

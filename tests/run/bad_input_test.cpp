@@ -1,16 +1,14 @@
 // The real program against a small BBS whose files are broken one at a time:
-// every run must end with 0, 1 or 5 and its message, write nothing outside
-// the bulletin directory and kelno.dat, and leave kelno.dat whole.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
+// every run must end promptly with 0, 1, 2 or 5 and its message, write
+// nothing outside the bulletin directory and kelno.dat, and leave kelno.dat
+// whole.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,8 +17,7 @@
 #include <vector>
 
 #include "support/bbs_fixture.h"
-
-extern char** environ;
+#include "support/program_run.h"
 
 namespace kelno {
 namespace {
@@ -29,7 +26,7 @@ namespace fs = std::filesystem;
 using test::BbsFixture;
 using test::TempDir;
 
-constexpr const char* kBinary = KELNO_BINARY_DIR "/kelno";
+using test::kProgramBinary;
 // A run of this BBS takes milliseconds; one still going after this is stuck.
 constexpr auto kHangLimit = std::chrono::seconds(10);
 
@@ -54,119 +51,16 @@ constexpr const char* kValidConfig =
     "DownloadsF TOPDLF\n"
     "UploadsF TOPULF\n";
 
-struct Outcome {
-  bool hung = false;
-  int status = 0;  // as waitpid gives it
-  std::string out;
-  std::string err;
-};
-
-// The program sees only this BBS: drive C: is the directory, RA is C:\BBS.
-std::vector<std::string> childEnvironment(const std::string& root) {
-  std::vector<std::string> env;
-  std::string asan = "ASAN_OPTIONS=";
-  std::string ubsan = "UBSAN_OPTIONS=";
-  for (char** e = environ; *e; ++e) {
-    const std::string_view v(*e);
-    if (v.starts_with("RA=") || v.starts_with("TZ=") || v.starts_with("KELNO_DRIVE_")) continue;
-    if (v.starts_with("ASAN_OPTIONS=")) {
-      asan.append(v.substr(13)).append(":");
-      continue;
-    }
-    if (v.starts_with("UBSAN_OPTIONS=")) {
-      ubsan.append(v.substr(14)).append(":");
-      continue;
-    }
-    env.emplace_back(v);
-  }
-  // A sanitizer report must not pass for one of the program's own codes.
-  env.push_back(asan + "exitcode=86:detect_leaks=1");
-  env.push_back(ubsan + "exitcode=87:halt_on_error=1:print_stacktrace=1");
-  env.push_back("KELNO_DRIVE_C=" + root);
-  env.push_back("RA=C:\\BBS");
-  env.push_back("TZ=GMT0");
-  return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> p;
-  for (std::string& t : texts) p.push_back(t.data());
-  p.push_back(nullptr);
-  return p;
-}
-
-// Runs the program in `root` with stdout and stderr captured, killing it
-// once it has run for kHangLimit.
-Outcome runProgram(const std::string& root) {
-  Outcome outcome;
-  std::vector<std::string> argTexts = {kBinary};
-  std::vector<std::string> envTexts = childEnvironment(root);
-  std::vector<char*> argv = pointers(argTexts);
-  std::vector<char*> envp = pointers(envTexts);
-  int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
-    return outcome;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int devNull = open("/dev/null", O_RDONLY);
-    if (devNull >= 0) dup2(devNull, 0);
-    dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    if (chdir(root.c_str()) != 0) _exit(126);
-    execve(kBinary, argv.data(), envp.data());
-    _exit(127);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  if (pid < 0) {
-    ADD_FAILURE() << "fork: " << std::strerror(errno);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    return outcome;
-  }
-
-  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&outcome.out, &outcome.err};
-  int openPipes = 2;
-  while (openPipes > 0) {
-    using std::chrono::milliseconds;
-    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      outcome.hung = true;
-      break;
-    }
-    if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof(buffer));
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --openPipes;
-      }
-    }
-  }
-  while (!outcome.hung && waitpid(pid, &outcome.status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      outcome.hung = true;
-      break;
-    }
-    usleep(1000);
-  }
-  if (outcome.hung) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &outcome.status, 0);
-  }
-  for (const pollfd& f : fds) {
-    if (f.fd >= 0) close(f.fd);
-  }
-  return outcome;
+// What stands at `relative`: a regular file's bytes, or what else it is. A
+// link is not followed, and a FIFO or device is never opened.
+std::string entryState(const TempDir& dir, const std::string& relative) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(dir.file(relative), ec);
+  if (ec || !fs::exists(status)) return "<missing>";
+  if (fs::is_symlink(status)) return "<link to " + fs::read_symlink(dir.file(relative), ec).string() + ">";
+  if (fs::is_directory(status)) return "<directory>";
+  if (!fs::is_regular_file(status)) return "<special>";
+  return dir.read(relative).value_or("<unreadable>");
 }
 
 // Every file and directory of the tree by relative path, except what the
@@ -178,7 +72,7 @@ std::map<std::string, std::string> writableTreeExcluded(const TempDir& dir) {
        it.increment(ec)) {
     const std::string rel = fs::relative(it->path(), dir.path()).generic_string();
     if (rel == kHistory || rel.starts_with("kelno.dat/") || rel.starts_with("BBS/TXT/")) continue;
-    tree[rel] = it->is_directory() ? std::string("<directory>") : dir.read(rel).value_or("<unreadable>");
+    tree[rel] = entryState(dir, rel);
   }
   return tree;
 }
@@ -196,17 +90,17 @@ std::vector<std::string> changedPaths(const std::map<std::string, std::string>& 
   return changed;
 }
 
-// kelno.dat as it stands: a directory, missing, or its bytes.
+// kelno.dat as it stands, and whether a run may replace it: when it is
+// missing or a regular file (or a link to one).
 struct HistoryState {
-  bool directory = false;
-  std::optional<std::string> bytes;
+  bool replaceable = false;
+  std::string state;
 };
 
 HistoryState historyState(const TempDir& dir) {
-  HistoryState s;
-  s.directory = fs::is_directory(dir.file(kHistory));
-  if (!s.directory) s.bytes = dir.read(kHistory);
-  return s;
+  std::error_code ec;
+  const bool missing = !fs::exists(fs::symlink_status(dir.file(kHistory), ec));
+  return HistoryState{missing || fs::is_regular_file(dir.file(kHistory), ec), entryState(dir, kHistory)};
 }
 
 // Eleven 40-byte entries, each name NUL-terminated within its 36 bytes.
@@ -268,7 +162,7 @@ class BadInput : public ::testing::Test {
   };
 
   void runCases(const std::vector<Case>& cases) {
-    ASSERT_EQ(0, access(kBinary, X_OK)) << kBinary << " is missing: build the kelno target too";
+    ASSERT_EQ(0, access(kProgramBinary, X_OK)) << kProgramBinary << " is missing: build the kelno target too";
     for (const Case& c : cases) {
       SCOPED_TRACE(c.label);
       BbsFixture bbs;
@@ -277,7 +171,7 @@ class BadInput : public ::testing::Test {
       const std::map<std::string, std::string> before = writableTreeExcluded(bbs.dir);
       const HistoryState historyBefore = historyState(bbs.dir);
 
-      const Outcome outcome = runProgram(bbs.dir.path());
+      const test::ProgramOutcome outcome = test::runProgram(bbs.dir.path(), {}, kHangLimit);
       if (outcome.hung) {
         ADD_FAILURE() << "hangs: still running after " << kHangLimit.count() << " s; output:\n" << outcome.out;
         continue;
@@ -292,29 +186,30 @@ class BadInput : public ::testing::Test {
         continue;
       }
       const int code = WEXITSTATUS(outcome.status);
-      EXPECT_TRUE(code == 0 || code == 1 || code == 5) << code << "\n" << outcome.err;
+      EXPECT_TRUE(code == 0 || code == 1 || code == 2 || code == 5) << code << "\n" << outcome.err;
       EXPECT_EQ(c.exitCode, code) << outcome.out;
       EXPECT_NE(std::string::npos, outcome.out.find(c.message)) << outcome.out;
 
       EXPECT_EQ(std::vector<std::string>{}, changedPaths(before, writableTreeExcluded(bbs.dir)));
       const HistoryState historyAfter = historyState(bbs.dir);
-      if (historyBefore.directory) {
-        EXPECT_TRUE(historyAfter.directory);
-      } else if (historyAfter.bytes != historyBefore.bytes) {
-        EXPECT_TRUE(historyAfter.bytes && validHistory(*historyAfter.bytes))
-            << (historyAfter.bytes ? historyAfter.bytes->size() : 0) << " bytes";
+      if (!historyBefore.replaceable) {
+        // One that cannot be read (a directory, a FIFO, a device) is never replaced.
+        EXPECT_EQ(historyBefore.state, historyAfter.state);
+      } else if (historyAfter.state != historyBefore.state) {
+        EXPECT_TRUE(historyAfter.replaceable && validHistory(historyAfter.state))
+            << historyAfter.state.size() << " bytes";
       }
       // Every abort but the one over kelno.dat comes before the first bulletin.
-      if (code != 0 && c.message.find("kelno.dat") == std::string::npos) {
+      if ((code == 1 || code == 5) && c.message.find("kelno.dat") == std::string::npos) {
         EXPECT_TRUE(fs::is_empty(bbs.dir.file("BBS/TXT")));
-        EXPECT_EQ(historyBefore.bytes, historyAfter.bytes);
+        EXPECT_EQ(historyBefore.state, historyAfter.state);
       }
       if (inspect_) inspect_(bbs, outcome);
     }
   }
 
   // Runs after each case's own checks when set.
-  std::function<void(const BbsFixture&, const Outcome&)> inspect_;
+  std::function<void(const BbsFixture&, const test::ProgramOutcome&)> inspect_;
 };
 
 constexpr const char* kDone = "\n\nKELNO done.\n";
@@ -410,6 +305,44 @@ TEST_F(BadInput, EachInputFileReplacedByJunkTruncatedEmptyOrADirectory) {
                      row.empty.message});
     cases.push_back({path + " directory", [=](BbsFixture& b) { makeDirectory(b, path); }, row.directory.code,
                      row.directory.message});
+  }
+  runCases(cases);
+}
+
+TEST_F(BadInput, EachInputFileReplacedByAFifoOrADevice) {
+  // A FIFO without a writer and a link to /dev/zero or /dev/null are files
+  // that cannot be opened, as a directory is: the same message and code.
+  struct Row {
+    const char* path;
+    int code;
+    const char* message;
+  };
+  const Row rows[] = {
+      {kSetup, 5, "KELNO abort - cannot open C:\\BBS\\CONFIG.RA"},
+      {kConfig, 1, "KELNO abort - no cfg file"},
+      {kUsers, 5, "KELNO abort - cannot open C:\\BBS\\USERS.BBS"},
+      {kCallers, 0, kDone},
+      {kAreas, 5, "KELNO abort - cannot open C:\\BBS\\FILES.RA"},
+      {kHeader, 5, "KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb1.hdr"},
+      {kHistory, 1, "KELNO abort - cannot read kelno.dat"},
+  };
+  std::vector<Case> cases;
+  for (const Row& row : rows) {
+    const std::string path = row.path;
+    cases.push_back({path + " FIFO",
+                     [=](BbsFixture& b) {
+                       fs::remove(b.dir.file(path));
+                       ASSERT_EQ(0, mkfifo(b.dir.file(path).c_str(), 0600));
+                     },
+                     row.code, row.message});
+    for (const char* device : {"/dev/zero", "/dev/null"}) {
+      cases.push_back({path + " linked to " + device,
+                       [=](BbsFixture& b) {
+                         fs::remove(b.dir.file(path));
+                         fs::create_symlink(device, b.dir.file(path));
+                       },
+                       row.code, row.message});
+    }
   }
   runCases(cases);
 }
@@ -516,7 +449,7 @@ TEST_F(BadInput, ControlBytesInNamesReachNoBulletinAndNoConsole) {
       fs::remove(b.dir.file(kHistory));
     };
   };
-  inspect_ = [](const BbsFixture& b, const Outcome& outcome) {
+  inspect_ = [](const BbsFixture& b, const test::ProgramOutcome& outcome) {
     int bulletins = 0;
     for (const auto& entry : fs::directory_iterator(b.dir.file("BBS/TXT"))) {
       const std::string name = entry.path().filename().string();

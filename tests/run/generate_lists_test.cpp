@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "support/bbs_fixture.h"
@@ -30,6 +33,14 @@ constexpr auto historyRecord = &BbsFixture::historyRecord;
 
 std::string callerRecord(const std::string& name, const std::string& time) {
   return BbsFixture::callerRecord(CallerSpec{name, "", time});
+}
+
+std::set<std::string> filesIn(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
 }
 
 class GenerateListsTest : public ::testing::Test {
@@ -112,6 +123,107 @@ TEST_F(GenerateListsTest, OnlyFilesEnabled) {
   enable(ListKind::kFiles, "FILES");
   generate();
   EXPECT_BYTES("\n\xFE KELNO - selecting top downloads...writing files", platform_.console());
+}
+
+TEST_F(GenerateListsTest, APairThatCannotBeWrittenLeavesTheOldPairAndTheRunGoesOn) {
+  const std::string calls =
+      "\n\xFE KELNO - selecting top callers...\n\n\a\xFE KELNO error writing top caller file.";
+  const std::string callsWritten =
+      "\n\xFE KELNO - selecting top callers...writing files\n\n\a\xFE KELNO error writing top caller file.";
+  const std::string posters = "\n\xFE KELNO - selecting top posters...writing files";
+  const std::string postersFailed = posters + "\n\n\a\xFE KELNO error writing top poster file.";
+  struct Case {
+    const char* label;
+    std::function<void(FakePlatform&)> fault;
+    std::string console;
+    bool ansiReplaced;    // CALLS.ans holds the new bulletin
+    bool postersWritten;  // the next list is not touched by the fault
+  } cases[] = {
+      {"the .asc cannot be created", [](FakePlatform& p) { p.failCreate("CALLS.asc"); }, calls + posters, false, true},
+      {"the first write of the .ans fails", [](FakePlatform& p) { p.failWrite("CALLS.ans", 1); },
+       callsWritten + posters, false, true},
+      {"a write inside the .asc fails", [](FakePlatform& p) { p.failWrite("CALLS.asc", 20); },
+       callsWritten + posters, false, true},
+      {"the close of the .asc fails", [](FakePlatform& p) { p.failClose("CALLS.asc"); }, callsWritten + posters,
+       false, true},
+      {"the disk fills up", [](FakePlatform& p) { p.setDiskSpace(1500); }, callsWritten + postersFailed, false,
+       false},
+      {"the rename of the .ans fails", [](FakePlatform& p) { p.failRenameTo("CALLS.ans"); },
+       callsWritten + posters, false, true},
+      // The one fault that splits a pair: the .ans is in place by then.
+      {"the rename of the .asc fails", [](FakePlatform& p) { p.failRenameTo("CALLS.asc"); },
+       callsWritten + posters, true, true},
+  };
+  enable(ListKind::kCalls, "CALLS");
+  enable(ListKind::kPosters, "POSTERS");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.makeDir("TXT");
+    for (const char* name : {"CALLS.ans", "CALLS.asc", "POSTERS.ans", "POSTERS.asc"}) {
+      dir.write(std::string("TXT/") + name, std::string("old ") + name);
+    }
+    FakePlatform platform(dir.path());
+    c.fault(platform);
+    Console console(platform);
+    ListTables tables{};
+    EXPECT_FALSE(generateLists(platform, console, settings_, paths_, zone_, tables));
+    EXPECT_GT(platform.injectedFaults(), 0);
+    EXPECT_BYTES(c.console, platform.console());
+
+    const std::string ansi = dir.read("TXT/CALLS.ans").value_or("<missing>");
+    if (c.ansiReplaced) {
+      EXPECT_NE(std::string::npos, ansi.find("Top Ten Callers"));
+    } else {
+      EXPECT_BYTES("old CALLS.ans", ansi);
+    }
+    EXPECT_BYTES("old CALLS.asc", dir.read("TXT/CALLS.asc").value_or("<missing>"));
+    for (const char* name : {"POSTERS.ans", "POSTERS.asc"}) {
+      SCOPED_TRACE(name);
+      const std::string bytes = dir.read(std::string("TXT/") + name).value_or("<missing>");
+      if (c.postersWritten) {
+        EXPECT_NE(std::string::npos, bytes.find("Top Ten Posters"));
+      } else {
+        EXPECT_BYTES(std::string("old ") + name, bytes);
+      }
+    }
+    // No temporary file is left behind.
+    EXPECT_EQ((std::set<std::string>{"CALLS.ans", "CALLS.asc", "POSTERS.ans", "POSTERS.asc"}),
+              filesIn(dir.file("TXT")));
+  }
+}
+
+TEST_F(GenerateListsTest, LinksAndNamesInOtherCaseAreReplacedWhereTheyStand) {
+  dir_.write("outside/calls.ans", "the link's target");
+  std::string history;
+  for (int i = 0; i < 11; ++i) history += historyRecord("Old", 1000);
+  dir_.write("outside/history.dat", history);
+  std::filesystem::create_symlink("../outside/calls.ans", dir_.file("TXT/CALLS.ans"));
+  std::filesystem::create_symlink("../outside/never.asc", dir_.file("TXT/CALLS.asc"));  // dangling
+  std::filesystem::create_symlink("outside/history.dat", dir_.file("kelno.dat"));
+  dir_.write("TXT/posters.ASC", "old");
+  dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05"));
+  dir_.setModified("BBS/LASTCALL.BBS", 2024, 7, 3, 12, 0);
+  enable(ListKind::kCalls, "CALLS");
+  enable(ListKind::kPosters, "POSTERS");
+  enable(ListKind::kLastTen, "LAST");
+  ASSERT_TRUE(generateLists(platform_, console_, settings_, paths_, zone_, tables_));
+
+  for (const char* path : {"TXT/CALLS.ans", "TXT/CALLS.asc", "kelno.dat"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir_.file(path))));
+  }
+  EXPECT_NE(std::string::npos, bulletin("CALLS.asc").find("Top Ten Callers"));
+  EXPECT_EQ(440u, dir_.read("kelno.dat").value_or("").size());
+  EXPECT_BYTES(std::string("Ann Caller\0", 11), dir_.read("kelno.dat").value_or("").substr(0, 11));
+  // The links' targets are never written, nor made.
+  EXPECT_EQ("the link's target", dir_.read("outside/calls.ans").value_or(""));
+  EXPECT_BYTES(history, dir_.read("outside/history.dat").value_or(""));
+  EXPECT_FALSE(dir_.exists("outside/never.asc"));
+  // A bulletin that exists in other letter case is replaced under its own name.
+  EXPECT_NE(std::string::npos, bulletin("posters.ASC").find("Top Ten Posters"));
+  EXPECT_EQ((std::set<std::string>{"CALLS.ans", "CALLS.asc", "LAST.ans", "LAST.asc", "POSTERS.ans", "posters.ASC"}),
+            filesIn(dir_.file("TXT")));
 }
 
 TEST_F(GenerateListsTest, LaterListOverwritesTheSameOutputName) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "support/bbs_fixture.h"
 
 namespace kelno {
@@ -30,10 +33,12 @@ TEST_F(Run, EndsAtTheFreeSpaceGuardBelowFourK) {
   bbs.writeSetup();
   bbs.writeConfig("BBS Test\nCalls D:TOPCALL\n");
   bbs.platform.setEnv("KELNO_DRIVE_D", bbs.dir.path());
+  // Past the guard the run ends with 2: "D:" after the bulletin directory
+  // is no valid path, so the bulletins cannot be written.
   struct Case {
     uint64_t freeK;
     int code;
-  } cases[] = {{3, 1}, {4, 0}};
+  } cases[] = {{3, 1}, {4, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.freeK);
     bbs.writeUsers({});
@@ -60,8 +65,10 @@ TEST_F(Run, FreeSpaceOfTheCurrentDriveOrOfANamedOne) {
     int code;
     const char* tail;
   } cases[] = {
-      {"no drive prefix: the current drive", "BBS b\nCalls TOPCALL\nPosters E:TOP\n", 3, 0, nullptr},
-      {"lower-case letter folded", "BBS b\nCalls c:TOPCALL\n", 3, 0, nullptr},
+      // Past the guard: 2, as a drive letter after the bulletin directory
+      // makes a path no bulletin can be written to.
+      {"no drive prefix: the current drive", "BBS b\nCalls TOPCALL\nPosters E:TOP\n", 3, 2, nullptr},
+      {"lower-case letter folded", "BBS b\nCalls c:TOPCALL\n", 3, 2, nullptr},
       {"a drive that does not exist", "BBS b\nCalls Q:TOPCALL\n", 17, 1,
        "\n\a\xFE KELNO abort - insufficient disk space drive Q"},
   };
@@ -172,6 +179,61 @@ TEST_F(Run, EveryListFromABoardWithUsersCallersAndFiles) {
   EXPECT_NE(std::string::npos, bbs.bulletin("TOPFILES.asc").find("   1. GAME.ZIP    "));
   EXPECT_EQ(std::string::npos, bbs.bulletin("TOPFILES.asc").find("HIDDEN"));
   EXPECT_EQ(440u, bbs.dir.read("kelno.dat").value_or("").size());
+}
+
+TEST_F(Run, ABulletinThatCannotBeWrittenEndsWithTwoUnlessTheRunAborts) {
+  const std::string calls = "\n\xFE KELNO - selecting top callers...writing files";
+  const std::string callsFailed = calls + "\n\n\a\xFE KELNO error writing top caller file.";
+  const std::string posters = "\n\xFE KELNO - selecting top posters...writing files";
+  const std::string lastTen = "\n\xFE KELNO - selecting last ten callers...writing files";
+  struct Case {
+    const char* label;
+    const char* failingBulletin;  // its first write fails
+    bool historyUnreadable;
+    int code;
+    std::string tail;
+  } cases[] = {
+      {"every pair written", "", false, 0, calls + posters + lastTen + "\n\nKELNO done.\n"},
+      // The run reaches its end, and says so.
+      {"one pair fails", "TOPCALL.asc", false, 2, callsFailed + posters + lastTen + "\n\nKELNO done.\n"},
+      {"one pair fails, then kelno.dat cannot be read", "TOPCALL.asc", true, 1,
+       callsFailed + posters + "\n\a\xFE KELNO abort - cannot read kelno.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture fresh;
+    fresh.writeSetup();
+    fresh.writeUsers({});
+    fresh.writeCallers({{"Ann Able", "", "09:15", 0}});
+    fresh.writeConfig("BBS b\nCalls TOPCALL\nPosters TOPPOST\nLastTen LASTTEN\n");
+    if (c.historyUnreadable) fresh.dir.makeDir("kelno.dat");
+    fresh.platform.failWrite(c.failingBulletin, 1);
+    EXPECT_EQ(c.code, fresh.run());
+    const std::string& out = fresh.platform.console();
+    ASSERT_GE(out.size(), c.tail.size());
+    EXPECT_BYTES(c.tail, out.substr(out.size() - c.tail.size()));
+  }
+}
+
+TEST_F(Run, TheConsoleIsPushedOutBeforeEachFileIsOpened) {
+  // A run that is killed has shown how far it got.
+  bbs.writeSetup();
+  bbs.writeConfig("BBS b\nCalls TOPCALL\nLastTen LASTTEN\nFiles TOPFILES\n");
+  bbs.writeUsers({});
+  bbs.writeCallers({{"Ann Able", "", "09:15", 0}});
+  bbs.writeAreas({"Uploads"});
+  bbs.writeHeader(1, {{"GAME.ZIP", 4, 0}});
+  bbs.dir.write("kelno.dat", std::string(440, '\0'));
+  ASSERT_EQ(0, bbs.run());
+  std::set<std::string> opened;
+  for (const test::FakePlatform::Open& open : bbs.platform.opens()) {
+    SCOPED_TRACE(open.path);
+    EXPECT_TRUE(open.consoleFlushed);
+    opened.insert(open.path);
+  }
+  EXPECT_EQ((std::set<std::string>{"C:\\BBS\\CONFIG.RA", "KELNO.CFG", "C:\\BBS\\USERS.BBS", "C:\\BBS\\FILES.RA",
+                                   "C:\\BBS\\FILES\\HDR\\fdb1.hdr", "kelno.dat", "C:\\BBS\\LASTCALL.BBS"}),
+            opened);
 }
 
 TEST_F(Run, AFaultInAScanWritesNoBulletinAndLeavesTheHistory) {

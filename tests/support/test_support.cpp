@@ -82,17 +82,76 @@ std::optional<uint64_t> FakePlatform::freeKilobytes(int drive) {
   return free_;
 }
 
+namespace {
+
+bool endsWith(std::string_view path, std::string_view suffix) {
+  return !suffix.empty() && path.size() >= suffix.size() &&
+         equalIgnoreCase(path.substr(path.size() - suffix.size()), suffix);
+}
+
+// A file whose writes or close fail as the fake was told.
+class FaultyWriteFile : public WriteFile {
+ public:
+  FaultyWriteFile(std::unique_ptr<WriteFile> file, int failAt, bool failClose, std::optional<uint64_t>& space,
+                  int& injected)
+      : file_(std::move(file)), failAt_(failAt), failClose_(failClose), space_(space), injected_(injected) {}
+
+  bool write(std::string_view bytes) override {
+    ++writes_;
+    if (!failed_ && (writes_ == failAt_ || (space_ && *space_ < bytes.size()))) {
+      failed_ = true;
+      ++injected_;
+    }
+    if (failed_) return false;
+    if (space_) *space_ -= bytes.size();
+    return file_->write(bytes);
+  }
+  bool sync() override { return file_->sync() && !failed_; }
+  bool close() override {
+    const bool ok = file_->close() && !failed_;
+    if (failClose_ && !closeFailed_) {
+      closeFailed_ = true;
+      ++injected_;
+    }
+    return ok && !failClose_;
+  }
+
+ private:
+  std::unique_ptr<WriteFile> file_;
+  int failAt_;
+  bool failClose_;
+  std::optional<uint64_t>& space_;
+  int& injected_;
+  int writes_ = 0;
+  bool failed_ = false;
+  bool closeFailed_ = false;
+};
+
+}  // namespace
+
+bool FakePlatform::flushConsole() {
+  flushedTo_ = console_.size();
+  return true;
+}
+
+bool FakePlatform::tryLockHistoryDirectory() {
+  ++lockAttempts_;
+  if (lockHeldFor_ != 0) {
+    if (lockHeldFor_ > 0) --lockHeldFor_;
+    return false;
+  }
+  return PosixPlatform::tryLockHistoryDirectory();
+}
+
 bool FakePlatform::replaceFile(std::string_view from, std::string_view to) {
-  if (failRenames_) return false;
+  if (failRenames_ || endsWith(to, failRenameSuffix_)) {
+    ++injected_;
+    return false;
+  }
   return PosixPlatform::replaceFile(from, to);
 }
 
 namespace {
-
-bool endsWithIgnoringCase(std::string_view path, std::string_view suffix) {
-  return !suffix.empty() && path.size() >= suffix.size() &&
-         equalIgnoreCase(path.substr(path.size() - suffix.size()), suffix);
-}
 
 // A real file whose reads and status go wrong as its ReadFaults say.
 class FaultyReadFile : public ReadFile {
@@ -125,14 +184,34 @@ class FaultyReadFile : public ReadFile {
 
 }  // namespace
 
+std::unique_ptr<WriteFile> FakePlatform::faulty(std::unique_ptr<WriteFile> file, std::string_view path) {
+  if (!file) return nullptr;
+  const int failAt = endsWith(path, failWriteSuffix_) ? failWriteAt_ : 0;
+  return std::make_unique<FaultyWriteFile>(std::move(file), failAt, endsWith(path, failCloseSuffix_), diskSpace_,
+                                           injected_);
+}
+
 std::unique_ptr<WriteFile> FakePlatform::createFile(std::string_view path) {
-  if (endsWithIgnoringCase(path, failCreateSuffix_)) return nullptr;
-  return PosixPlatform::createFile(path);
+  if (endsWith(path, failCreateSuffix_)) {
+    ++injected_;
+    return nullptr;
+  }
+  return faulty(PosixPlatform::createFile(path), path);
+}
+
+std::unique_ptr<WriteFile> FakePlatform::createTemporaryFile(std::string_view target, std::string* path) {
+  if (endsWith(target, failCreateSuffix_)) {
+    ++injected_;
+    return nullptr;
+  }
+  return faulty(PosixPlatform::createTemporaryFile(target, path), target);
 }
 
 std::unique_ptr<ReadFile> FakePlatform::openRead(std::string_view path, FileError* error) {
+  // The real open pushes the console out first, through flushConsole.
   std::unique_ptr<ReadFile> file = PosixPlatform::openRead(path, error);
-  if (!file || !endsWithIgnoringCase(path, readFaultSuffix_)) return file;
+  opens_.push_back({std::string(path), flushedTo_ == console_.size()});
+  if (!file || !endsWith(path, readFaultSuffix_)) return file;
   return std::make_unique<FaultyReadFile>(std::move(file), readFaults_);
 }
 

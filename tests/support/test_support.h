@@ -67,52 +67,100 @@ struct ReadFaults {
 };
 
 // The real platform with the process-wide parts replaced: the environment is
-// a map, the console is captured, today and the free space are fixed, and a
-// rename, a create or the reads of a file can be made to fail. Files stay real.
+// a map, the console is captured, today and the free space are fixed, sleeps
+// only count, and another run's lock, a create, a write, a close, a full disk,
+// a rename or the reads of a file can be made up. Files stay real.
 class FakePlatform : public PosixPlatform {
  public:
   explicit FakePlatform(const std::string& workingDirectory) : PosixPlatform(workingDirectory) {}
 
   void writeConsole(std::string_view bytes) override { console_.append(bytes); }
   void clearScreen() override { ++clears_; }
-  bool flushConsole() override { return true; }
+  bool flushConsole() override;
   LocalDate today() override { return today_; }
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  bool tryLockHistoryDirectory() override;
+  void sleepMilliseconds(int milliseconds) override { slept_ += milliseconds; }
+  std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
   std::unique_ptr<WriteFile> createFile(std::string_view path) override;
-  std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
+  std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
 
   void setEnv(const std::string& name, const std::string& value) { env_[name] = value; }
   void unsetEnv(const std::string& name) { env_.erase(name); }
   void setToday(int year, int month, int day) { today_ = LocalDate{year, month, day}; }
   void setFreeKilobytes(uint64_t k) { free_ = k; }
+  // Another run holds the history directory for the next `attempts` tries
+  // to lock it; -1 for good.
+  void holdLockElsewhere(int attempts) { lockHeldFor_ = attempts; }
   void failRenames() { failRenames_ = true; }
-  // Makes createFile fail for paths that end with `suffix` (ignoring case).
+  // Makes a rename onto a path that ends with `suffix` (ignoring case) fail.
+  void failRenameTo(std::string suffix) { failRenameSuffix_ = std::move(suffix); }
+  // Suffixes match ignoring case, against the path of createFile and the
+  // target of createTemporaryFile. Makes creating such files fail.
   void failCreate(std::string suffix) { failCreateSuffix_ = std::move(suffix); }
   // Files opened for reading from now on whose path ends with `suffix`
   // (ignoring case) go wrong as `faults` says; one suffix at a time.
   void faultReads(std::string suffix, ReadFaults faults = {});
   // The faults in force, with the reads counted so far.
   const ReadFaults& readFaults() const { return readFaults_; }
+  // Makes the `n`th write (from 1) to each such file fail, and every write
+  // to it after that.
+  void failWrite(std::string suffix, int n) {
+    failWriteSuffix_ = std::move(suffix);
+    failWriteAt_ = n;
+  }
+  // Makes the close of each such file fail.
+  void failClose(std::string suffix) { failCloseSuffix_ = std::move(suffix); }
+  // A disk with room for `bytes` more in the files created from now on: a
+  // write that does not fit fails, as on a full disk.
+  void setDiskSpace(uint64_t bytes) { diskSpace_ = bytes; }
 
   const std::string& console() const { return console_; }
-  void clearConsole() { console_.clear(); }
+  void clearConsole() {
+    console_.clear();
+    flushedTo_ = 0;
+  }
   int clears() const { return clears_; }
   // Drive numbers (1 = A) whose free space was asked for.
   const std::vector<int>& freeSpaceQueries() const { return freeQueries_; }
+  int lockAttempts() const { return lockAttempts_; }
+  int sleptMilliseconds() const { return slept_; }
+  // Each openRead: the path, and whether the console had been pushed out
+  // up to its last byte when the file was opened.
+  struct Open {
+    std::string path;
+    bool consoleFlushed;
+  };
+  const std::vector<Open>& opens() const { return opens_; }
+  // How many creates, writes, closes and renames the faults above made fail.
+  int injectedFaults() const { return injected_; }
 
  private:
+  std::unique_ptr<WriteFile> faulty(std::unique_ptr<WriteFile> file, std::string_view path);
+
   std::map<std::string, std::string> env_;
   std::string console_;
+  std::size_t flushedTo_ = 0;
   int clears_ = 0;
   LocalDate today_{2026, 12, 22};
   uint64_t free_ = 1024 * 1024;
   std::vector<int> freeQueries_;
+  int lockHeldFor_ = 0;
+  int lockAttempts_ = 0;
+  int slept_ = 0;
+  std::vector<Open> opens_;
   bool failRenames_ = false;
+  std::string failRenameSuffix_;
   std::string failCreateSuffix_;
   std::string readFaultSuffix_;
   ReadFaults readFaults_;
+  std::string failWriteSuffix_;
+  int failWriteAt_ = 0;
+  std::string failCloseSuffix_;
+  std::optional<uint64_t> diskSpace_;
+  int injected_ = 0;
 };
 
 // Shows both sides escaped (\xNN for bytes outside printable ASCII) around

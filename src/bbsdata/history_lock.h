@@ -1,0 +1,18 @@
+// One run at a time per history directory: two runs that overlap would both
+// read kelno.dat and one would save over the other's history.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/platform.h"
+
+namespace kelno {
+
+inline constexpr int kLockRetryMilliseconds = 250;
+inline constexpr int kLockWaitMilliseconds = 60 * 1000;
+
+// Takes the history directory's lock for the rest of the run. While another
+// run holds it, says so once and tries again every kLockRetryMilliseconds for
+// up to kLockWaitMilliseconds; then ends the run with kConfigFault.
+void lockHistoryDirectory(Platform& platform, Console& console);
+
+}  // namespace kelno

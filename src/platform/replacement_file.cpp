@@ -1,0 +1,36 @@
+#include "platform/replacement_file.h"
+
+#include "platform/text_file.h"
+
+namespace kelno {
+
+ReplacementFile::ReplacementFile(Platform& platform, std::string_view target, Kind kind)
+    : platform_(platform), target_(target) {
+  file_ = platform_.createTemporaryFile(target_, &temporary_);
+  if (file_ && kind == Kind::kText) file_ = textFileOver(std::move(file_));
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+bool ReplacementFile::finish(bool sync) {
+  if (!file_) return false;
+  bool ok = !sync || file_->sync();
+  ok = file_->close() && ok;
+  finished_ = ok;
+  return ok;
+}
+
+bool ReplacementFile::install() {
+  if (finished_ && !installed_) installed_ = platform_.replaceFile(temporary_, target_);
+  if (!installed_) discard();
+  return installed_;
+}
+
+void ReplacementFile::discard() {
+  if (!file_ || installed_) return;
+  file_->close();
+  file_.reset();
+  platform_.removeFile(temporary_);
+}
+
+}  // namespace kelno

@@ -1,0 +1,64 @@
+#include "bbsdata/history_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "support/bbs_fixture.h"
+
+namespace kelno {
+namespace {
+
+using test::BbsFixture;
+
+constexpr const char* kWaiting = "\n\xFE KELNO waiting for another run to finish...";
+
+TEST(RunLock, ASecondRunWaitsUpToAMinuteThenGivesUpWithoutWriting) {
+  // The first try and 240 more, 250 ms apart: the last one at 60 s.
+  struct Case {
+    const char* label;
+    int heldFor;  // tries that find the lock held
+    int code;
+  } cases[] = {
+      {"free", 0, 0},
+      {"freed after one try", 1, 0},
+      {"freed at the last try", 240, 0},
+      {"held past the minute", 241, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture bbs;
+    bbs.writeSetup();
+    bbs.writeConfig("BBS b\nCalls TOPCALL\nLastTen LASTTEN\n");
+    bbs.writeUsers({});
+    bbs.writeCallers({{"Ann Able", "", "09:15", 0}});
+    const std::string history = std::string(440, 'h');
+    bbs.dir.write("kelno.dat", history);
+    bbs.platform.holdLockElsewhere(c.heldFor);
+
+    EXPECT_EQ(c.code, bbs.run());
+    const int retries = std::min(c.heldFor, 240);
+    EXPECT_EQ(retries + 1, bbs.platform.lockAttempts());
+    EXPECT_EQ(retries * 250, bbs.platform.sleptMilliseconds());
+    const std::string& out = bbs.platform.console();
+    const std::string start = std::string(kBanner) + (c.heldFor > 0 ? kWaiting : "");
+    if (c.code == 1) {
+      EXPECT_BYTES(start + "\n\a\xFE KELNO abort - another run is active", out);
+      // Nothing read, nothing written.
+      EXPECT_TRUE(bbs.platform.opens().empty());
+      EXPECT_TRUE(std::filesystem::is_empty(bbs.dir.file("BBS/TXT")));
+      EXPECT_EQ(history, bbs.dir.read("kelno.dat").value_or(""));
+    } else {
+      const std::string reading = start + "\n\n\xFE KELNO reading C:\\BBS\\CONFIG.RA...";
+      EXPECT_BYTES(reading, out.substr(0, reading.size()));
+      EXPECT_EQ(out.find(kWaiting), out.rfind(kWaiting));  // said once
+      EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Top Ten Callers"));
+      EXPECT_NE(history, bbs.dir.read("kelno.dat").value_or(""));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelno

@@ -1,0 +1,153 @@
+// The real program as one process among others: a second run that meets the
+// first one's lock, and a run started with its standard output closed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/bbs_fixture.h"
+#include "support/program_run.h"
+
+namespace kelno {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BbsFixture;
+using test::ProgramOutcome;
+using test::ProgramRun;
+
+// Generous: a run of this BBS takes milliseconds.
+constexpr auto kLimit = std::chrono::seconds(20);
+constexpr const char* kNames[] = {"TOPCALL.ans", "TOPCALL.asc", "LASTTEN.ans", "LASTTEN.asc"};
+
+void writeBbs(BbsFixture& bbs) {
+  bbs.writeSetup();
+  bbs.writeConfig("BBS Process Board\nCalls TOPCALL\nLastTen LASTTEN\n");
+  test::UserSpec ann;
+  ann.name = "Ann Able";
+  ann.calls = 12;
+  bbs.writeUsers({ann});
+  bbs.writeCallers({{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "10:30", 0}});
+  bbs.dir.setModified("BBS/LASTCALL.BBS", 2026, 3, 14, 12, 0);
+}
+
+int exitCode(const ProgramOutcome& outcome) {
+  EXPECT_FALSE(outcome.hung) << outcome.out;
+  if (outcome.hung || !WIFEXITED(outcome.status)) return -1;
+  return WEXITSTATUS(outcome.status);
+}
+
+std::set<std::string> bulletinDirectory(const BbsFixture& bbs) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(bbs.dir.file("BBS/TXT"))) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Whether process `pid` holds a flock on the directory (from /proc/locks:
+// "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF").
+bool holdsDirectoryLock(pid_t pid, const std::string& directory) {
+  struct stat st {};
+  if (stat(directory.c_str(), &st) != 0) return false;
+  std::string inode(":");
+  inode += std::to_string(static_cast<unsigned long long>(st.st_ino));
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, owner, device;
+    fields >> number >> kind >> mode >> access >> owner >> device;
+    if (kind == "FLOCK" && owner == std::to_string(pid) && device.ends_with(inode)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(Process, ASecondRunWaitsForTheFirstAndBothEndWhole) {
+  ASSERT_TRUE(fs::exists("/proc/locks")) << "needs Linux's /proc/locks to see the first run's lock";
+  BbsFixture bbs;
+  writeBbs(bbs);
+
+  // The first run's output goes into a pipe that is full already: its first
+  // push of the console, right after it took the lock, waits for the test.
+  int full[2];
+  ASSERT_EQ(0, pipe2(full, O_CLOEXEC));
+  fcntl(full[1], F_SETFL, O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  std::size_t filled = 0;
+  for (ssize_t n; (n = write(full[1], filler.data(), filler.size())) > 0;) filled += static_cast<std::size_t>(n);
+  fcntl(full[1], F_SETFL, 0);
+  ProgramRun first(bbs.dir.path(), ProgramRun::Options{false, full[1]});
+  close(full[1]);
+
+  const auto deadline = std::chrono::steady_clock::now() + kLimit;
+  while (!holdsDirectoryLock(first.pid(), bbs.dir.path()) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(holdsDirectoryLock(first.pid(), bbs.dir.path())) << "the first run never took the lock";
+
+  ProgramRun second(bbs.dir.path());
+  EXPECT_TRUE(second.waitForOutput("\n\xFE KELNO waiting for another run to finish...", kLimit));
+
+  // Let the first run go on: read its output to the end.
+  std::string firstOut;
+  char buffer[4096];
+  for (ssize_t n; (n = read(full[0], buffer, sizeof(buffer))) > 0;) firstOut.append(buffer, static_cast<std::size_t>(n));
+  close(full[0]);
+  const ProgramOutcome firstOutcome = first.finish(kLimit);
+  const ProgramOutcome secondOutcome = second.finish(kLimit);
+
+  EXPECT_EQ(0, exitCode(firstOutcome)) << firstOutcome.err;
+  EXPECT_EQ(0, exitCode(secondOutcome)) << secondOutcome.err;
+  ASSERT_GE(firstOut.size(), filled);
+  const std::string ran = "KELNO v2.50\n\n\xFE KELNO reading C:\\BBS\\CONFIG.RA...";
+  EXPECT_EQ(filled, firstOut.find(ran, filled)) << firstOut.substr(filled);
+  EXPECT_TRUE(firstOut.ends_with("\n\nKELNO done.\n"));
+  EXPECT_EQ(0u, secondOutcome.out.find("KELNO v2.50\n\xFE KELNO waiting for another run to finish...\n\n\xFE KELNO "
+                                       "reading C:\\BBS\\CONFIG.RA..."))
+      << secondOutcome.out;
+  EXPECT_TRUE(secondOutcome.out.ends_with("\n\nKELNO done.\n"));
+
+  // One history, each caller once; whole bulletins and no temporary file.
+  const std::string history = bbs.dir.read("kelno.dat").value_or("");
+  ASSERT_EQ(440u, history.size());
+  EXPECT_EQ(0u, history.find(std::string("Bob Baker\0", 10)));
+  EXPECT_EQ(40u, history.find(std::string("Ann Able\0", 9)));
+  EXPECT_EQ(std::set<std::string>(std::begin(kNames), std::end(kNames)), bulletinDirectory(bbs));
+  EXPECT_EQ(15u * 71u + 2u, bbs.bulletin("TOPCALL.asc").size());
+  EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find("   1. Bob Baker "));
+}
+
+TEST(Process, StandardOutputClosedKeepsTheConsoleOutOfTheBulletins) {
+  BbsFixture reference;
+  writeBbs(reference);
+  ASSERT_EQ(0, exitCode(test::runProgram(reference.dir.path(), {}, kLimit)));
+
+  BbsFixture bbs;
+  writeBbs(bbs);
+  const ProgramOutcome outcome = test::runProgram(bbs.dir.path(), ProgramRun::Options{true, -1}, kLimit);
+  EXPECT_EQ(0, exitCode(outcome)) << outcome.err;
+  EXPECT_EQ("", outcome.out);
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    const std::string bytes = bbs.bulletin(name);
+    EXPECT_FALSE(bytes.starts_with("KELNO")) << "the console landed in a bulletin";
+    EXPECT_BYTES(reference.bulletin(name), bytes);
+  }
+  EXPECT_BYTES(reference.dir.read("kelno.dat").value_or("<missing>"), bbs.dir.read("kelno.dat").value_or(""));
+}
+
+}  // namespace
+}  // namespace kelno

@@ -1,0 +1,62 @@
+// The real program as a child process over a BBS directory, with its output
+// captured, a hang limit, and its standard output closed or given when a
+// test needs that.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace kelno::test {
+
+inline constexpr const char* kProgramBinary = KELNO_BINARY_DIR "/kelno";
+
+struct ProgramOutcome {
+  bool hung = false;  // still running at the limit, then killed
+  int status = 0;     // as waitpid gives it
+  std::string out;
+  std::string err;
+};
+
+class ProgramRun {
+ public:
+  struct Options {
+    bool closeStdout = false;  // the program starts with descriptor 1 closed
+    int stdoutFd = -1;         // else, when set, its standard output
+  };
+
+  // Starts the program in host directory `root`, where it sees only that
+  // BBS: drive C: is `root`, RA is C:\BBS and TZ is GMT0.
+  explicit ProgramRun(const std::string& root, Options options);
+  explicit ProgramRun(const std::string& root) : ProgramRun(root, Options{}) {}
+  pid_t pid() const { return pid_; }
+  // Kills the program if it is still running.
+  ~ProgramRun();
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // Reads the output until `text` has appeared in its standard output; false
+  // when the program ended or `limit` passed first.
+  bool waitForOutput(std::string_view text, std::chrono::milliseconds limit);
+  // Reads the rest of the output and waits for the end, killing the program
+  // once `limit` has passed.
+  ProgramOutcome finish(std::chrono::milliseconds limit);
+
+ private:
+  // Moves output into the outcome until `text` shows (if not empty), both
+  // pipes close or `deadline` passes. True when `text` showed.
+  bool pump(std::chrono::steady_clock::time_point deadline, std::string_view text);
+
+  pid_t pid_ = -1;
+  int outFd_ = -1;
+  int errFd_ = -1;
+  bool finished_ = false;
+  ProgramOutcome outcome_;
+};
+
+// Starts the program and finishes it within `limit`.
+ProgramOutcome runProgram(const std::string& root, ProgramRun::Options options, std::chrono::milliseconds limit);
+
+}  // namespace kelno::test
