@@ -32,7 +32,7 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
   path.append(kFileAreasFileName);
   const std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
   if (!file) cannotOpen(console, path);
-  console.print("\n\xFE KELNO reading %s...", path.c_str());
+  console.printProgress("\n\xFE KELNO reading %s...", path.c_str());
 
   // A failed read ends the list of areas like its end does; a trailing part
   // shorter than a record is no area.
@@ -45,10 +45,10 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
     // Unnamed areas are unused slots; they keep their number.
     const std::string_view name = fieldText(record + area::kName, kAreaNameField);
     if (name.empty()) continue;
-    console.print("\n\xFE KELNO processing area #%u - %.*s", n, static_cast<int>(name.size()), name.data());
+    console.printProgress("\n\xFE KELNO processing area #%u - %.*s", n, static_cast<int>(name.size()), name.data());
     scanAreaHeader(platform, console, paths, n, files, filesPlaced);
   }
-  console.write("\n");
+  console.writeProgress("\n");
 }
 
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area,

@@ -172,8 +172,8 @@ bool updateHistory(Platform& platform, Console& console, const Settings& setting
   }
   FileStatus status;
   if (platform.fileStatus(paths.lastCallPath.view(), &status) != FileError::kNone) {
-    console.print("\n\xFE KELNO - Cannot access %s", paths.lastCallPath.c_str());
-    console.write("\n\xFE KELNO - Writing default last ten callers file");
+    console.printWarning("\n\xFE KELNO - Cannot access %s", paths.lastCallPath.c_str());
+    console.writeWarning("\n\xFE KELNO - Writing default last ten callers file");
     saveHistoryOrAbort(platform, console, table);
     return false;
   }

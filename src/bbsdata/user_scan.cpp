@@ -104,8 +104,8 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   }
   // A partial record at the end is never read.
   const unsigned long long count = status.size / layout::kSize;
-  console.print("\n\xFE KELNO reading %s...", path.c_str());
-  console.print("\n\xFE KELNO detects %llu users...\n", count);
+  console.printProgress("\n\xFE KELNO reading %s...", path.c_str());
+  console.printProgress("\n\xFE KELNO detects %llu users...\n", count);
 
   const LocalDate date = platform.today();
   const int32_t today = dayNumber(static_cast<int16_t>(date.month), static_cast<int16_t>(date.day),
@@ -119,7 +119,7 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   RecordReader reader(*file, layout::kSize);
   reader.limitRecords(count);
   for (unsigned long long i = 1; i <= count; ++i) {
-    console.print("\xFE KELNO reading record #%llu\r", i);
+    console.printProgress("\xFE KELNO reading record #%llu\r", i);
     const uint8_t* record = nullptr;
     const RecordReader::Result result = reader.next(&record);
     if (result == RecordReader::Result::kError) {
@@ -132,7 +132,7 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
     offerRankEntryGroup(groupTables, fillCount, userDisplayName(record, settings),
                         std::span<const int32_t>(values, group.size));
   }
-  console.write("\n");
+  console.writeProgress("\n");
 }
 
 }  // namespace kelno

@@ -20,14 +20,14 @@ bool buildBulletinName(const BbsPaths& paths, const Settings& settings, ListKind
 }
 
 void reportError(Console& console, const ListInfo& list) {
-  console.print("\n\n\a\xFE %.*s", static_cast<int>(list.error.size()), list.error.data());
+  console.printFault("\n\n\a\xFE %.*s", static_cast<int>(list.error.size()), list.error.data());
 }
 
 }  // namespace
 
 void writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                         const TimeZoneRule& zone, const ListInfo& list, RankTable& table) {
-  console.print("\n\xFE %.*s", static_cast<int>(list.progress.size()), list.progress.data());
+  console.printProgress("\n\xFE %.*s", static_cast<int>(list.progress.size()), list.progress.data());
   sortRankTable(table);
 
   // A name that does not fit its field cannot be created, like a bad path.
@@ -50,7 +50,7 @@ void writeListBulletins(Platform& platform, Console& console, const Settings& se
     return;
   }
 
-  console.write("writing files");
+  console.writeProgress("writing files");
   BulletinPair pair{*ansi, *plain};
   writeBulletinHeader(pair, settings, list.title);
   for (int rank = 1; rank <= kShownRanks; ++rank) {

@@ -134,13 +134,13 @@ class ConfigParser {
   // unrecognised keyword.
   ExitCode finish(ExitCode result) {
     if (!bbsGiven_) {
-      console_.write(kNoBbsMessage);
+      console_.writeFault(kNoBbsMessage);
       return ExitCode::kConfigFault;
     }
     bool anyList = false;
     for (const bool enabled : settings_.listEnabled) anyList = anyList || enabled;
     if (!anyList) {
-      console_.write("\n\a\xFE KELNO abort - no output file specified\n");
+      console_.writeFault("\n\a\xFE KELNO abort - no output file specified\n");
       return ExitCode::kConfigFault;
     }
     return result;
@@ -149,13 +149,13 @@ class ConfigParser {
  private:
   Step applyOutput(const ListInfo& list, const ConfigLine& line) {
     if (!line.hasValue) {
-      console_.print("\n\a\xFE %.*s\n", static_cast<int>(list.missingValue.size()), list.missingValue.data());
+      console_.printFault("\n\a\xFE %.*s\n", static_cast<int>(list.missingValue.size()), list.missingValue.data());
       return Step::kStop;
     }
     const std::string_view name = line.value;
     FixedText<64>& outputName = settings_.outputName[listIndex(list.kind)];
     if (name.size() > outputName.kCapacity) {
-      console_.print("\n\a\xFE KELNO abort - %.*s file name longer than %zu characters\n",
+      console_.printFault("\n\a\xFE KELNO abort - %.*s file name longer than %zu characters\n",
                      static_cast<int>(list.keyword.size()), list.keyword.data(), outputName.kCapacity);
       return Step::kStop;
     }
@@ -169,7 +169,7 @@ class ConfigParser {
   }
 
   Step fault(const char* message) {
-    console_.write(message);
+    console_.writeFault(message);
     return Step::kStop;
   }
 
@@ -185,10 +185,10 @@ class ConfigParser {
 }  // namespace
 
 ExitCode parseConfigFile(Platform& platform, Console& console, std::string_view path, bool lastCallPathFits,
-                         Settings& settings) {
+                         Settings& settings, [[maybe_unused]] ConfigNotes* notes) {
   std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
   if (!file) {
-    console.write("\n\n\a\a\xFE KELNO abort - no cfg file");
+    console.writeFault("\n\n\a\a\xFE KELNO abort - no cfg file");
     return ExitCode::kConfigFault;
   }
   auto reader = std::make_unique<TextReader>(std::move(file));
@@ -201,7 +201,7 @@ ExitCode parseConfigFile(Platform& platform, Console& console, std::string_view 
     if (!splitLine(line, parsed)) continue;
     const std::optional<ConfigKeyword> keyword = findKeyword(parsed.keyword);
     if (!keyword) {
-      console.print("\n\aKELNO abort - bad cfg option = %.*s", static_cast<int>(parsed.keyword.size()),
+      console.printFault("\n\aKELNO abort - bad cfg option = %.*s", static_cast<int>(parsed.keyword.size()),
                     parsed.keyword.data());
       result = ExitCode::kConfigFault;
       break;
