@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -182,27 +183,51 @@ class ConfigParser {
   bool bbsGiven_ = false;
 };
 
+void noteDecoding(const TextDecoding& decoding, ConfigNotes& notes) {
+  notes.readAsUtf8 = decoding.utf8;
+  for (const UnmappedCharacter& c : decoding.unmapped) {
+    char text[96];
+    if (c.notUtf8) {
+      std::snprintf(text, sizeof(text), "byte 0x%02X is not UTF-8: it is read as '?'", static_cast<unsigned>(c.codePoint));
+    } else {
+      std::snprintf(text, sizeof(text), "U+%04X has no CP437 form: it is read as '?'", static_cast<unsigned>(c.codePoint));
+    }
+    notes.add(c.line, text);
+  }
+}
+
 }  // namespace
 
 ExitCode parseConfigFile(Platform& platform, Console& console, std::string_view path, bool lastCallPathFits,
-                         Settings& settings, [[maybe_unused]] ConfigNotes* notes) {
+                         Settings& settings, ConfigNotes* notes) {
   std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
   if (!file) {
     console.writeFault("\n\n\a\a\xFE KELNO abort - no cfg file");
     return ExitCode::kConfigFault;
   }
-  auto reader = std::make_unique<TextReader>(std::move(file));
+  TextDecoding decoding;
+  std::unique_ptr<TextReader> reader = openCp437Text(std::move(file), &decoding);
+  if (notes) noteDecoding(decoding, *notes);
   ConfigParser parser(console, lastCallPathFits, settings);
   ExitCode result = ExitCode::kDone;
   std::string line;
+  int lineNumber = 0;
+  bool continued = false;  // the piece before was the first part of a longer line
   // A read error ends the file like its end does.
   while (reader->readLine(line, kMaxLineChars)) {
+    const bool rest = continued;
+    if (!rest) ++lineNumber;
+    continued = line.back() != '\n' && line.size() == kMaxLineChars;
     ConfigLine parsed;
     if (!splitLine(line, parsed)) continue;
+    if (rest && notes) {
+      notes->add(lineNumber, "the line is longer than 126 characters: from character 127 on it is read as a "
+                             "line of its own");
+    }
     const std::optional<ConfigKeyword> keyword = findKeyword(parsed.keyword);
     if (!keyword) {
       console.printFault("\n\aKELNO abort - bad cfg option = %.*s", static_cast<int>(parsed.keyword.size()),
-                    parsed.keyword.data());
+                         parsed.keyword.data());
       result = ExitCode::kConfigFault;
       break;
     }
