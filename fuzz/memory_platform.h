@@ -35,6 +35,7 @@ class MemoryPlatform : public Platform {
   std::unique_ptr<WriteFile> createFile(std::string_view path) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
   bool removeFile(std::string_view path) override;
+  PathDescription describePath(std::string_view path) override;
 
   // The canonical form of a DOS path: drive letter, colon, backslash-separated
   // upper-case components. None for a path DOS could not form (a colon past a
