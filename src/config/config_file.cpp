@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/colours.h"
+#include "config/config_slips.h"
 #include "platform/ascii.h"
 #include "platform/text_file.h"
 #include "rank/list_kind.h"
@@ -233,6 +234,7 @@ ExitCode parseConfigFile(Platform& platform, Console& console, std::string_view 
     }
     // A required value that is missing ends the parse without the end checks.
     if (parser.apply(*keyword, parsed) == Step::kStop) return ExitCode::kConfigFault;
+    if (notes) noteConfigSlips(*keyword, parsed.hasValue, parsed.value, settings, lineNumber, *notes);
   }
   reader.reset();
   return parser.finish(result);

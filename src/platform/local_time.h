@@ -18,7 +18,12 @@ struct TimeZoneRule {
 };
 
 // Parses a TZ text. Missing or malformed: 5 hours west with daylight saving.
-TimeZoneRule parseTimeZone(const std::optional<std::string>& tz);
+// `valid`, when given, is set to whether the text was read (false for the
+// fallback).
+TimeZoneRule parseTimeZone(const std::optional<std::string>& tz, bool* valid = nullptr);
+
+// Whether `tz` is set and parseTimeZone reads it rather than falling back.
+bool timeZoneIsValid(const std::optional<std::string>& tz);
 
 // Broken-down time, month 0-11 as the DOS library counts it.
 struct CalendarFields {
