@@ -28,8 +28,7 @@ constexpr std::size_t kAreaNameField = area::kSize - area::kName;
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    RankTable& files) {
   RankFill filesPlaced;
-  std::string path(paths.systemDir.view());
-  path.append(kFileAreasFileName);
+  const std::string path = fileAreasPath(paths);
   const std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
   if (!file) cannotOpen(console, path);
   console.printProgress("\n\xFE KELNO reading %s...", path.c_str());

@@ -92,8 +92,7 @@ std::string_view userDisplayName(const uint8_t* record, const Settings& settings
 
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                   ListTables& tables) {
-  std::string path(paths.userDir.view());
-  path.append(kUsersFileName);
+  const std::string path = usersFilePath(paths);
 
   FileError error = FileError::kNone;
   const std::unique_ptr<ReadFile> file = platform.openRead(path, &error);
@@ -133,6 +132,19 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
                         std::span<const int32_t>(values, group.size));
   }
   console.writeProgress("\n");
+}
+
+std::optional<bool> userFileHoldsName(Platform& platform, const BbsPaths& paths, std::string_view name) {
+  const std::unique_ptr<ReadFile> file = platform.openRead(usersFilePath(paths), nullptr);
+  if (!file) return std::nullopt;
+  RecordReader reader(*file, layout::kSize);
+  const uint8_t* record = nullptr;
+  RecordReader::Result result;
+  while ((result = reader.next(&record)) == RecordReader::Result::kRecord) {
+    if (equalIgnoreCase(nameOf(record), name)) return true;
+  }
+  if (result == RecordReader::Result::kError) return std::nullopt;
+  return false;
 }
 
 }  // namespace kelno

@@ -11,19 +11,17 @@ namespace kelno {
 
 namespace {
 
-// bulletinDir + outputName + extension in the 128-byte name field; false
-// when the name does not fit.
-bool buildBulletinName(const BbsPaths& paths, const Settings& settings, ListKind kind, std::string_view extension,
-                       FixedText<128>& name) {
-  return name.assign(paths.bulletinDir.view()) && name.append(settings.outputName[listIndex(kind)].view()) &&
-         name.append(extension);
-}
-
 void reportError(Console& console, const ListInfo& list) {
   console.printFault("\n\n\a\xFE %.*s", static_cast<int>(list.error.size()), list.error.data());
 }
 
 }  // namespace
+
+bool bulletinPath(const BbsPaths& paths, const Settings& settings, ListKind kind, std::string_view extension,
+                  FixedText<128>& path) {
+  return path.assign(paths.bulletinDir.view()) && path.append(settings.outputName[listIndex(kind)].view()) &&
+         path.append(extension);
+}
 
 void writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                         const TimeZoneRule& zone, const ListInfo& list, RankTable& table) {
@@ -33,8 +31,8 @@ void writeListBulletins(Platform& platform, Console& console, const Settings& se
   // A name that does not fit its field cannot be created, like a bad path.
   FixedText<128> ansiName;
   FixedText<128> plainName;
-  if (!buildBulletinName(paths, settings, list.kind, ".ans", ansiName) ||
-      !buildBulletinName(paths, settings, list.kind, ".asc", plainName)) {
+  if (!bulletinPath(paths, settings, list.kind, ".ans", ansiName) ||
+      !bulletinPath(paths, settings, list.kind, ".asc", plainName)) {
     reportError(console, list);
     return;
   }

@@ -10,6 +10,7 @@
 #include "bulletin/list_bulletins.h"
 #include "config/config_file.h"
 #include "platform/fixed_text.h"
+#include "run/check_report.h"
 
 namespace kelno {
 
@@ -75,7 +76,7 @@ struct OptionName {
 
 constexpr OptionName kOptions[] = {
     {"-q", OptionFlag::kQuiet},     {"--quiet", OptionFlag::kQuiet},     {"-h", OptionFlag::kHelp},
-    {"--help", OptionFlag::kHelp},  {"--version", OptionFlag::kVersion},
+    {"--help", OptionFlag::kHelp},  {"--version", OptionFlag::kVersion}, {"--check", OptionFlag::kCheck},
     {"--", OptionFlag::kEndOfOptions},
 };
 
@@ -210,6 +211,7 @@ ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
     return finish(platform, ExitCode::kDone);
   }
   const std::string_view configFileName = options.configFileGiven ? options.configFile : kDefaultConfigFileName;
+  if (options.check) return finish(platform, checkBoard(platform, console, configFileName));
   // The state is large (eight tables, the paths, the settings): keep it off the stack.
   auto state = std::make_unique<RunState>();
   return finish(platform, runBoard(platform, console, configFileName, *state, nullptr));

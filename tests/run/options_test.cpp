@@ -16,30 +16,6 @@ namespace {
 
 using test::BbsFixture;
 
-constexpr const char* kEveryList =
-    "BBS Quiet Board\nSysop Sam Sysop\nDownloadsK TOPDLK\nDownloadsF TOPDLF\nUploadsK TOPULK\n"
-    "UploadsF TOPULF\nCalls TOPCALL\nPosters TOPPOST\nLastTen LASTTEN\nFiles TOPFILES\n";
-
-// A board with something in every list.
-void buildBoard(BbsFixture& bbs) {
-  bbs.writeSetup();
-  bbs.writeConfig(kEveryList);
-  test::UserSpec ann, bob;
-  ann.name = "Ann Able";
-  ann.calls = 3;
-  ann.kbDownloaded = 120;
-  ann.messagesPosted = 4;
-  bob.name = "Bob Baker";
-  bob.calls = 5;
-  bob.kbUploaded = 300;
-  bob.filesUploaded = 2;
-  bbs.writeUsers({ann, bob});
-  bbs.writeCallers({{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "10:45", 0}});
-  bbs.writeAreas({"Uploads", "", "Games"});
-  bbs.writeHeader(1, {{"GAME.ZIP", 4, 0}});
-  bbs.writeHeader(3, {{"DOOM.ZIP", 9, 0}});
-}
-
 // What a run leaves behind: every file of the board's tree.
 std::map<std::string, std::string> outputs(const BbsFixture& bbs) { return bbs.dir.snapshot(); }
 
@@ -71,7 +47,7 @@ TEST(QuietRun, SameFilesAndCodeOnlyFaultsAndWarnings) {
     SCOPED_TRACE(c.label);
     BbsFixture loud, quiet;
     for (BbsFixture* bbs : {&loud, &quiet}) {
-      buildBoard(*bbs);
+      bbs->writeSmallBoard();
       c.spoil(*bbs);
     }
     EXPECT_EQ(c.code, loud.run());
@@ -93,8 +69,8 @@ TEST(QuietRun, SameFilesAndCodeOnlyFaultsAndWarnings) {
 
 TEST(QuietRun, LongFormAndConfigurationName) {
   BbsFixture bbs;
-  buildBoard(bbs);
-  bbs.writeConfig(kEveryList, "OTHER.CFG");
+  bbs.writeSmallBoard();
+  bbs.writeConfig(BbsFixture::kEveryListConfig, "OTHER.CFG");
   std::remove(bbs.dir.file("KELNO.CFG").c_str());
   EXPECT_EQ(0, bbs.run({"--quiet", "OTHER.CFG"}));
   EXPECT_BYTES("", bbs.platform.console());
@@ -109,7 +85,7 @@ TEST(Options, UnknownOptionGivesAHintAndEndsWithOne) {
            {"-x"}, {"-x", "KELNO.CFG"}, {"-q", "--verbose"}, {"-"}, {"-Q"}, {"--check=yes"}}) {
     SCOPED_TRACE(args.back());
     BbsFixture bbs;
-    buildBoard(bbs);
+    bbs.writeSmallBoard();
     const auto before = outputs(bbs);
     EXPECT_EQ(1, bbs.run(args));
     const std::string& bad = args[0] == "-q" ? args[1] : args[0];
@@ -120,8 +96,8 @@ TEST(Options, UnknownOptionGivesAHintAndEndsWithOne) {
 
 TEST(Options, DoubleDashEndsTheOptions) {
   BbsFixture bbs;
-  buildBoard(bbs);
-  bbs.writeConfig(kEveryList, "-odd.cfg");
+  bbs.writeSmallBoard();
+  bbs.writeConfig(BbsFixture::kEveryListConfig, "-odd.cfg");
   EXPECT_EQ(0, bbs.run({"-q", "--", "-odd.cfg"}));
   EXPECT_BYTES("", bbs.platform.console());
   EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Bob Baker"));

@@ -53,6 +53,13 @@ class BbsFixture {
   // One 40-byte kelno.dat entry: up to 36 name bytes as given, NUL-padded.
   static std::string historyRecord(std::string_view nameBytes, int32_t value);
 
+  // A board with something in every list: CONFIG.RA, KELNO.CFG
+  // (kEveryListConfig), two users, two callers, areas 1 and 3 with a file each.
+  void writeSmallBoard();
+  static constexpr const char* kEveryListConfig =
+      "BBS Small Board\nSysop Sam Sysop\nDownloadsK TOPDLK\nDownloadsF TOPDLF\nUploadsK TOPULK\n"
+      "UploadsF TOPULF\nCalls TOPCALL\nPosters TOPPOST\nLastTen LASTTEN\nFiles TOPFILES\n";
+
   int run(const std::vector<std::string>& args = {});
   std::string bulletin(const std::string& name) const;  // from C:\BBS\TXT, empty if missing
 
