@@ -189,9 +189,11 @@ void noteDecoding(const TextDecoding& decoding, ConfigNotes& notes) {
   for (const UnmappedCharacter& c : decoding.unmapped) {
     char text[96];
     if (c.notUtf8) {
-      std::snprintf(text, sizeof(text), "byte 0x%02X is not UTF-8: it is read as '?'", static_cast<unsigned>(c.codePoint));
+      std::snprintf(text, sizeof(text), "byte 0x%02X is not UTF-8: it is read as '?'",
+                    static_cast<unsigned>(c.codePoint));
     } else {
-      std::snprintf(text, sizeof(text), "U+%04X has no CP437 form: it is read as '?'", static_cast<unsigned>(c.codePoint));
+      std::snprintf(text, sizeof(text), "U+%04X has no CP437 form: it is read as '?'",
+                    static_cast<unsigned>(c.codePoint));
     }
     notes.add(c.line, text);
   }

@@ -9,6 +9,7 @@
 
 namespace kelno {
 
+// One slip: the line it stands on and what the program makes of it.
 struct ConfigNote {
   int line = 0;  // 1-based line of the file
   std::string text;
@@ -18,6 +19,7 @@ struct ConfigNotes {
   bool readAsUtf8 = false;  // the file was UTF-8 and converted to CP437
   std::vector<ConfigNote> notes;
 
+  // Adds a note on line `line`.
   void add(int line, std::string text) { notes.push_back(ConfigNote{line, std::move(text)}); }
 };
 

@@ -189,8 +189,8 @@ class Report {
       case PathState::kOther:
         return "not a regular file";
       case PathState::kMissing:
-        if (use == Use::kWrite) return couldCreate(platform_, path) ? "missing, created" : "missing, and so is its directory";
-        return "missing";
+        if (use == Use::kRead) return "missing";
+        return couldCreate(platform_, path) ? "missing, created" : "missing, and so is its directory";
       case PathState::kUnreadable:
         return "unreadable";
       case PathState::kNoHostPath:
@@ -213,7 +213,8 @@ class Report {
     info(line);
     if (!d.hostLookalike.empty()) {
       hint(d.hostLookalike + " exists on this host, but " + quoted(file.path) +
-           " is taken as a DOS path, which leads to " + (d.hostPath.empty() ? std::string("no host path") : d.hostPath) +
+           " is taken as a DOS path, which leads to " +
+           (d.hostPath.empty() ? std::string("no host path") : d.hostPath) +
            ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
            "KELNO_DRIVE_<L>), or relative to the current directory");
     }
@@ -238,10 +239,11 @@ class Report {
 
   void configWarnings() {
     std::vector<ConfigNote> notes = notes_.notes;
-    std::stable_sort(notes.begin(), notes.end(), [](const ConfigNote& a, const ConfigNote& b) { return a.line < b.line; });
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const ConfigNote& a, const ConfigNote& b) { return a.line < b.line; });
     for (const ConfigNote& note : notes) {
-      warning(std::string(state_.configFileName.view()) + " line " + number(static_cast<uint64_t>(note.line)) +
-              ": " + note.text);
+      warning(std::string(state_.configFileName.view()) + " line " + number(static_cast<uint64_t>(note.line)) + ": " +
+              note.text);
     }
   }
 

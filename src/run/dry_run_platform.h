@@ -18,7 +18,9 @@ bool couldCreate(Platform& platform, std::string_view path);
 
 class DryRunPlatform : public Platform {
  public:
+  // Whether the run read a file (or asked for its status) or wrote it.
   enum class Use { kRead, kWrite };
+  // One file the run used.
   struct Touch {
     std::string path;  // the DOS path as the run gave it
     Use use;

@@ -46,28 +46,29 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
   bbs.writeSmallBoard();
   ASSERT_EQ(0, check(bbs));
   const std::string cfgSize = sizeText(BbsFixture::kEveryListConfig);
+  const auto at = [&](const std::string& relative) { return bbs.dir.file(relative); };
   std::string expected = "KELNO v2.50 check of KELNO.CFG\n"
                          "drive C: " + bbs.dir.path() + " (KELNO_DRIVE_C)\n"
                          "current drive: C:\n"
                          "time zone: TZ \"GMT0\"\n"
-                         "read setup C:\\BBS\\CONFIG.RA -> " + bbs.dir.file("BBS/CONFIG.RA") + ": found, 6331 bytes\n"
-                         "read config KELNO.CFG -> " + bbs.dir.file("KELNO.CFG") + ": found, " + cfgSize + " bytes\n"
-                         "read users C:\\BBS\\USERS.BBS -> " + bbs.dir.file("BBS/USERS.BBS") + ": found, 3 records\n"
-                         "read areas C:\\BBS\\FILES.RA -> " + bbs.dir.file("BBS/FILES.RA") + ": found, 3 records\n"
-                         "read header C:\\BBS\\FILES\\HDR\\fdb1.hdr -> " + bbs.dir.file("BBS/FILES/HDR/fdb1.hdr") +
+                         "read setup C:\\BBS\\CONFIG.RA -> " + at("BBS/CONFIG.RA") + ": found, 6331 bytes\n"
+                         "read config KELNO.CFG -> " + at("KELNO.CFG") + ": found, " + cfgSize + " bytes\n"
+                         "read users C:\\BBS\\USERS.BBS -> " + at("BBS/USERS.BBS") + ": found, 3 records\n"
+                         "read areas C:\\BBS\\FILES.RA -> " + at("BBS/FILES.RA") + ": found, 3 records\n"
+                         "read header C:\\BBS\\FILES\\HDR\\fdb1.hdr -> " + at("BBS/FILES/HDR/fdb1.hdr") +
                          ": found, 1 record\n"
-                         "read header C:\\BBS\\FILES\\HDR\\fdb3.hdr -> " + bbs.dir.file("BBS/FILES/HDR/fdb3.hdr") +
+                         "read header C:\\BBS\\FILES\\HDR\\fdb3.hdr -> " + at("BBS/FILES/HDR/fdb3.hdr") +
                          ": found, 1 record\n";
   const auto bulletins = [&](const std::string& name) {
     for (const char* extension : {".ans", ".asc"}) {
-      expected += "write bulletin C:\\BBS\\TXT\\" + name + extension + " -> " + bbs.dir.file("BBS/TXT/" + name + extension) +
+      expected += "write bulletin C:\\BBS\\TXT\\" + name + extension + " -> " + at("BBS/TXT/" + name + extension) +
                   ": missing, created\n";
     }
   };
   for (const char* name : {"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST"}) bulletins(name);
-  expected += "read history kelno.dat -> " + bbs.dir.file("kelno.dat") + ": missing\n"
-              "read callers C:\\BBS\\LASTCALL.BBS -> " + bbs.dir.file("BBS/LASTCALL.BBS") + ": found, 2 records\n"
-              "write history kelno.dat -> " + bbs.dir.file("kelno.dat") + ": missing, created\n";
+  expected += "read history kelno.dat -> " + at("kelno.dat") + ": missing\n"
+              "read callers C:\\BBS\\LASTCALL.BBS -> " + at("BBS/LASTCALL.BBS") + ": found, 2 records\n"
+              "write history kelno.dat -> " + at("kelno.dat") + ": missing, created\n";
   bulletins("LASTTEN");
   bulletins("TOPFILES");
   expected += "free space: drive C: 1048576 K (4 K needed)\n"
@@ -77,10 +78,10 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
   // After a run the same files are there to be replaced.
   ASSERT_EQ(0, bbs.run());
   ASSERT_EQ(0, check(bbs));
-  EXPECT_TRUE(hasLine(bbs, "read history kelno.dat -> " + bbs.dir.file("kelno.dat") + ": found, 11 records"));
-  EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + bbs.dir.file("kelno.dat") + ": found, 11 records, replaced"));
+  EXPECT_TRUE(hasLine(bbs, "read history kelno.dat -> " + at("kelno.dat") + ": found, 11 records"));
+  EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + at("kelno.dat") + ": found, 11 records, replaced"));
   const std::string asc = bbs.bulletin("TOPCALL.asc");
-  EXPECT_TRUE(hasLine(bbs, "write bulletin C:\\BBS\\TXT\\TOPCALL.asc -> " + bbs.dir.file("BBS/TXT/TOPCALL.asc") + ": found, " +
+  EXPECT_TRUE(hasLine(bbs, "write bulletin C:\\BBS\\TXT\\TOPCALL.asc -> " + at("BBS/TXT/TOPCALL.asc") + ": found, " +
                       std::to_string(asc.size()) + " bytes, replaced"));
 }
 
@@ -222,7 +223,8 @@ TEST(Check, NamedConfigurationAndTheEndOfTheOptions) {
   bbs.writeConfig(config, "-my.cfg");
   EXPECT_EQ(0, check(bbs, {"--check", "--", "-my.cfg"}));
   EXPECT_EQ(0u, bbs.platform.console().find("KELNO v2.50 check of -my.cfg\n"));
-  EXPECT_TRUE(hasLine(bbs, "read config -my.cfg -> " + bbs.dir.file("-my.cfg") + ": found, " + sizeText(config) + " bytes"));
+  EXPECT_TRUE(
+      hasLine(bbs, "read config -my.cfg -> " + bbs.dir.file("-my.cfg") + ": found, " + sizeText(config) + " bytes"));
   EXPECT_EQ(1u, lines(bbs, "warning: -my.cfg line 3: Cls \"on\"").size());
 }
 
@@ -341,7 +343,8 @@ TEST(Check, NoWarningForLinesThatMeanWhatTheySay) {
   EXPECT_EQ(0, check(bbs));
   EXPECT_EQ(std::vector<std::string>{}, lines(bbs, "warning: "));
   EXPECT_EQ(std::vector<std::string>{}, lines(bbs, "hint: "));
-  EXPECT_TRUE(hasLine(bbs, "read config KELNO.CFG -> " + bbs.dir.file("KELNO.CFG") + ": found, " + sizeText(config) + " bytes, read as UTF-8"));
+  EXPECT_TRUE(hasLine(bbs, "read config KELNO.CFG -> " + bbs.dir.file("KELNO.CFG") + ": found, " + sizeText(config) +
+                               " bytes, read as UTF-8"));
 }
 
 }  // namespace
