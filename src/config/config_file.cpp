@@ -218,12 +218,12 @@ ExitCode parseConfigFile(Platform& platform, Console& console, std::string_view 
   bool continued = false;  // the piece before was the first part of a longer line
   // A read error ends the file like its end does.
   while (reader->readLine(line, kMaxLineChars)) {
-    const bool rest = continued;
-    if (!rest) ++lineNumber;
+    const bool restOfLongLine = continued;
+    if (!restOfLongLine) ++lineNumber;
     continued = line.back() != '\n' && line.size() == kMaxLineChars;
     ConfigLine parsed;
     if (!splitLine(line, parsed)) continue;
-    if (rest && notes) {
+    if (restOfLongLine && notes) {
       notes->add(lineNumber, "the line is longer than 126 characters: from character 127 on it is read as a "
                              "line of its own");
     }

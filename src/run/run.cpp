@@ -1,6 +1,7 @@
 #include "run/run.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bbsdata/bbs_setup.h"
@@ -62,9 +63,8 @@ struct Options {
   bool help = false;
   bool version = false;
   bool check = false;
-  std::string_view unknown;     // the first option not in kOptions
-  std::string_view configFile;  // empty: the default name
-  bool configFileGiven = false;
+  std::string_view unknown;                   // the first option not in kOptions
+  std::optional<std::string_view> configFile;  // none: the default name
 };
 
 enum class OptionFlag { kQuiet, kHelp, kVersion, kCheck, kEndOfOptions };
@@ -83,7 +83,8 @@ constexpr OptionName kOptions[] = {
 Options parseOptions(const std::vector<std::string>& args) {
   Options options;
   std::size_t i = 0;
-  for (; i < args.size() && args[i].starts_with('-'); ++i) {
+  bool endOfOptions = false;
+  for (; i < args.size() && !endOfOptions && args[i].starts_with('-'); ++i) {
     const OptionName* match = nullptr;
     for (const OptionName& option : kOptions) {
       if (option.name == args[i]) match = &option;
@@ -92,22 +93,15 @@ Options parseOptions(const std::vector<std::string>& args) {
       options.unknown = args[i];
       return options;
     }
-    if (match->flag == OptionFlag::kEndOfOptions) {
-      ++i;
-      break;
-    }
     switch (match->flag) {
       case OptionFlag::kQuiet: options.quiet = true; break;
       case OptionFlag::kHelp: options.help = true; break;
       case OptionFlag::kVersion: options.version = true; break;
       case OptionFlag::kCheck: options.check = true; break;
-      case OptionFlag::kEndOfOptions: break;
+      case OptionFlag::kEndOfOptions: endOfOptions = true; break;
     }
   }
-  if (i < args.size()) {
-    options.configFile = args[i];
-    options.configFileGiven = true;
-  }
+  if (i < args.size()) options.configFile = args[i];
   return options;
 }
 
@@ -210,7 +204,7 @@ ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
     console.writeOutput("\n");
     return finish(platform, ExitCode::kDone);
   }
-  const std::string_view configFileName = options.configFileGiven ? options.configFile : kDefaultConfigFileName;
+  const std::string_view configFileName = options.configFile.value_or(kDefaultConfigFileName);
   if (options.check) return finish(platform, checkBoard(platform, console, configFileName));
   // The state is large (eight tables, the paths, the settings): keep it off the stack.
   auto state = std::make_unique<RunState>();
