@@ -1,6 +1,8 @@
 // parseConfigFile over arbitrary text. Input: one byte choosing the system
 // directory (it goes into the LASTCALL.BBS path), one byte of flags (bit 0:
 // reads fail from the offset in the next two bytes), then KELNO.CFG itself.
+// Each input is parsed once more with the check's notes collected, which must
+// change nothing the parse does.
 #include <string>
 
 #include "config/config_file.h"
@@ -29,6 +31,23 @@ std::string systemDirFor(uint8_t choice) {
     case 4: return std::string(114, 'D') + "\\";  // 115 + 12 = 127: exactly full
     default: return std::string(126, 'D') + "\\"; // no room for LASTCALL.BBS
   }
+}
+
+bool sameColour(const TextColour& a, const TextColour& b) { return a.code == b.code && a.intensity == b.intensity; }
+
+// Every field of two parses' settings.
+bool sameSettings(const Settings& a, const Settings& b) {
+  bool same = a.boxStyle == b.boxStyle && sameColour(a.boxColour, b.boxColour) &&
+              sameColour(a.titleColour, b.titleColour) && sameColour(a.nameColour, b.nameColour) &&
+              sameColour(a.valueColour, b.valueColour) && sameColour(a.background, b.background) &&
+              sameColour(a.pausePromptColour, b.pausePromptColour) &&
+              sameColour(a.pauseKeyColour, b.pauseKeyColour) && a.clearScreen == b.clearScreen &&
+              a.pauseEnabled == b.pauseEnabled && a.includeHidden == b.includeHidden && a.useAlias == b.useAlias &&
+              a.sysopGiven == b.sysopGiven && a.sysopName.view() == b.sysopName.view() &&
+              a.bbsName.view() == b.bbsName.view() && a.days == b.days && a.lastArea == b.lastArea &&
+              a.listEnabled == b.listEnabled && a.outputDrive == b.outputDrive && a.currentDrive == b.currentDrive;
+  for (int i = 0; i < kListKindCount; ++i) same = same && a.outputName[i].view() == b.outputName[i].view();
+  return same;
 }
 
 }  // namespace
@@ -82,5 +101,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result == ExitCode::kDone) FUZZ_CHECK(anyList);
 
   if (!lastCallPathFits) FUZZ_CHECK(!settings.enabled(ListKind::kLastTen));
+
+  // The check's notes change nothing: the same result, messages and settings.
+  fuzz::MemoryPlatform noted;
+  noted.setFile("KELNO.CFG", *platform.file("KELNO.CFG"));
+  if (flags & 1) noted.failReadsFrom("KELNO.CFG", failFrom);
+  platform.captureConsole();
+  noted.captureConsole();
+  Console plainConsole(platform);
+  Console notedConsole(noted);
+  Settings plain, withNotes;
+  plain.currentDrive = withNotes.currentDrive = 'C';
+  ConfigNotes notes;
+  const ExitCode plainResult = parseConfigFile(platform, plainConsole, "KELNO.CFG", lastCallPathFits, plain);
+  const ExitCode notedResult =
+      parseConfigFile(noted, notedConsole, "KELNO.CFG", lastCallPathFits, withNotes, &notes);
+  FUZZ_CHECK(plainResult == notedResult);
+  FUZZ_CHECK(platform.console() == noted.console());
+  FUZZ_CHECK(sameSettings(plain, withNotes));
+  for (const ConfigNote& note : notes.notes) FUZZ_CHECK(note.line >= 1 && !note.text.empty());
   return 0;
 }

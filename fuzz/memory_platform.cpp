@@ -179,6 +179,20 @@ bool MemoryPlatform::removeFile(std::string_view path) {
   return key && files_.erase(*key) > 0;
 }
 
+PathDescription MemoryPlatform::describePath(std::string_view path) {
+  PathDescription out;
+  const std::optional<std::string> key = canonical(path);
+  if (!key) return out;
+  out.hostPath = *key;
+  if (const auto it = files_.find(*key); it != files_.end()) {
+    out.state = PathState::kRegular;
+    out.size = it->second.bytes->size();
+  } else {
+    out.state = directories_.count(*key) ? PathState::kDirectory : PathState::kMissing;
+  }
+  return out;
+}
+
 void MemoryPlatform::setFile(std::string_view dosPath, std::string_view bytes) {
   const std::optional<std::string> key = canonical(dosPath);
   if (!key) return;

@@ -39,6 +39,7 @@ class MemoryPlatform : public Platform {
   bool replaceFile(std::string_view from, std::string_view to) override;
   bool removeFile(std::string_view path) override;
   bool syncDirectoryOf(std::string_view path) override { return canonical(path).has_value(); }
+  PathDescription describePath(std::string_view path) override;
 
   // The canonical form of a DOS path: drive letter, colon, backslash-separated
   // upper-case components. None for a path DOS could not form (a colon past a

@@ -3,6 +3,7 @@
 // except systemDir, which is empty when RA is not set.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/fixed_text.h"
@@ -24,5 +25,15 @@ struct BbsPaths {
 
   bool lastCallPathFits() const { return !lastCallPath.empty(); }
 };
+
+// userDir + USERS.BBS.
+inline std::string usersFilePath(const BbsPaths& paths) {
+  return std::string(paths.userDir.view()).append(kUsersFileName);
+}
+
+// systemDir + FILES.RA.
+inline std::string fileAreasPath(const BbsPaths& paths) {
+  return std::string(paths.systemDir.view()).append(kFileAreasFileName);
+}
 
 }  // namespace kelno

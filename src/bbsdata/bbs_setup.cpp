@@ -49,7 +49,7 @@ void readBbsSetup(Platform& platform, Console& console, BbsPaths& paths) {
   if (!file) {
     abortRun(console, ExitCode::kBbsFileFault, "\n\n\a\a\xFE KELNO abort - cannot open %s", setupPath.c_str());
   }
-  console.print("\n\n\xFE KELNO reading %s...", setupPath.c_str());
+  console.printProgress("\n\n\xFE KELNO reading %s...", setupPath.c_str());
 
   // One read of the whole record; a shorter file leaves the rest zero, so a
   // text beyond its end reads as empty.

@@ -37,11 +37,10 @@ unsigned areaNumber(const uint8_t* record, unsigned position) {
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    RankTable& files) {
   RankFill filesPlaced;
-  std::string path(paths.systemDir.view());
-  path.append(kFileAreasFileName);
+  const std::string path = fileAreasPath(paths);
   const std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
   if (!file) cannotOpen(console, path);
-  console.print("\n\xFE KELNO reading %s...", path.c_str());
+  console.printProgress("\n\xFE KELNO reading %s...", path.c_str());
 
   // A failed read ends the list of areas like its end does; a trailing part
   // shorter than a record is no area. Records need not be in the order of
@@ -57,10 +56,10 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
     const std::string_view name = fieldText(record + area::kName, kAreaNameField);
     if (name.empty()) continue;
     const std::string shown = shownText(name);
-    console.print("\n\xFE KELNO processing area #%u - %s", n, shown.c_str());
+    console.printProgress("\n\xFE KELNO processing area #%u - %s", n, shown.c_str());
     scanAreaHeader(platform, console, paths, n, files, filesPlaced);
   }
-  console.write("\n");
+  console.writeProgress("\n");
 }
 
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area,

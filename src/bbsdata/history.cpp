@@ -181,8 +181,8 @@ bool updateHistory(Platform& platform, Console& console, const Settings& setting
                         mergeLastCallers(platform, settings, paths.lastCallPath.view(), zone, status.modified,
                                          load == HistoryLoad::kMissing, table);
   if (!readable) {
-    console.print("\n\xFE KELNO - Cannot access %s", paths.lastCallPath.c_str());
-    console.write("\n\xFE KELNO - Writing default last ten callers file");
+    console.printWarning("\n\xFE KELNO - Cannot access %s", paths.lastCallPath.c_str());
+    console.writeWarning("\n\xFE KELNO - Writing default last ten callers file");
   }
   saveHistoryOrAbort(platform, console, table);
   return readable;

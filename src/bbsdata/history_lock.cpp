@@ -6,7 +6,7 @@ namespace kelno {
 
 void lockHistoryDirectory(Platform& platform, Console& console) {
   if (platform.tryLockHistoryDirectory()) return;
-  console.write("\n\xFE KELNO waiting for another run to finish...");
+  console.writeWarning("\n\xFE KELNO waiting for another run to finish...");
   platform.flushConsole();  // shown while it waits, not after
   for (int waited = 0; waited < kLockWaitMilliseconds; waited += kLockRetryMilliseconds) {
     platform.sleepMilliseconds(kLockRetryMilliseconds);

@@ -92,8 +92,7 @@ std::string_view userDisplayName(const uint8_t* record, const Settings& settings
 
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                   ListTables& tables) {
-  std::string path(paths.userDir.view());
-  path.append(kUsersFileName);
+  const std::string path = usersFilePath(paths);
 
   FileError error = FileError::kNone;
   const std::unique_ptr<ReadFile> file = platform.openRead(path, &error);
@@ -104,8 +103,8 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   }
   // A partial record at the end is never read.
   const unsigned long long count = status.size / layout::kSize;
-  console.print("\n\xFE KELNO reading %s...", path.c_str());
-  console.print("\n\xFE KELNO detects %llu users...\n", count);
+  console.printProgress("\n\xFE KELNO reading %s...", path.c_str());
+  console.printProgress("\n\xFE KELNO detects %llu users...\n", count);
 
   const LocalDate date = platform.today();
   const int32_t today = dayNumber(static_cast<int16_t>(date.month), static_cast<int16_t>(date.day),
@@ -119,7 +118,7 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   RecordReader reader(*file, layout::kSize);
   reader.limitRecords(count);
   for (unsigned long long i = 1; i <= count; ++i) {
-    console.print("\xFE KELNO reading record #%llu\r", i);
+    console.printProgress("\xFE KELNO reading record #%llu\r", i);
     const uint8_t* record = nullptr;
     const RecordReader::Result result = reader.next(&record);
     if (result == RecordReader::Result::kError) {
@@ -132,7 +131,20 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
     offerRankEntryGroup(groupTables, fillCount, userDisplayName(record, settings),
                         std::span<const int32_t>(values, group.size));
   }
-  console.write("\n");
+  console.writeProgress("\n");
+}
+
+std::optional<bool> userFileHoldsName(Platform& platform, const BbsPaths& paths, std::string_view name) {
+  const std::unique_ptr<ReadFile> file = platform.openRead(usersFilePath(paths), nullptr);
+  if (!file) return std::nullopt;
+  RecordReader reader(*file, layout::kSize);
+  const uint8_t* record = nullptr;
+  RecordReader::Result result;
+  while ((result = reader.next(&record)) == RecordReader::Result::kRecord) {
+    if (equalIgnoreCase(nameOf(record), name)) return true;
+  }
+  if (result == RecordReader::Result::kError) return std::nullopt;
+  return false;
 }
 
 }  // namespace kelno

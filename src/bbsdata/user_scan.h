@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "rank/list_kind.h"
@@ -26,5 +27,9 @@ std::string_view userDisplayName(const uint8_t* record, const Settings& settings
 // opened, its status taken, or a record read.
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                   ListTables& tables);
+
+// Whether a user of userDir + USERS.BBS has the name `name`, compared as the
+// Sysop is (ASCII letters ignoring case). None when the file cannot be read.
+std::optional<bool> userFileHoldsName(Platform& platform, const BbsPaths& paths, std::string_view name);
 
 }  // namespace kelno

@@ -11,30 +11,28 @@ namespace kelno {
 
 namespace {
 
-// bulletinDir + outputName + extension in the 128-byte name field; false
-// when the name does not fit.
-bool buildBulletinName(const BbsPaths& paths, const Settings& settings, ListKind kind, std::string_view extension,
-                       FixedText<128>& name) {
-  return name.assign(paths.bulletinDir.view()) && name.append(settings.outputName[listIndex(kind)].view()) &&
-         name.append(extension);
-}
-
 void reportError(Console& console, const ListInfo& list) {
-  console.print("\n\n\a\xFE %.*s", static_cast<int>(list.error.size()), list.error.data());
+  console.printFault("\n\n\a\xFE %.*s", static_cast<int>(list.error.size()), list.error.data());
 }
 
 }  // namespace
 
+bool bulletinPath(const BbsPaths& paths, const Settings& settings, ListKind kind, std::string_view extension,
+                  FixedText<128>& path) {
+  return path.assign(paths.bulletinDir.view()) && path.append(settings.outputName[listIndex(kind)].view()) &&
+         path.append(extension);
+}
+
 bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                         const TimeZoneRule& zone, const ListInfo& list, RankTable& table) {
-  console.print("\n\xFE %.*s", static_cast<int>(list.progress.size()), list.progress.data());
+  console.printProgress("\n\xFE %.*s", static_cast<int>(list.progress.size()), list.progress.data());
   sortRankTable(table);
 
   // A name that does not fit its field cannot be created, like a bad path.
   FixedText<128> ansiName;
   FixedText<128> plainName;
-  if (!buildBulletinName(paths, settings, list.kind, ".ans", ansiName) ||
-      !buildBulletinName(paths, settings, list.kind, ".asc", plainName)) {
+  if (!bulletinPath(paths, settings, list.kind, ".ans", ansiName) ||
+      !bulletinPath(paths, settings, list.kind, ".asc", plainName)) {
     reportError(console, list);
     return false;
   }
@@ -52,7 +50,7 @@ bool writeListBulletins(Platform& platform, Console& console, const Settings& se
     return false;
   }
 
-  console.write("writing files");
+  console.writeProgress("writing files");
   BulletinPair pair{ansi.file(), plain.file()};
   writeBulletinHeader(pair, settings, list.title);
   for (int rank = 1; rank <= kShownRanks; ++rank) {

@@ -1,5 +1,7 @@
 #include "config/colours.h"
 
+#include <iterator>
+
 #include "platform/ascii.h"
 
 namespace kelno {
@@ -35,18 +37,38 @@ int findColour(const ColourName (&table)[N], std::string_view name) {
 
 }  // namespace
 
-void lookupForeground(std::string_view name, TextColour& colour) {
+std::optional<TextColour> findForeground(std::string_view name) {
   const int i = findColour(kForeground, name);
-  if (i < 0) return;
-  colour.code = kForeground[i].code;
-  colour.intensity = i > 7 ? 1 : 0;
+  if (i < 0) return std::nullopt;
+  return TextColour{kForeground[i].code, static_cast<int16_t>(i > 7 ? 1 : 0)};
+}
+
+std::optional<TextColour> findBackground(std::string_view name) {
+  const int i = findColour(kBackground, name);
+  if (i < 0) return std::nullopt;
+  return TextColour{kBackground[i].code, 0};
+}
+
+void lookupForeground(std::string_view name, TextColour& colour) {
+  if (const std::optional<TextColour> found = findForeground(name)) colour = *found;
 }
 
 void lookupBackground(std::string_view name, TextColour& colour) {
-  const int i = findColour(kBackground, name);
-  if (i < 0) return;
-  colour.code = kBackground[i].code;
-  colour.intensity = 0;
+  if (const std::optional<TextColour> found = findBackground(name)) colour = *found;
+}
+
+std::string_view foregroundName(const TextColour& colour) {
+  for (std::size_t i = 0; i < std::size(kForeground); ++i) {
+    if (kForeground[i].code == colour.code && (i > 7 ? 1 : 0) == colour.intensity) return kForeground[i].name;
+  }
+  return {};
+}
+
+std::string_view backgroundName(const TextColour& colour) {
+  for (const ColourName& entry : kBackground) {
+    if (entry.code == colour.code && colour.intensity == 0) return entry.name;
+  }
+  return {};
 }
 
 void parsePauseColours(std::string_view value, TextColour& prompt, TextColour& key) {

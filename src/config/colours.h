@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kelno {
@@ -25,6 +26,15 @@ inline constexpr int kBoxStyleCount = 5;
 // entry of which `name` is a case-insensitive prefix; unchanged when none is.
 void lookupForeground(std::string_view name, TextColour& colour);
 void lookupBackground(std::string_view name, TextColour& colour);
+
+// The colour that lookupForeground / lookupBackground would set, or none.
+std::optional<TextColour> findForeground(std::string_view name);
+std::optional<TextColour> findBackground(std::string_view name);
+
+// A colour's name as the file writes it ("lred"); empty for a code that no
+// name stands for.
+std::string_view foregroundName(const TextColour& colour);
+std::string_view backgroundName(const TextColour& colour);
 
 // The "Pause" value: the text before the first comma names the prompt
 // colour, the text after it the key colour (no comma: the key colour stays).

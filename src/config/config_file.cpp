@@ -1,10 +1,12 @@
 #include "config/config_file.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "config/colours.h"
+#include "config/config_slips.h"
 #include "platform/ascii.h"
 #include "platform/text_file.h"
 #include "rank/list_kind.h"
@@ -94,8 +96,8 @@ class ConfigParser {
       case ConfigOption::kSysop:
         if (!line.hasValue) return fault("\n\a\xFE KELNO abort - no Sysop name specified\n");
         if (value.size() > settings_.sysopName.kCapacity) {
-          console_.print("\n\a\xFE KELNO abort - Sysop name longer than %zu characters\n",
-                         settings_.sysopName.kCapacity);
+          console_.printFault("\n\a\xFE KELNO abort - Sysop name longer than %zu characters\n",
+                              settings_.sysopName.kCapacity);
           return Step::kStop;
         }
         settings_.sysopGiven = true;
@@ -138,13 +140,13 @@ class ConfigParser {
   // unrecognised keyword.
   ExitCode finish(ExitCode result) {
     if (!bbsGiven_) {
-      console_.write(kNoBbsMessage);
+      console_.writeFault(kNoBbsMessage);
       return ExitCode::kConfigFault;
     }
     bool anyList = false;
     for (const bool enabled : settings_.listEnabled) anyList = anyList || enabled;
     if (!anyList) {
-      console_.write("\n\a\xFE KELNO abort - no output file specified\n");
+      console_.writeFault("\n\a\xFE KELNO abort - no output file specified\n");
       return ExitCode::kConfigFault;
     }
     return result;
@@ -153,13 +155,13 @@ class ConfigParser {
  private:
   Step applyOutput(const ListInfo& list, const ConfigLine& line) {
     if (!line.hasValue) {
-      console_.print("\n\a\xFE %.*s\n", static_cast<int>(list.missingValue.size()), list.missingValue.data());
+      console_.printFault("\n\a\xFE %.*s\n", static_cast<int>(list.missingValue.size()), list.missingValue.data());
       return Step::kStop;
     }
     const std::string_view name = line.value;
     auto& outputName = settings_.outputName[listIndex(list.kind)];
     if (name.size() > outputName.kCapacity) {
-      console_.print("\n\a\xFE KELNO abort - %.*s file name longer than %zu characters\n",
+      console_.printFault("\n\a\xFE KELNO abort - %.*s file name longer than %zu characters\n",
                      static_cast<int>(list.keyword.size()), list.keyword.data(), outputName.kCapacity);
       return Step::kStop;
     }
@@ -173,7 +175,7 @@ class ConfigParser {
   }
 
   Step fault(const char* message) {
-    console_.write(message);
+    console_.writeFault(message);
     return Step::kStop;
   }
 
@@ -186,32 +188,59 @@ class ConfigParser {
   bool bbsGiven_ = false;
 };
 
+void noteDecoding(const TextDecoding& decoding, ConfigNotes& notes) {
+  notes.readAsUtf8 = decoding.utf8;
+  for (const UnmappedCharacter& c : decoding.unmapped) {
+    char text[96];
+    if (c.notUtf8) {
+      std::snprintf(text, sizeof(text), "byte 0x%02X is not UTF-8: it is read as '?'",
+                    static_cast<unsigned>(c.codePoint));
+    } else {
+      std::snprintf(text, sizeof(text), "U+%04X has no CP437 form: it is read as '?'",
+                    static_cast<unsigned>(c.codePoint));
+    }
+    notes.add(c.line, text);
+  }
+}
+
 }  // namespace
 
 ExitCode parseConfigFile(Platform& platform, Console& console, std::string_view path, bool lastCallPathFits,
-                         Settings& settings) {
+                         Settings& settings, ConfigNotes* notes) {
   std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
   if (!file) {
-    console.write("\n\n\a\a\xFE KELNO abort - no cfg file");
+    console.writeFault("\n\n\a\a\xFE KELNO abort - no cfg file");
     return ExitCode::kConfigFault;
   }
-  auto reader = std::make_unique<TextReader>(std::move(file));
+  TextDecoding decoding;
+  std::unique_ptr<TextReader> reader = openCp437Text(std::move(file), &decoding);
+  if (notes) noteDecoding(decoding, *notes);
   ConfigParser parser(console, lastCallPathFits, settings);
   ExitCode result = ExitCode::kDone;
   std::string line;
+  int lineNumber = 0;
+  bool continued = false;  // the piece before was the first part of a longer line
   // A read error ends the file like its end does.
   while (reader->readLine(line, kMaxLineChars)) {
+    const bool restOfLongLine = continued;
+    if (!restOfLongLine) ++lineNumber;
+    continued = line.back() != '\n' && line.size() == kMaxLineChars;
     ConfigLine parsed;
     if (!splitLine(line, parsed)) continue;
+    if (restOfLongLine && notes) {
+      notes->add(lineNumber, "the line is longer than 126 characters: from character 127 on it is read as a "
+                             "line of its own");
+    }
     const std::optional<ConfigKeyword> keyword = findKeyword(parsed.keyword);
     if (!keyword) {
-      console.print("\n\aKELNO abort - bad cfg option = %.*s", static_cast<int>(parsed.keyword.size()),
-                    parsed.keyword.data());
+      console.printFault("\n\aKELNO abort - bad cfg option = %.*s", static_cast<int>(parsed.keyword.size()),
+                         parsed.keyword.data());
       result = ExitCode::kConfigFault;
       break;
     }
     // A required value that is missing ends the parse without the end checks.
     if (parser.apply(*keyword, parsed) == Step::kStop) return ExitCode::kConfigFault;
+    if (notes) noteConfigSlips(*keyword, parsed.hasValue, parsed.value, settings, lineNumber, *notes);
   }
   reader.reset();
   return parser.finish(result);

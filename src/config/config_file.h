@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "config/config_notes.h"
 #include "config/settings.h"
 #include "platform/console.h"
 #include "platform/exit_code.h"
@@ -40,9 +41,10 @@ struct ConfigKeyword {
 // with currentDrive set and outputDrive 0. Returns kDone when parsed and
 // complete, kConfigFault after a reported fault or when the file cannot be
 // opened (also reported). A LastTen line is a fault unless the LASTCALL.BBS
-// path fits its field (`lastCallPathFits`).
+// path fits its field (`lastCallPathFits`). `notes`, when given, collects
+// the slips of the lines read (line numbers from 1); it changes nothing else.
 ExitCode parseConfigFile(Platform& platform, Console& console, std::string_view path, bool lastCallPathFits,
-                         Settings& settings);
+                         Settings& settings, ConfigNotes* notes = nullptr);
 
 // The keyword equal to `word` ignoring ASCII case (whole words only), or none.
 std::optional<ConfigKeyword> findKeyword(std::string_view word);

@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include <iterator>
+
 namespace kelno {
 
 namespace {
@@ -37,6 +39,14 @@ char32_t cp437ToUnicode(unsigned char byte) {
   if (byte == 0x7F) return 0x2302;
   if (byte < 0x80) return byte;
   return kHigh[byte - 0x80];
+}
+
+std::optional<unsigned char> unicodeToCp437(char32_t cp) {
+  if (cp < 0x80) return static_cast<unsigned char>(cp);
+  for (std::size_t i = 0; i < std::size(kHigh); ++i) {
+    if (kHigh[i] == cp) return static_cast<unsigned char>(0x80 + i);
+  }
+  return std::nullopt;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {

@@ -7,7 +7,7 @@ namespace kelno {
 void abortRun(Console& console, ExitCode code, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  console.vprint(format, args);
+  console.vprintFault(format, args);
   va_end(args);
   throw RunAbort{code};
 }

@@ -61,7 +61,11 @@ CalendarFields fieldsOf(int64_t seconds) {
 
 }  // namespace
 
-TimeZoneRule parseTimeZone(const std::optional<std::string>& tz) {
+TimeZoneRule parseTimeZone(const std::optional<std::string>& tz, bool* valid) {
+  // Every early return is the fallback; only the end of the rule is valid.
+  bool ignored = false;
+  if (!valid) valid = &ignored;
+  *valid = false;
   const TimeZoneRule fallback;
   if (!tz) return fallback;
   const std::string_view t(*tz);
@@ -87,7 +91,14 @@ TimeZoneRule parseTimeZone(const std::optional<std::string>& tz) {
   // The summer name: the first letter after the number, with two more behind it.
   while (i < t.size() && !isAlpha(t[i])) ++i;
   if (i + 2 < t.size() && isAlpha(t[i + 1]) && isAlpha(t[i + 2])) zone.daylight = true;
+  *valid = true;
   return zone;
+}
+
+bool timeZoneIsValid(const std::optional<std::string>& tz) {
+  bool valid = false;
+  parseTimeZone(tz, &valid);
+  return valid;
 }
 
 bool inDaylightSaving(int year, int month, int day, int hour) {

@@ -18,8 +18,12 @@ struct TimeZoneRule {
 };
 
 // Parses a TZ text. Missing or malformed (an offset of more than 24 hours
-// either way included): 5 hours west with daylight saving.
-TimeZoneRule parseTimeZone(const std::optional<std::string>& tz);
+// either way included): 5 hours west with daylight saving. `valid`, when
+// given, is set to whether the text was read (false for the fallback).
+TimeZoneRule parseTimeZone(const std::optional<std::string>& tz, bool* valid = nullptr);
+
+// Whether `tz` is set and parseTimeZone reads it rather than falling back.
+bool timeZoneIsValid(const std::optional<std::string>& tz);
 
 // A date of the proleptic Gregorian calendar.
 struct CivilDate {

@@ -37,6 +37,26 @@ struct FileStatus {
 // kept apart from "Failed" (it exists but cannot be used) all the way up.
 enum class FileError { kNone, kMissing, kFailed };
 
+// What stands at a path on the host, for the check's report.
+enum class PathState {
+  kRegular,     // a plain file
+  kDirectory,
+  kOther,       // a FIFO, device or socket
+  kMissing,     // nothing
+  kUnreadable,  // a plain file that cannot be opened for reading
+  kNoHostPath,  // the path names a drive that is not mapped, or no DOS path
+};
+
+struct PathDescription {
+  std::string hostPath;  // empty for kNoHostPath
+  PathState state = PathState::kNoHostPath;
+  uint64_t size = 0;  // of a plain file
+  // The DOS path's own text taken as a host path (backslashes as slashes),
+  // when it names an existing entry that hostPath is not: a host path given
+  // where the program expects a DOS one.
+  std::string hostLookalike;
+};
+
 class ReadFile {
  public:
   virtual ~ReadFile() = default;
@@ -109,6 +129,10 @@ class Platform {
   // Pushes the entries of the directory that holds `path` (a rename into
   // it) to the disk; false on failure.
   virtual bool syncDirectoryOf(std::string_view path) = 0;
+
+  // The host path of a DOS path and what stands there. Opens nothing but a
+  // plain file (to see whether it can be read) and never blocks.
+  virtual PathDescription describePath(std::string_view path) = 0;
 };
 
 }  // namespace kelno

@@ -503,4 +503,32 @@ bool PosixPlatform::syncDirectoryOf(std::string_view path) {
   return host && syncHostDirectory(hostDirectoryPart(*host));
 }
 
+PathDescription PosixPlatform::describePath(std::string_view path) {
+  PathDescription out;
+  const std::optional<std::string> host = hostPath(path);
+  if (host) {
+    out.hostPath = *host;
+    struct stat st {};
+    if (stat(host->c_str(), &st) != 0) {
+      out.state = errorKind(errno) == FileError::kMissing ? PathState::kMissing : PathState::kUnreadable;
+    } else if (S_ISDIR(st.st_mode)) {
+      out.state = PathState::kDirectory;
+    } else if (!S_ISREG(st.st_mode)) {
+      out.state = PathState::kOther;  // not opened: a FIFO would block
+    } else {
+      out.size = static_cast<uint64_t>(st.st_size);
+      const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      out.state = fd >= 0 ? PathState::kRegular : PathState::kUnreadable;
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  if (!path.empty() && path[0] == '/') {
+    std::string literal(path);
+    for (char& c : literal) c = c == '\\' ? '/' : c;
+    struct stat st {};
+    if (literal != out.hostPath && stat(literal.c_str(), &st) == 0) out.hostLookalike = std::move(literal);
+  }
+  return out;
+}
+
 }  // namespace kelno

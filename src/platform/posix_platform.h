@@ -39,6 +39,7 @@ class PosixPlatform : public Platform {
   bool replaceFile(std::string_view from, std::string_view to) override;
   bool removeFile(std::string_view path) override;
   bool syncDirectoryOf(std::string_view path) override;
+  PathDescription describePath(std::string_view path) override;
 
   // The host directory that drive `letter` (upper case) stands for, if any.
   std::optional<std::string> driveRoot(char letter);

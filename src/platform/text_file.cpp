@@ -1,6 +1,10 @@
 #include "platform/text_file.h"
 
 #include <cstring>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace kelno {
 
@@ -44,12 +48,18 @@ std::unique_ptr<WriteFile> textFileOver(std::unique_ptr<WriteFile> file) {
   return std::make_unique<TextWriteFile>(std::move(file));
 }
 
-TextReader::TextReader(std::unique_ptr<ReadFile> file)
-    : file_(std::move(file)), buffer_(new char[kTextBlock]) {}
+TextReader::TextReader(std::unique_ptr<ReadFile> file) : file_(std::move(file)) {}
+
+TextReader::TextReader(std::string bytes, std::unique_ptr<ReadFile> file)
+    : file_(std::move(file)), buffer_(std::move(bytes)), end_(buffer_.size()) {}
 
 bool TextReader::fill() {
-  if (finished_) return false;
-  const long long n = file_->read(buffer_.get(), kTextBlock);
+  if (finished_ || !file_) {
+    finished_ = true;
+    return false;
+  }
+  buffer_.resize(kTextBlock);
+  const long long n = file_->read(buffer_.data(), kTextBlock);
   if (n <= 0) {
     finished_ = true;
     return false;
@@ -74,6 +84,76 @@ bool TextReader::readLine(std::string& line, std::size_t maxChars) {
     if (c == '\n') break;
   }
   return !line.empty();
+}
+
+namespace {
+
+// Whether the text is taken as UTF-8 (see openCp437Text).
+bool readAsUtf8(std::string_view text) {
+  if (text.starts_with(kUtf8ByteOrderMark)) return true;
+  bool multiByte = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::optional<Utf8Character> c = decodeUtf8(text.substr(i));
+    if (!c) return false;
+    multiByte = multiByte || c->length > 1;
+    i += c->length;
+  }
+  return multiByte;
+}
+
+std::string utf8ToCp437(std::string_view text, std::vector<UnmappedCharacter>& unmapped) {
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+  std::string out;
+  out.reserve(text.size());
+  int line = 1;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::optional<Utf8Character> c = decodeUtf8(text.substr(i));
+    if (!c) {
+      // Only a file with a byte-order mark gets here with a byte that is not UTF-8.
+      unmapped.push_back(UnmappedCharacter{line, static_cast<unsigned char>(text[i]), true});
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    if (const std::optional<unsigned char> byte = unicodeToCp437(c->codePoint)) {
+      out.push_back(static_cast<char>(*byte));
+    } else {
+      unmapped.push_back(UnmappedCharacter{line, c->codePoint, false});
+      out.push_back('?');
+    }
+    if (c->codePoint == '\n') ++line;
+    i += c->length;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<TextReader> openCp437Text(std::unique_ptr<ReadFile> file, TextDecoding* decoding) {
+  TextDecoding ignored;
+  if (!decoding) decoding = &ignored;
+  *decoding = TextDecoding{};
+  // Read ahead as TextReader would, block by block: an error ends the file.
+  std::string head;
+  bool whole = false;
+  while (head.size() <= kMaxUtf8TextBytes) {
+    const std::size_t had = head.size();
+    head.resize(had + kTextBlock);
+    const long long n = file->read(head.data() + had, kTextBlock);
+    head.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    if (n <= 0) {
+      whole = true;
+      break;
+    }
+  }
+  if (!whole) return std::make_unique<TextReader>(std::move(head), std::move(file));
+  file.reset();
+  const std::string_view text = std::string_view(head).substr(0, head.find('\x1A'));
+  if (!readAsUtf8(text)) return std::make_unique<TextReader>(std::move(head), nullptr);
+  decoding->utf8 = true;
+  return std::make_unique<TextReader>(utf8ToCp437(text, decoding->unmapped), nullptr);
 }
 
 }  // namespace kelno

@@ -1,16 +1,18 @@
 #include "run/run.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bbsdata/bbs_setup.h"
 #include "bbsdata/file_scan.h"
 #include "bbsdata/history.h"
+#include "bbsdata/history_lock.h"
 #include "bbsdata/user_scan.h"
 #include "bulletin/list_bulletins.h"
 #include "config/config_file.h"
 #include "platform/fixed_text.h"
-#include "bbsdata/history_lock.h"
+#include "run/check_report.h"
 
 namespace kelno {
 
@@ -20,6 +22,22 @@ constexpr const char* kUsageBody =
     " - Top Ten bulletins for the BBS\n"
     "\n"
     "usage: kelno [CONFIGFILE]\n"
+    "       kelno [-q] [--check] [--] [CONFIGFILE]\n"
+    "\n"
+    "Options:\n"
+    "  -q, --quiet     print nothing but faults and warnings, each on a line of\n"
+    "                  its own (a run from cron then mails only when something\n"
+    "                  is wrong); the files written and the exit code stay the same\n"
+    "  -h, --help      show this text\n"
+    "  --version       show the version\n"
+    "  --              end of the options (for a CONFIGFILE that starts with -)\n"
+    "\n"
+    "Troubleshooting:\n"
+    "  --check         do everything a run does up to writing, and write nothing:\n"
+    "                  report every file a run reads or writes (its DOS path, the\n"
+    "                  host path it becomes, whether it is there), the drive map\n"
+    "                  and the configuration lines the run takes otherwise than\n"
+    "                  meant; ends with the code a run would end with\n"
     "\n"
     "Reads CONFIG.RA, USERS.BBS, LASTCALL.BBS, FILES.RA and the file-area\n"
     "headers, and writes the enabled Top Ten lists as .ans and .asc bulletins.\n"
@@ -36,63 +54,105 @@ constexpr const char* kUsageBody =
     "Exit codes:\n"
     "  0  done\n"
     "  1  configuration fault, less than 4 K free on the output drive,\n"
-    "     kelno.dat that cannot be read or saved, or another run active\n"
+    "     kelno.dat that cannot be read or saved, another run active,\n"
+    "     or an unknown option\n"
     "  2  done, but at least one bulletin could not be written\n"
     "  5  a BBS file cannot be opened or read\n";
 
-constexpr uint64_t kMinFreeKilobytes = 4;
-
-// Everything the run keeps for its whole life, zero when it starts.
-struct RunState {
-  FixedText<128> configFileName;
-  Settings settings;
-  BbsPaths paths;
-  ListTables tables{};
+// What the command line asks for. Options come before the configuration
+// file name; what follows the name is ignored.
+struct Options {
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+  bool check = false;
+  std::string_view unknown;                   // the first option not in kOptions
+  std::optional<std::string_view> configFile;  // none: the default name
 };
 
-// The output drive must have 4 K free. A lower-case letter is taken as its
-// upper-case drive; a letter that names no drive fails the check.
+enum class OptionFlag { kQuiet, kHelp, kVersion, kCheck, kEndOfOptions };
+
+struct OptionName {
+  std::string_view name;
+  OptionFlag flag;
+};
+
+constexpr OptionName kOptions[] = {
+    {"-q", OptionFlag::kQuiet},     {"--quiet", OptionFlag::kQuiet},     {"-h", OptionFlag::kHelp},
+    {"--help", OptionFlag::kHelp},  {"--version", OptionFlag::kVersion}, {"--check", OptionFlag::kCheck},
+    {"--", OptionFlag::kEndOfOptions},
+};
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options options;
+  std::size_t i = 0;
+  bool endOfOptions = false;
+  for (; i < args.size() && !endOfOptions && args[i].starts_with('-'); ++i) {
+    const OptionName* match = nullptr;
+    for (const OptionName& option : kOptions) {
+      if (option.name == args[i]) match = &option;
+    }
+    if (!match) {
+      options.unknown = args[i];
+      return options;
+    }
+    switch (match->flag) {
+      case OptionFlag::kQuiet: options.quiet = true; break;
+      case OptionFlag::kHelp: options.help = true; break;
+      case OptionFlag::kVersion: options.version = true; break;
+      case OptionFlag::kCheck: options.check = true; break;
+      case OptionFlag::kEndOfOptions: endOfOptions = true; break;
+    }
+  }
+  if (i < args.size()) options.configFile = args[i];
+  return options;
+}
+
+// Ends the run with kConfigFault unless the output drive has 4 K free. A
+// letter that names no drive fails the check.
 void checkFreeSpace(Platform& platform, Console& console, const Settings& settings) {
-  char letter = settings.outputDrive;
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  const int drive = static_cast<unsigned char>(letter) - 'A' + 1;  // 1 = A
-  const std::optional<uint64_t> freeSpaceK = platform.freeKilobytes(drive);
+  const std::optional<uint64_t> freeSpaceK = platform.freeKilobytes(outputDriveNumber(settings));
   if (!freeSpaceK || *freeSpaceK < kMinFreeKilobytes) {
     abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - insufficient disk space drive %c",
              settings.outputDrive);
   }
 }
 
-ExitCode run(Platform& platform, Console& console, const std::vector<std::string>& args, RunState& state) {
+ExitCode runSteps(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
+                  ConfigNotes* notes) {
   Settings& settings = state.settings;
   settings.outputDrive = 0;
-  platform.clearScreen();
-  console.write(kBanner);
+  console.clearScreen();
+  console.writeProgress(kBanner);
   // Before anything is read: the history and the bulletins are one run's.
   lockHistoryDirectory(platform, console);
 
-  const std::string_view name = args.empty() ? std::string_view("KELNO.CFG") : std::string_view(args[0]);
-  if (!state.configFileName.assign(name)) {
+  if (!state.configFileName.assign(configFileName)) {
     abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cfg file name longer than %zu characters\n",
              state.configFileName.kCapacity);
   }
   settings.currentDrive = static_cast<char>('A' + platform.currentDrive());
 
   readBbsSetup(platform, console, state.paths);
+  state.stage = RunStage::kSetupRead;
   const ExitCode parsed = parseConfigFile(platform, console, state.configFileName.view(),
-                                          state.paths.lastCallPathFits(), settings);
-  if (parsed != ExitCode::kDone) return parsed;
+                                          state.paths.lastCallPathFits(), settings, notes);
+  if (parsed != ExitCode::kDone) throw RunAbort{parsed};
+  state.stage = RunStage::kConfigRead;
   checkFreeSpace(platform, console, settings);
+  state.stage = RunStage::kSpaceChecked;
 
   scanUserFile(platform, console, settings, state.paths, state.tables);
   if (settings.enabled(ListKind::kFiles)) {
     scanFileAreas(platform, console, settings, state.paths, tableOf(state.tables, ListKind::kFiles));
   }
+  state.stage = RunStage::kScanned;
   const TimeZoneRule zone = parseTimeZone(platform.environment("TZ"));
   const bool allWritten = generateLists(platform, console, settings, state.paths, zone, state.tables);
 
   // The run reached its end; a list whose bulletins failed was reported.
-  console.write("\n\nKELNO done.\n");
+  console.writeProgress("\n\nKELNO done.\n");
+  state.stage = RunStage::kFinished;
   return allWritten ? ExitCode::kDone : ExitCode::kBulletinFault;
 }
 
@@ -118,27 +178,45 @@ bool generateLists(Platform& platform, Console& console, const Settings& setting
   return allWritten;
 }
 
+ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
+                  ConfigNotes* notes) {
+  try {
+    return runSteps(platform, console, configFileName, state, notes);
+  } catch (const RunAbort& abort) {
+    return abort.code;
+  }
+}
+
+int outputDriveNumber(const Settings& settings) {
+  char letter = settings.outputDrive;
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  return static_cast<unsigned char>(letter) - 'A' + 1;
+}
+
 ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
-  Console console(platform);
-  if (!args.empty() && args[0] == "--help") {
-    console.write(kBanner);
-    console.write(kUsageBody);
+  const Options options = parseOptions(args);
+  Console console(platform, options.quiet);
+  if (!options.unknown.empty()) {
+    std::string hint("kelno: unknown option ");
+    hint.append(options.unknown).append(" (try kelno --help)\n");
+    console.writeOutput(hint);
+    return finish(platform, ExitCode::kConfigFault);
+  }
+  if (options.help) {
+    console.writeOutput(kBanner);
+    console.writeOutput(kUsageBody);
     return finish(platform, ExitCode::kDone);
   }
-  if (!args.empty() && args[0] == "--version") {
-    console.write(kBanner);
-    console.write("\n");
+  if (options.version) {
+    console.writeOutput(kBanner);
+    console.writeOutput("\n");
     return finish(platform, ExitCode::kDone);
   }
+  const std::string_view configFileName = options.configFile.value_or(kDefaultConfigFileName);
+  if (options.check) return finish(platform, checkBoard(platform, console, configFileName));
   // The state is large (eight tables, the paths, the settings): keep it off the stack.
   auto state = std::make_unique<RunState>();
-  ExitCode code;
-  try {
-    code = run(platform, console, args, *state);
-  } catch (const RunAbort& abort) {
-    code = abort.code;
-  }
-  return finish(platform, code);
+  return finish(platform, runBoard(platform, console, configFileName, *state, nullptr));
 }
 
 }  // namespace kelno

@@ -504,5 +504,35 @@ TEST(ConfigFileOutputDrive, ColonInSecondPlace) {
   }
 }
 
+// A file from a Linux editor reads as the same CP437 text a DOS editor saves.
+TEST(ConfigFileUtf8, ReadsAsItsCp437Text) {
+  std::string accents;  // 35 times é in UTF-8
+  for (int i = 0; i < 35; ++i) accents += "\xC3\xA9";
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string bbsName;
+    std::string sysop;
+  } cases[] = {
+      {"byte-order mark on the first keyword", "\xEF\xBB\xBF" "BBS Board\nCalls top\n", "Board", ""},
+      {"UTF-8 without a mark", "BBS BBS Caf\xC3\xA9 Z\xC3\xBCrich\nSysop J\xC3\xBCrgen\nCalls top\n",
+       "BBS Caf\x82 Z\x81rich", "J\x81rgen"},
+      {"CP437 as before", "BBS BBS Caf\x82 Z\x81rich\nSysop J\x81rgen\nCalls top\n", "BBS Caf\x82 Z\x81rich",
+       "J\x81rgen"},
+      {"no CP437 form", "BBS 5 \xE2\x82\xAC\nCalls top\n", "5 ?", ""},
+      // 35 two-byte characters are 35 characters: the name fits.
+      {"Sysop of 35 accented letters", "BBS b\nSysop " + accents + "\nCalls top\n", "b",
+       std::string(35, '\x82')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ConfigRun run = parseText(c.text);
+    EXPECT_EQ(ExitCode::kDone, run.result);
+    EXPECT_BYTES("", run.console);
+    EXPECT_BYTES(c.bbsName, run.settings.bbsName.view());
+    EXPECT_BYTES(c.sysop, run.settings.sysopName.view());
+  }
+}
+
 }  // namespace
 }  // namespace kelno

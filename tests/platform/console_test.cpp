@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <functional>
 #include <string>
 
 #include "support/test_support.h"
@@ -13,17 +14,51 @@ namespace {
 using test::FakePlatform;
 using test::TempDir;
 
+TEST(Console, QuietDropsProgressAndEndsFaultsAndWarningsWithALineFeed) {
+  const std::string longName(600, 'n');  // past the formatter's small buffer
+  struct Case {
+    const char* label;
+    std::function<void(Console&)> say;
+    std::string loud;
+    std::string quiet;
+  } cases[] = {
+      {"progress", [](Console& c) { c.writeProgress("\n\xFE KELNO reading X..."); }, "\n\xFE KELNO reading X...", ""},
+      {"printed progress", [](Console& c) { c.printProgress("#%d\r", 7); }, "#7\r", ""},
+      {"fault", [](Console& c) { c.writeFault("\n\a\xFE KELNO abort - x"); }, "\n\a\xFE KELNO abort - x",
+       "\n\a\xFE KELNO abort - x\n"},
+      {"printed fault, long", [&](Console& c) { c.printFault("\n%s", longName.c_str()); }, "\n" + longName,
+       "\n" + longName + "\n"},
+      {"a fault that ends in a line feed gets one more", [](Console& c) { c.writeFault("end\n"); }, "end\n",
+       "end\n\n"},
+      {"warnings", [](Console& c) { c.printWarning("\n\xFE %s", "w1"); c.writeWarning("\n\xFE w2"); },
+       "\n\xFE w1\n\xFE w2", "\n\xFE w1\n\n\xFE w2\n"},
+      {"output", [](Console& c) { c.writeOutput("help\n"); }, "help\n", "help\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const bool quiet : {false, true}) {
+      TempDir dir;
+      FakePlatform platform(dir.path());
+      Console console(platform, quiet);
+      c.say(console);
+      console.clearScreen();
+      EXPECT_BYTES(quiet ? c.quiet : c.loud, platform.console());
+      EXPECT_EQ(quiet ? 0 : 1, platform.clears());
+    }
+  }
+}
+
 void printThroughVprint(Console& console, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void printThroughVprint(Console& console, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  console.vprint(format, args);
+  console.vprintFault(format, args);
   va_end(args);
 }
 
 // Messages below, at and past the 512-byte first buffer, with the console's
-// own framing bytes: print and vprint give exactly the formatted bytes.
-TEST(Console, PrintAndVprintWriteExactlyTheFormattedBytes) {
+// own framing bytes: the printf forms give exactly the formatted bytes.
+TEST(Console, PrintedMessagesAreExactlyTheFormattedBytes) {
   struct Case {
     const char* label;
     std::string path;  // the %s of the message
@@ -42,7 +77,7 @@ TEST(Console, PrintAndVprintWriteExactlyTheFormattedBytes) {
     TempDir dir;
     FakePlatform platform(dir.path());
     Console console(platform);
-    console.print("\n\a\xFE KELNO open %s #%d\r\n", c.path.c_str(), 7);
+    console.printProgress("\n\a\xFE KELNO open %s #%d\r\n", c.path.c_str(), 7);
     EXPECT_BYTES(expected, platform.console());
     platform.clearConsole();
     printThroughVprint(console, "\n\a\xFE KELNO open %s #%d\r\n", c.path.c_str(), 7);
@@ -54,8 +89,8 @@ TEST(Console, NulBytesGoOutAsTheyAre) {
   TempDir dir;
   FakePlatform platform(dir.path());
   Console console(platform);
-  console.write(std::string("a\0b", 3));
-  console.print("%c|%s", '\0', std::string(600, 'z').c_str());  // a NUL from %c, in the long form
+  console.writeProgress(std::string("a\0b", 3));
+  console.printFault("%c|%s", '\0', std::string(600, 'z').c_str());  // a NUL from %c, in the long form
   EXPECT_BYTES(std::string("a\0b", 3) + std::string(1, '\0') + "|" + std::string(600, 'z'), platform.console());
 }
 

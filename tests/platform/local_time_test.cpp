@@ -70,6 +70,24 @@ TEST(ParseTimeZone, ReadsHoursWestAndTheSummerName) {
   }
 }
 
+TEST(ParseTimeZone, TellsATextItReadsFromOneItFallsBackFor) {
+  struct Case {
+    std::optional<std::string> tz;
+    bool valid;
+  } cases[] = {
+      {"EST5EDT", true},        {"GMT0", true},          {"CET-1CEST", true}, {"EST5 EDT", true},
+      {std::nullopt, false},    {"Europe/Berlin", false}, {":Europe/Berlin", false}, {"UTC", false},
+      {"", false},              {"E5T5", false},         {"EST-EDT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tz.value_or("<unset>"));
+    EXPECT_EQ(c.valid, timeZoneIsValid(c.tz));
+    bool valid = !c.valid;
+    parseTimeZone(c.tz, &valid);
+    EXPECT_EQ(c.valid, valid);
+  }
+}
+
 TEST(DaylightSaving, ChangesOnTheRightSundaysAtTwo) {
   struct Case {
     const char* label;

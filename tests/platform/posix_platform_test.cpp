@@ -248,5 +248,57 @@ TEST_F(PlatformFiles, ModificationTimeIsHostLocalTime) {
   EXPECT_EQ(50, st.modified.minute);
 }
 
+TEST_F(PlatformFiles, DescribesWhereADosPathLeadsAndWhatIsThere) {
+  dir.write("drive_d/BBS/users.bbs", std::string(2032, 'u'));
+  dir.write("cwd/locked.cfg", "x");
+  mkfifo(dir.file("drive_d/BBS/LASTCALL.BBS").c_str(), 0600);
+  const bool root = geteuid() == 0;  // root reads everything
+  chmod(dir.file("cwd/locked.cfg").c_str(), 0);
+  const std::string d = dir.file("drive_d");
+  struct Case {
+    const char* dosPath;
+    std::string host;
+    PathState state;
+    uint64_t size;
+  } cases[] = {
+      {"D:\\BBS\\USERS.BBS", d + "/BBS/users.bbs", PathState::kRegular, 2032},
+      {"D:\\BBS", d + "/BBS", PathState::kDirectory, 0},
+      {"D:\\BBS\\LASTCALL.BBS", d + "/BBS/LASTCALL.BBS", PathState::kOther, 0},  // a FIFO: never opened
+      {"D:\\BBS\\FILES.RA", d + "/BBS/FILES.RA", PathState::kMissing, 0},
+      {"D:\\BBS\\USERS.BBS\\X", d + "/BBS/users.bbs/X", PathState::kMissing, 0},
+      {"locked.cfg", dir.file("cwd") + "/locked.cfg", root ? PathState::kRegular : PathState::kUnreadable, 1},
+      {"E:\\X", "", PathState::kNoHostPath, 0},
+      {"D:\\A:B", "", PathState::kNoHostPath, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dosPath);
+    const PathDescription got = platform.describePath(c.dosPath);
+    EXPECT_EQ(c.host, got.hostPath);
+    EXPECT_EQ(static_cast<int>(c.state), static_cast<int>(got.state));
+    EXPECT_EQ(c.size, got.size);
+    EXPECT_EQ("", got.hostLookalike);
+  }
+}
+
+TEST_F(PlatformFiles, NamesTheHostFileThatAHostPathWasMeantFor) {
+  // KELNO_DRIVE_C is the BBS's own tree; a host path on the command line
+  // becomes a path inside it.
+  platform.setEnv("KELNO_DRIVE_C", dir.file("cwd"));
+  dir.write("drive_d/BBS/CONFIG.RA", "x");
+  const std::string host = dir.file("drive_d/BBS/CONFIG.RA");
+  const std::string raStyle = dir.file("drive_d/BBS") + "\\CONFIG.RA";
+  for (const std::string& text : {host, raStyle}) {
+    SCOPED_TRACE(text);
+    const PathDescription got = platform.describePath(text);
+    EXPECT_EQ(dir.file("cwd") + host, got.hostPath);
+    EXPECT_EQ(PathState::kMissing, got.state);
+    EXPECT_EQ(host, got.hostLookalike);
+  }
+  // Where the host path is also what the DOS path becomes, it is no look-alike.
+  platform.unsetEnv("KELNO_DRIVE_C");
+  EXPECT_EQ("", platform.describePath(host).hostLookalike);
+  EXPECT_EQ(PathState::kRegular, platform.describePath(host).state);
+}
+
 }  // namespace
 }  // namespace kelno

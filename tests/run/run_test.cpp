@@ -250,5 +250,14 @@ TEST_F(Run, AFaultInAScanWritesNoBulletinAndLeavesTheHistory) {
   EXPECT_EQ(std::string(440, 'h'), bbs.dir.read("kelno.dat").value_or(""));
 }
 
+TEST_F(Run, ConfigurationFromALinuxEditorGivesCp437Bulletins) {
+  bbs.writeSetup();
+  bbs.writeUsers({});
+  bbs.writeConfig("\xEF\xBB\xBF" "BBS BBS Caf\xC3\xA9 Z\xC3\xBCrich\nCalls TOPCALL\n");
+  ASSERT_EQ(0, bbs.run());
+  EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find(" BBS Caf\x82 Z\x81rich "));
+  EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.ans").find(" BBS Caf\x82 Z\x81rich "));
+}
+
 }  // namespace
 }  // namespace kelno

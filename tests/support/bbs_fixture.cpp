@@ -90,6 +90,27 @@ void BbsFixture::writeHeader(unsigned area, const std::vector<FileSpec>& files) 
   dir.write(name, headerFile(files));
 }
 
+void BbsFixture::writeSmallBoard() {
+  writeSetup();
+  writeConfig(kEveryListConfig);
+  UserSpec ann, bob, sam;
+  ann.name = "Ann Able";
+  ann.calls = 3;
+  ann.kbDownloaded = 120;
+  ann.messagesPosted = 4;
+  bob.name = "Bob Baker";
+  bob.calls = 5;
+  bob.kbUploaded = 300;
+  bob.filesUploaded = 2;
+  sam.name = "Sam Sysop";
+  sam.calls = 90;
+  writeUsers({ann, bob, sam});
+  writeCallers({{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "10:45", 0}});
+  writeAreas({"Uploads", "", "Games"});
+  writeHeader(1, {{"GAME.ZIP", 4, 0}});
+  writeHeader(3, {{"DOOM.ZIP", 9, 0}});
+}
+
 int BbsFixture::run(const std::vector<std::string>& args) {
   platform.clearConsole();
   return static_cast<int>(runKelno(platform, args));  // the number the process ends with

@@ -61,6 +61,13 @@ class BbsFixture {
   static std::string areasFile(const std::vector<std::string>& names);
   static std::string headerFile(const std::vector<FileSpec>& files);
 
+  // A board with something in every list: CONFIG.RA, KELNO.CFG
+  // (kEveryListConfig), two users, two callers, areas 1 and 3 with a file each.
+  void writeSmallBoard();
+  static constexpr const char* kEveryListConfig =
+      "BBS Small Board\nSysop Sam Sysop\nDownloadsK TOPDLK\nDownloadsF TOPDLF\nUploadsK TOPULK\n"
+      "UploadsF TOPULF\nCalls TOPCALL\nPosters TOPPOST\nLastTen LASTTEN\nFiles TOPFILES\n";
+
   int run(const std::vector<std::string>& args = {});
   std::string bulletin(const std::string& name) const;  // from C:\BBS\TXT, empty if missing
 

@@ -70,6 +70,23 @@ void TempDir::setModified(std::string_view relative, int year, int month, int da
   utime(file(relative).c_str(), &times);
 }
 
+std::map<std::string, std::string> TempDir::snapshot() const {
+  std::map<std::string, std::string> tree;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string rel = fs::relative(it->path(), path_).generic_string();
+    if (it->is_directory()) {
+      tree[rel] = "<directory>";
+    } else if (it->is_regular_file()) {
+      tree[rel] = read(rel).value_or("<unreadable>");
+    } else {
+      tree[rel] = "<other>";
+    }
+  }
+  return tree;
+}
+
 std::optional<std::string> FakePlatform::environment(const char* name) {
   const auto it = env_.find(name);
   if (it == env_.end()) return std::nullopt;

@@ -36,6 +36,9 @@ class TempDir {
   bool exists(std::string_view relative) const;
   // Sets the file's modification time to the given host-local time.
   void setModified(std::string_view relative, int year, int month, int day, int hour, int minute) const;
+  // Every entry of the tree by relative path: a file's bytes, "<directory>"
+  // for a directory, "<other>" for anything else.
+  std::map<std::string, std::string> snapshot() const;
 
  private:
   std::string path_;

@@ -1,0 +1,273 @@
+#include "config/config_slips.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "config/colours.h"
+#include "platform/ascii.h"
+
+namespace kelno {
+
+namespace {
+
+// Besides the bytes below 0x20, no DOS name holds these: the blank, the
+// separators of paths, drives and command lines, the wildcards and the
+// redirections. Bytes from 0x80 up (CP437 letters) are allowed.
+constexpr std::string_view kDosForbidden = " \"*+,/:;<=>?[\\]|";
+
+constexpr std::size_t kBbsNameChars = 40;
+
+std::string quoted(std::string_view text) {
+  std::string out("\"");
+  out.append(text).append("\"");
+  return out;
+}
+
+// `Keyword "value"`, the start of most notes.
+std::string keywordAndValue(std::string_view keyword, std::string_view value) {
+  std::string out(keyword);
+  out.append(" ").append(quoted(value));
+  return out;
+}
+
+bool endsWithIgnoreCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && equalIgnoreCase(text.substr(text.size() - end.size()), end);
+}
+
+bool isRemark(std::string_view value) { return value.starts_with(';') || value.find(" ;") != std::string_view::npos; }
+
+// Whether parseDecimal finds digits in `value` (and does not take it as 0 for want of them).
+bool holdsNumber(std::string_view value) {
+  std::size_t i = 0;
+  while (i < value.size() && isDosSpace(static_cast<unsigned char>(value[i]))) ++i;
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
+  return i < value.size() && value[i] >= '0' && value[i] <= '9';
+}
+
+// Why DOS cannot open a file or directory named `part`, or empty. The last
+// part of an output name gets ".ans" added, so it may have no dot itself.
+std::string dosPartFault(std::string_view part, bool last) {
+  for (const char c : part) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == ' ') return "a blank is not allowed in a DOS name";
+    char text[48];
+    if (b < 0x20) {
+      std::snprintf(text, sizeof(text), "byte 0x%02X is not allowed in a DOS name", b);
+      return text;
+    }
+    if (kDosForbidden.find(c) != std::string_view::npos) {
+      std::snprintf(text, sizeof(text), "'%c' is not allowed in a DOS name", c);
+      return text;
+    }
+  }
+  if (!last && (part == "." || part == "..")) return {};
+  const std::size_t dot = part.find('.');
+  if (last && dot != std::string_view::npos) return "the program adds .ans, so the name has two extensions";
+  const std::string_view base = part.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : part.substr(dot + 1);
+  if (base.empty()) return "a DOS name needs a character before the dot";
+  if (base.size() > 8) return "a DOS name has at most 8 characters before the dot";
+  if (extension.find('.') != std::string_view::npos) return "a DOS name has at most one dot";
+  if (extension.size() > 3) return "a DOS name has at most 3 characters after the dot";
+  return {};
+}
+
+struct ColourUse {
+  std::string_view keyword;  // what the note starts with
+  std::string_view stays;    // "the frame stays"
+  bool background = false;
+};
+
+// The note on a colour name that sets nothing, or sets black for want of a name.
+void noteColour(const ColourUse& use, std::string_view name, const TextColour& kept, int line,
+                ConfigNotes& notes) {
+  const std::string start = keywordAndValue(use.keyword, name);
+  if (name.empty()) {
+    notes.add(line, start + ": an empty colour name is taken as black");
+    return;
+  }
+  const bool found = use.background ? findBackground(name).has_value() : findForeground(name).has_value();
+  if (found) return;
+  const std::string_view keptName = use.background ? backgroundName(kept) : foregroundName(kept);
+  std::string text = start;
+  if (use.background && findForeground(name) && findForeground(name)->intensity == 1) {
+    text.append(" is a bright colour, which a background cannot be");
+  } else {
+    text.append(" names no colour");
+    if (isDosSpace(static_cast<unsigned char>(name.back())) || isDosSpace(static_cast<unsigned char>(name[0]))) {
+      text.append(" (a blank is part of the name)");
+    }
+  }
+  text.append(": ").append(use.stays).append(" ").append(keptName);
+  notes.add(line, std::move(text));
+}
+
+void notePause(std::string_view value, const Settings& settings, int line, ConfigNotes& notes) {
+  const std::size_t comma = value.find(',');
+  noteColour({"Pause prompt colour", "the prompt stays"}, value.substr(0, comma), settings.pausePromptColour, line,
+             notes);
+  if (comma == std::string_view::npos) return;
+  const std::string_view key = value.substr(comma + 1);
+  if (!key.empty() && key[0] == ' ' && !findForeground(key)) {
+    notes.add(line, keywordAndValue("Pause", value) + ": the key colour " + quoted(key) +
+                        " starts with a blank, which is part of the name, and names no colour: the key stays " +
+                        std::string(foregroundName(settings.pauseKeyColour)) + " (write the two without a blank)");
+    return;
+  }
+  noteColour({"Pause key colour", "the key stays"}, key, settings.pauseKeyColour, line, notes);
+}
+
+void noteFlag(std::string_view keyword, std::string_view value, std::string_view effect, int line,
+              ConfigNotes& notes) {
+  if (value.empty()) return;
+  notes.add(line, keywordAndValue(keyword, value) + ": the keyword takes no value and is on whatever follows it: " +
+                      std::string(effect));
+}
+
+void noteOutputName(const ListInfo& list, std::string_view name, int line, ConfigNotes& notes) {
+  const std::string start = keywordAndValue(list.keyword, name);
+  if (isRemark(name)) {
+    notes.add(line, start + ": a ';' after a keyword is part of the value, not a remark: the bulletins are " +
+                        quoted(std::string(name) + ".ans") + " and " + quoted(std::string(name) + ".asc"));
+    return;
+  }
+  if (endsWithIgnoreCase(name, ".ans") || endsWithIgnoreCase(name, ".asc")) {
+    notes.add(line, start + ": the program adds .ans and .asc itself: the bulletins are " + std::string(name) +
+                        ".ans and " + std::string(name) + ".asc");
+    return;
+  }
+  if (name.size() >= 2 && name[1] == ':') {
+    notes.add(line, start + ": the name goes after the bulletin directory, where a drive letter makes a path DOS "
+                            "cannot open: the bulletins cannot be written (the drive only chooses where the free "
+                            "space is checked)");
+    return;
+  }
+  const std::string fault = dosBulletinNameFault(name);
+  if (!fault.empty()) {
+    notes.add(line, start + ": the BBS cannot open " + std::string(name) + ".ans under DOS (" + fault + ")");
+  }
+}
+
+void noteText(std::string_view keyword, std::string_view value, int line, ConfigNotes& notes) {
+  if (isRemark(value)) {
+    notes.add(line, keywordAndValue(keyword, value) + ": a ';' after a keyword is part of the value, not a remark");
+  }
+}
+
+void noteSysop(std::string_view value, int line, ConfigNotes& notes) {
+  noteText("Sysop", value, line, notes);
+  std::size_t end = value.size();
+  while (end > 0 && isDosSpace(static_cast<unsigned char>(value[end - 1]))) --end;
+  if (end == value.size()) return;
+  notes.add(line, keywordAndValue("Sysop", value) + ": the blank at the end is part of the name, so a user named " +
+                      quoted(value.substr(0, end)) + " is not left out of the lists");
+}
+
+void noteBbs(std::string_view value, const Settings& settings, int line, ConfigNotes& notes) {
+  noteText("BBS", value, line, notes);
+  if (value.size() > kBbsNameChars) {
+    notes.add(line, keywordAndValue("BBS", value) + ": longer than 40 characters: the bulletins show " +
+                        quoted(settings.bbsName.view()));
+  }
+}
+
+void noteBox(std::string_view value, int line, ConfigNotes& notes) {
+  const int32_t n = parseDecimal(value);
+  if (!holdsNumber(value)) {
+    notes.add(line, keywordAndValue("Box", value) + ": not a number: it is taken as 0, the double frame");
+  } else if (n < 0 || n >= kBoxStyleCount) {
+    notes.add(line, keywordAndValue("Box", value) + ": no frame style (0-4): the double frame (0) is used");
+  }
+}
+
+void noteDays(std::string_view value, int line, ConfigNotes& notes) {
+  if (!holdsNumber(value)) {
+    notes.add(line, keywordAndValue("Days", value) + ": not a number: it is taken as 0, and every user counts");
+  } else if (parseDecimal(value) < 0) {
+    notes.add(line, keywordAndValue("Days", value) + ": below 0: no user counts");
+  }
+}
+
+void noteLastArea(std::string_view value, const Settings& settings, int line, ConfigNotes& notes) {
+  const int32_t n = parseDecimal(value);
+  if (!holdsNumber(value)) {
+    notes.add(line, keywordAndValue("LastArea", value) + ": not a number: it is taken as 0, and every area is read");
+  } else if (n < 0 || n > 0xFFFF) {
+    char text[96];
+    std::snprintf(text, sizeof(text), ": outside 0-65535: only its low 16 bits count, %u", settings.lastArea);
+    notes.add(line, keywordAndValue("LastArea", value) + text);
+  }
+}
+
+}  // namespace
+
+std::string dosBulletinNameFault(std::string_view name) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = name.find_first_of("\\/", start);
+    const bool last = end == std::string_view::npos;
+    const std::string_view part = name.substr(start, last ? std::string_view::npos : end - start);
+    if (last && part.empty()) return "the name ends in a separator, so the bulletins are named .ans and .asc";
+    if (!part.empty()) {
+      std::string fault = dosPartFault(part, last);
+      if (!fault.empty()) return fault;
+    }
+    if (last) return {};
+    start = end + 1;
+  }
+}
+
+void noteConfigSlips(const ConfigKeyword& keyword, bool hasValue, std::string_view value,
+                     const Settings& settings, int line, ConfigNotes& notes) {
+  if (keyword.list) {
+    noteOutputName(*keyword.list, value, line, notes);
+    return;
+  }
+  switch (keyword.option) {
+    case ConfigOption::kBackground:
+      if (hasValue) noteColour({"Background", "the background stays", true}, value, settings.background, line, notes);
+      break;
+    case ConfigOption::kBoxColour:
+      if (hasValue) noteColour({"Box_Color", "the frame stays"}, value, settings.boxColour, line, notes);
+      break;
+    case ConfigOption::kTitleColour:
+      if (hasValue) noteColour({"Title_Color", "the title stays"}, value, settings.titleColour, line, notes);
+      break;
+    case ConfigOption::kNameColour:
+      if (hasValue) noteColour({"Name_Color", "the names stay"}, value, settings.nameColour, line, notes);
+      break;
+    case ConfigOption::kValueColour:
+      if (hasValue) noteColour({"K_Color", "the values stay"}, value, settings.valueColour, line, notes);
+      break;
+    case ConfigOption::kPause:
+      if (hasValue) notePause(value, settings, line, notes);
+      break;
+    case ConfigOption::kCls:
+      noteFlag("Cls", value, "every bulletin starts by clearing the screen", line, notes);
+      break;
+    case ConfigOption::kHidden:
+      noteFlag("Hidden", value, "hidden users are counted", line, notes);
+      break;
+    case ConfigOption::kAlias:
+      noteFlag("Alias", value, "aliases are shown in place of names", line, notes);
+      break;
+    case ConfigOption::kSysop:
+      noteSysop(value, line, notes);
+      break;
+    case ConfigOption::kBbs:
+      noteBbs(value, settings, line, notes);
+      break;
+    case ConfigOption::kBox:
+      noteBox(value, line, notes);
+      break;
+    case ConfigOption::kDays:
+      noteDays(value, line, notes);
+      break;
+    case ConfigOption::kLastArea:
+      noteLastArea(value, settings, line, notes);
+      break;
+  }
+}
+
+}  // namespace kelno

@@ -1,0 +1,350 @@
+#include "run/check_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bbsdata/bbs_paths.h"
+#include "bbsdata/history.h"
+#include "bbsdata/record_layouts.h"
+#include "bbsdata/user_scan.h"
+#include "bulletin/list_bulletins.h"
+#include "platform/ascii.h"
+#include "platform/dos_path.h"
+#include "platform/local_time.h"
+#include "run/dry_run_platform.h"
+#include "run/run.h"
+
+namespace kelno {
+
+namespace {
+
+using Use = DryRunPlatform::Use;
+
+struct FileRole {
+  std::string_view role;
+  std::size_t recordSize = 0;  // 0: counted in bytes
+};
+
+// The BBS's files by name, and what their records are.
+struct KnownFile {
+  std::string_view name;
+  FileRole role;
+};
+
+constexpr KnownFile kKnownFiles[] = {
+    {kSetupFileName, {"setup", 0}},
+    {kUsersFileName, {"users", user_record::kSize}},
+    {kFileAreasFileName, {"areas", area_record::kSize}},
+    {kLastCallFileName, {"callers", lastcall_record::kSize}},
+    {kHistoryFileName, {"history", history_record::kSize}},
+};
+
+std::string_view lastPart(std::string_view path) {
+  const std::size_t end = path.find_last_of("\\/:");
+  return end == std::string_view::npos ? path : path.substr(end + 1);
+}
+
+bool startsWithIgnoreCase(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && equalIgnoreCase(text.substr(0, start.size()), start);
+}
+
+bool endsWithIgnoreCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && equalIgnoreCase(text.substr(text.size() - end.size()), end);
+}
+
+FileRole roleOf(std::string_view path, Use use, std::string_view configFileName) {
+  if (use == Use::kRead && path == configFileName) return {"config", 0};
+  const std::string_view name = lastPart(path);
+  for (const KnownFile& known : kKnownFiles) {
+    if (equalIgnoreCase(name, known.name)) return known.role;
+  }
+  if (use == Use::kRead && startsWithIgnoreCase(name, "fdb") && endsWithIgnoreCase(name, ".hdr")) {
+    return {"header", file_header_record::kSize};
+  }
+  return {use == Use::kWrite ? "bulletin" : "file", 0};
+}
+
+std::string quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
+
+std::string number(uint64_t n) { return std::to_string(n); }
+
+// The drive a DOS path is on: its own letter, the current drive for a
+// rooted path, none for a path from the current directory.
+std::optional<char> driveOf(std::string_view path, char currentDrive) {
+  const std::optional<DosPath> parsed = parseDosPath(path);
+  if (!parsed) return std::nullopt;
+  if (parsed->drive) return parsed->drive;
+  if (parsed->rooted) return currentDrive;
+  return std::nullopt;
+}
+
+std::string driveText(char letter) { return std::string(1, letter).append(":"); }
+
+std::string driveVariable(char letter) { return std::string("KELNO_DRIVE_").append(1, letter); }
+
+// One file of the report.
+struct FileLine {
+  std::string path;
+  Use use;
+  bool reached = true;
+};
+
+class Report {
+ public:
+  Report(Platform& platform, bool quiet, const RunState& state, const ConfigNotes& notes)
+      : platform_(platform), quiet_(quiet), state_(state), notes_(notes) {
+    currentDrive_ = static_cast<char>('A' + platform.currentDrive());
+  }
+
+  std::string build(const std::vector<FileLine>& files, ExitCode code) {
+    driveLines();
+    timeZoneLine();
+    for (const FileLine& file : files) fileLine(file);
+    freeSpaceLine();
+    configWarnings();
+    sysopWarning();
+    driveHints();
+    char result[96];
+    if (code == ExitCode::kDone) {
+      std::snprintf(result, sizeof(result), "result: 0, a run would succeed\n");
+    } else if (code == ExitCode::kBulletinFault) {
+      std::snprintf(result, sizeof(result), "result: 2, a run would end, but a list's bulletins would not be written\n");
+    } else {
+      std::snprintf(result, sizeof(result), "result: %d, the code a run would end with (see the messages above)\n",
+                    static_cast<int>(code));
+    }
+    const std::string resultLine = quiet_ ? std::string() : std::string(result);
+    return info_ + warnings_ + hints_ + resultLine;
+  }
+
+ private:
+  void info(const std::string& line) {
+    if (!quiet_) info_.append(line).append("\n");
+  }
+  void warning(const std::string& line) { warnings_.append("warning: ").append(line).append("\n"); }
+  void hint(const std::string& line) {
+    if (hintsGiven_.insert(line).second) hints_.append("hint: ").append(line).append("\n");
+  }
+
+  void useDrive(char letter) { usedDrives_.insert(static_cast<char>(foldAscii(static_cast<unsigned char>(letter)))); }
+
+  void driveLines() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      const std::string variable = driveVariable(letter);
+      const std::optional<std::string> set = platform_.environment(variable.c_str());
+      const PathDescription root = platform_.describePath(driveText(letter) + "\\");
+      if (root.state == PathState::kNoHostPath) {
+        if (set) info("drive " + driveText(letter) + " none (" + variable + " is empty)");
+        continue;
+      }
+      std::string line = "drive " + driveText(letter) + " " + root.hostPath + " (" +
+                         (set && !set->empty() ? variable : std::string("default")) + ")";
+      if (root.state == PathState::kMissing) {
+        line.append(", missing");
+      } else if (root.state != PathState::kDirectory) {
+        line.append(", not a directory");
+      }
+      info(line);
+    }
+    info("current drive: " + driveText(currentDrive_));
+  }
+
+  void timeZoneLine() {
+    const std::optional<std::string> tz = platform_.environment("TZ");
+    if (!tz) {
+      info("time zone: TZ not set, 5 hours west of UTC with daylight saving");
+      return;
+    }
+    info("time zone: TZ " + quoted(*tz));
+    if (!timeZoneIsValid(tz)) {
+      warning("TZ " + quoted(*tz) +
+              " is not in the form KELNO reads (three letters, the hours west of UTC, an optional summer name: "
+              "EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC with daylight "
+              "saving");
+    }
+  }
+
+  std::string stateText(const PathDescription& d, const FileRole& role, Use use, std::string_view path) {
+    switch (d.state) {
+      case PathState::kRegular: {
+        std::string text = "found, ";
+        if (role.recordSize == 0) {
+          text.append(number(d.size)).append(" bytes");
+        } else {
+          const uint64_t records = d.size / role.recordSize;
+          text.append(number(records)).append(records == 1 ? " record" : " records");
+          if (const uint64_t rest = d.size % role.recordSize) {
+            text.append(" and ").append(number(rest)).append(" bytes of a partial one, which is not read");
+          }
+        }
+        if (use == Use::kRead && role.role == "config" && notes_.readAsUtf8) text.append(", read as UTF-8");
+        if (use == Use::kWrite) text.append(", replaced");
+        return text;
+      }
+      case PathState::kDirectory:
+        return "not a regular file (a directory)";
+      case PathState::kOther:
+        return "not a regular file";
+      case PathState::kMissing:
+        if (use == Use::kRead) return "missing";
+        return couldCreate(platform_, path) ? "missing, created" : "missing, and so is its directory";
+      case PathState::kUnreadable:
+        return "unreadable";
+      case PathState::kNoHostPath:
+        break;
+    }
+    const std::optional<char> drive = driveOf(path, currentDrive_);
+    if (!parseDosPath(path) || !drive) return "no host path (not a DOS path)";
+    return "no host path (drive " + driveText(*drive) + " is not mapped)";
+  }
+
+  void fileLine(const FileLine& file) {
+    const FileRole role = roleOf(file.path, file.use, state_.configFileName.view());
+    const PathDescription d = platform_.describePath(file.path);
+    if (const std::optional<char> drive = driveOf(file.path, currentDrive_)) useDrive(*drive);
+    std::string line = file.use == Use::kRead ? "read " : "write ";
+    line.append(role.role).append(" ").append(file.path).append(" -> ");
+    line.append(d.hostPath.empty() ? std::string("(none)") : d.hostPath).append(": ");
+    line.append(stateText(d, role, file.use, file.path));
+    if (!file.reached) line.append(" (the run does not get to it)");
+    info(line);
+    if (!d.hostLookalike.empty()) {
+      hint(d.hostLookalike + " exists on this host, but " + quoted(file.path) +
+           " is taken as a DOS path, which leads to " +
+           (d.hostPath.empty() ? std::string("no host path") : d.hostPath) +
+           ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
+           "KELNO_DRIVE_<L>), or relative to the current directory");
+    }
+  }
+
+  void freeSpaceLine() {
+    if (state_.stage < RunStage::kConfigRead) return;
+    const char letter = state_.settings.outputDrive;
+    const int drive = outputDriveNumber(state_.settings);
+    if (drive >= 1 && drive <= 26) useDrive(static_cast<char>('A' + drive - 1));
+    const std::optional<uint64_t> freeK = platform_.freeKilobytes(drive);
+    char line[128];
+    if (freeK) {
+      std::snprintf(line, sizeof(line), "free space: drive %c: %llu K (%llu K needed)", letter,
+                    static_cast<unsigned long long>(*freeK), static_cast<unsigned long long>(kMinFreeKilobytes));
+    } else {
+      std::snprintf(line, sizeof(line), "free space: drive %c: unknown (no such drive, or it cannot be asked)",
+                    letter);
+    }
+    info(line);
+  }
+
+  void configWarnings() {
+    std::vector<ConfigNote> notes = notes_.notes;
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const ConfigNote& a, const ConfigNote& b) { return a.line < b.line; });
+    for (const ConfigNote& note : notes) {
+      warning(std::string(state_.configFileName.view()) + " line " + number(static_cast<uint64_t>(note.line)) + ": " +
+              note.text);
+    }
+  }
+
+  void sysopWarning() {
+    const Settings& settings = state_.settings;
+    if (state_.stage < RunStage::kConfigRead || !settings.sysopGiven) return;
+    const std::string_view sysop = settings.sysopName.view();
+    const std::optional<bool> found = userFileHoldsName(platform_, state_.paths, sysop);
+    if (!found || *found) return;
+    // A name that ends in a blank has its own note; without the blank it may match.
+    std::size_t end = sysop.size();
+    while (end > 0 && isDosSpace(static_cast<unsigned char>(sysop[end - 1]))) --end;
+    if (end < sysop.size() && userFileHoldsName(platform_, state_.paths, sysop.substr(0, end)).value_or(false)) {
+      return;
+    }
+    warning("Sysop " + quoted(sysop) + " matches no user of " + usersFilePath(state_.paths) +
+            ": nobody is left out of the lists");
+  }
+
+  void driveHints() {
+    for (const char letter : usedDrives_) {
+      if (letter < 'A' || letter > 'Z') continue;
+      const PathDescription root = platform_.describePath(driveText(letter) + "\\");
+      if (root.state == PathState::kNoHostPath) {
+        hint("drive " + driveText(letter) + " is not mapped: set " + driveVariable(letter) +
+             " to the host directory it stands for");
+      } else if (root.state != PathState::kDirectory) {
+        hint("drive " + driveText(letter) + " stands for " + root.hostPath +
+             (root.state == PathState::kMissing ? ", which does not exist" : ", which is not a directory") +
+             ": every path on it is missing and its free space is unknown");
+      }
+    }
+  }
+
+  Platform& platform_;
+  bool quiet_;
+  const RunState& state_;
+  const ConfigNotes& notes_;
+  char currentDrive_ = 'C';
+  std::set<char> usedDrives_;
+  std::set<std::string> hintsGiven_;
+  std::string info_;
+  std::string warnings_;
+  std::string hints_;
+};
+
+// The files a run over `state` reads and writes, so far as the run got to
+// know them: those it did not get to are added after the ones it used.
+std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const RunState& state) {
+  std::vector<FileLine> files;
+  for (const DryRunPlatform::Touch& touch : dry.touches()) files.push_back(FileLine{touch.path, touch.use, true});
+  if (files.empty()) return files;  // the run ended before the BBS setup
+
+  std::vector<FileLine> expected{{std::string(state.configFileName.view()), Use::kRead, false}};
+  if (state.stage >= RunStage::kSetupRead) expected.push_back({usersFilePath(state.paths), Use::kRead, false});
+  const Settings& settings = state.settings;
+  if (state.stage >= RunStage::kConfigRead) {
+    if (settings.enabled(ListKind::kFiles)) expected.push_back({fileAreasPath(state.paths), Use::kRead, false});
+    if (settings.enabled(ListKind::kLastTen)) {
+      expected.push_back({std::string(kHistoryFileName), Use::kRead, false});
+      expected.push_back({std::string(state.paths.lastCallPath.view()), Use::kRead, false});
+      expected.push_back({std::string(kHistoryFileName), Use::kWrite, false});
+    }
+    for (const ListInfo& list : kLists) {
+      if (!settings.enabled(list.kind)) continue;
+      for (const std::string_view extension : {".ans", ".asc"}) {
+        FixedText<128> path;
+        if (bulletinPath(state.paths, settings, list.kind, extension, path)) {
+          expected.push_back({std::string(path.view()), Use::kWrite, false});
+        }
+      }
+    }
+  }
+  for (const FileLine& file : expected) {
+    bool listed = false;
+    for (const FileLine& known : files) listed = listed || (known.path == file.path && known.use == file.use);
+    if (!listed) files.push_back(file);
+  }
+  return files;
+}
+
+}  // namespace
+
+ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName) {
+  std::string header(kBanner);
+  header.append(" check of ").append(configFileName).append("\n");
+  if (!console.quiet()) console.writeOutput(header);
+
+  // The run's own messages go out as a quiet run prints them: only its
+  // faults and warnings, each on a line of its own.
+  DryRunPlatform dry(platform);
+  Console runConsole(dry, true);
+  auto state = std::make_unique<RunState>();
+  ConfigNotes notes;
+  const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &notes);
+
+  Report report(platform, console.quiet(), *state, notes);
+  console.writeOutput(report.build(reportedFiles(dry, *state), code));
+  return code;
+}
+
+}  // namespace kelno

@@ -1,0 +1,29 @@
+// kelno --check: a whole run that writes nothing, then a report of what it
+// found. One item per line, each starting with its kind:
+//   KELNO v2.50 check of CONFIGFILE
+//   drive L: HOSTDIR (KELNO_DRIVE_L | default)[, missing | , not a directory]
+//   current drive: L:
+//   time zone: TZ "TEXT" | time zone: TZ not set, ...
+//   read|write ROLE DOSPATH -> HOSTPATH: STATE[ (the run does not get to it)]
+//   free space: drive L: N K (4 K needed) | ... unknown (...)
+//   warning: ...   (a configuration slip; "CONFIGFILE line N: " where it has a line)
+//   hint: ...      (a host path given for a DOS one, a drive that is missing)
+//   result: CODE, ...
+// ROLE is setup, config, users, areas, header, callers, history, bulletin or
+// file. The run's own fault messages come before the report, each followed
+// by a line feed. Quiet, only the warning and hint lines are printed.
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/exit_code.h"
+#include "platform/platform.h"
+
+namespace kelno {
+
+// Checks the board as a run over `configFileName` would see it and prints the
+// report on `console`. Returns the code the run would end with.
+ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName);
+
+}  // namespace kelno

@@ -1,0 +1,83 @@
+#include "run/dry_run_platform.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kelno {
+
+namespace {
+
+class DiscardFile : public WriteFile {
+ public:
+  bool write(std::string_view) override { return !closed_; }
+  bool sync() override { return !closed_; }
+  bool close() override {
+    closed_ = true;
+    return true;
+  }
+
+ private:
+  bool closed_ = false;
+};
+
+// The directory a DOS path's file goes in: everything up to its last
+// separator, the drive's root for "L:NAME", the current directory for a bare
+// name.
+std::string directoryOf(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  if (separator != std::string_view::npos) return std::string(path.substr(0, separator + 1));
+  if (path.size() >= 2 && path[1] == ':') return std::string(path.substr(0, 2));
+  return ".";
+}
+
+}  // namespace
+
+bool couldCreate(Platform& platform, std::string_view path) {
+  const PathState there = platform.describePath(path).state;
+  if (there != PathState::kMissing && there != PathState::kRegular && there != PathState::kUnreadable) return false;
+  return platform.describePath(directoryOf(path)).state == PathState::kDirectory;
+}
+
+void DryRunPlatform::record(std::string_view path, Use use) {
+  const auto same = [&](const Touch& t) { return t.use == use && t.path == path; };
+  if (std::none_of(touches_.begin(), touches_.end(), same)) touches_.push_back(Touch{std::string(path), use});
+}
+
+FileError DryRunPlatform::fileStatus(std::string_view path, FileStatus* out) {
+  record(path, Use::kRead);
+  return below_.fileStatus(path, out);
+}
+
+std::unique_ptr<ReadFile> DryRunPlatform::openRead(std::string_view path, FileError* error) {
+  record(path, Use::kRead);
+  return below_.openRead(path, error);
+}
+
+std::unique_ptr<WriteFile> DryRunPlatform::createFile(std::string_view path) {
+  record(path, Use::kWrite);
+  if (!couldCreate(below_, path)) return nullptr;
+  return std::make_unique<DiscardFile>();
+}
+
+std::unique_ptr<WriteFile> DryRunPlatform::createTemporaryFile(std::string_view target, std::string* path) {
+  // The file the run means to write is the target, whether or not it gets there.
+  record(target, Use::kWrite);
+  if (!couldCreate(below_, target)) return nullptr;
+  const std::string directory = directoryOf(target);
+  if (path) *path = (directory == "." ? std::string() : directory) + "KELNO" + std::to_string(++temporaries_) + ".$$$";
+  return std::make_unique<DiscardFile>();
+}
+
+bool DryRunPlatform::replaceFile(std::string_view from, std::string_view to) {
+  std::erase_if(touches_, [&](const Touch& t) { return t.use == Use::kWrite && t.path == from; });
+  record(to, Use::kWrite);
+  return true;
+}
+
+bool DryRunPlatform::removeFile(std::string_view path) {
+  // Only a file the run made itself is removed: a temporary one.
+  std::erase_if(touches_, [&](const Touch& t) { return t.use == Use::kWrite && t.path == path; });
+  return true;
+}
+
+}  // namespace kelno

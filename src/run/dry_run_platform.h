@@ -1,0 +1,69 @@
+// The platform of a check: a whole run goes through it and writes nothing.
+// Reads go to the platform below and each path is recorded; the files a run
+// writes are recorded too, and their bytes go nowhere.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace kelno {
+
+// Whether a run could create the file at `path`: the directory it goes in
+// exists and no directory or device stands in its place. Write permission is
+// not tested.
+bool couldCreate(Platform& platform, std::string_view path);
+
+class DryRunPlatform : public Platform {
+ public:
+  // Whether the run read a file (or asked for its status) or wrote it.
+  enum class Use { kRead, kWrite };
+  // One file the run used.
+  struct Touch {
+    std::string path;  // the DOS path as the run gave it
+    Use use;
+  };
+
+  explicit DryRunPlatform(Platform& below) : below_(below) {}
+
+  // Every path read or written, in the order of first use. A file that was
+  // created and then renamed or removed is left out: it was a temporary one,
+  // and the name it was renamed to is the one written.
+  const std::vector<Touch>& touches() const { return touches_; }
+
+  void writeConsole(std::string_view bytes) override { below_.writeConsole(bytes); }
+  void clearScreen() override { below_.clearScreen(); }
+  bool flushConsole() override { return below_.flushConsole(); }
+  int currentDrive() override { return below_.currentDrive(); }
+  LocalDate today() override { return below_.today(); }
+  std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
+  std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
+  PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
+  // A check writes nothing, so it neither takes nor waits for a run's lock.
+  bool tryLockHistoryDirectory() override { return true; }
+  void sleepMilliseconds(int milliseconds) override { below_.sleepMilliseconds(milliseconds); }
+  bool syncDirectoryOf(std::string_view) override { return true; }
+
+  FileError fileStatus(std::string_view path, FileStatus* out) override;
+  std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
+  // A file whose bytes go nowhere; null where couldCreate says no.
+  std::unique_ptr<WriteFile> createFile(std::string_view path) override;
+  // A file whose bytes go nowhere, under a made-up name beside `target`;
+  // null where couldCreate says no for `target`.
+  std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
+  // Records `to` as written; nothing is renamed.
+  bool replaceFile(std::string_view from, std::string_view to) override;
+  // Removes nothing; forgets the path as written.
+  bool removeFile(std::string_view path) override;
+
+ private:
+  void record(std::string_view path, Use use);
+
+  Platform& below_;
+  std::vector<Touch> touches_;
+  int temporaries_ = 0;
+};
+
+}  // namespace kelno

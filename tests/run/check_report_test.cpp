@@ -1,0 +1,355 @@
+// kelno --check, run in-process on a small board: the report, the slips of a
+// configuration, and that nothing is ever written.
+#include "run/check_report.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/bbs_fixture.h"
+
+namespace kelno {
+namespace {
+
+using test::BbsFixture;
+
+// Runs kelno with `args` and checks that it wrote nothing.
+int check(BbsFixture& bbs, const std::vector<std::string>& args = {"--check"}) {
+  const auto before = bbs.dir.snapshot();
+  const int code = bbs.run(args);
+  EXPECT_EQ(before, bbs.dir.snapshot()) << "the check wrote into the board";
+  return code;
+}
+
+// The console's lines that start with `kind`.
+std::vector<std::string> lines(const BbsFixture& bbs, std::string_view kind) {
+  std::vector<std::string> out;
+  std::istringstream in(bbs.platform.console());
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(kind)) out.push_back(line);
+  }
+  return out;
+}
+
+bool hasLine(const BbsFixture& bbs, const std::string& line) {
+  return bbs.platform.console().find("\n" + line + "\n") != std::string::npos;
+}
+
+std::string sizeText(std::string_view text) { return std::to_string(text.size()); }
+
+TEST(Check, ReportsEveryFileOfASmallBoard) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  ASSERT_EQ(0, check(bbs));
+  const std::string cfgSize = sizeText(BbsFixture::kEveryListConfig);
+  const auto at = [&](const std::string& relative) { return bbs.dir.file(relative); };
+  std::string expected = "KELNO v2.50 check of KELNO.CFG\n"
+                         "drive C: " + bbs.dir.path() + " (KELNO_DRIVE_C)\n"
+                         "current drive: C:\n"
+                         "time zone: TZ \"GMT0\"\n"
+                         "read setup C:\\BBS\\CONFIG.RA -> " + at("BBS/CONFIG.RA") + ": found, 6331 bytes\n"
+                         "read config KELNO.CFG -> " + at("KELNO.CFG") + ": found, " + cfgSize + " bytes\n"
+                         "read users C:\\BBS\\USERS.BBS -> " + at("BBS/USERS.BBS") + ": found, 3 records\n"
+                         "read areas C:\\BBS\\FILES.RA -> " + at("BBS/FILES.RA") + ": found, 3 records\n"
+                         "read header C:\\BBS\\FILES\\HDR\\fdb1.hdr -> " + at("BBS/FILES/HDR/fdb1.hdr") +
+                         ": found, 1 record\n"
+                         "read header C:\\BBS\\FILES\\HDR\\fdb3.hdr -> " + at("BBS/FILES/HDR/fdb3.hdr") +
+                         ": found, 1 record\n";
+  const auto bulletins = [&](const std::string& name) {
+    for (const char* extension : {".ans", ".asc"}) {
+      expected += "write bulletin C:\\BBS\\TXT\\" + name + extension + " -> " + at("BBS/TXT/" + name + extension) +
+                  ": missing, created\n";
+    }
+  };
+  for (const char* name : {"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST"}) bulletins(name);
+  expected += "read history kelno.dat -> " + at("kelno.dat") + ": missing\n"
+              "read callers C:\\BBS\\LASTCALL.BBS -> " + at("BBS/LASTCALL.BBS") + ": found, 2 records\n"
+              "write history kelno.dat -> " + at("kelno.dat") + ": missing, created\n";
+  bulletins("LASTTEN");
+  bulletins("TOPFILES");
+  expected += "free space: drive C: 1048576 K (4 K needed)\n"
+              "result: 0, a run would succeed\n";
+  EXPECT_BYTES(expected, bbs.platform.console());
+
+  // After a run the same files are there to be replaced.
+  ASSERT_EQ(0, bbs.run());
+  ASSERT_EQ(0, check(bbs));
+  EXPECT_TRUE(hasLine(bbs, "read history kelno.dat -> " + at("kelno.dat") + ": found, 11 records"));
+  EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + at("kelno.dat") + ": found, 11 records, replaced"));
+  const std::string asc = bbs.bulletin("TOPCALL.asc");
+  EXPECT_TRUE(hasLine(bbs, "write bulletin C:\\BBS\\TXT\\TOPCALL.asc -> " + at("BBS/TXT/TOPCALL.asc") + ": found, " +
+                      std::to_string(asc.size()) + " bytes, replaced"));
+}
+
+// A board with one thing wrong: the run's fault message, the line that shows
+// the cause, and the code the run would end with.
+TEST(Check, ShowsWhyARunWouldFail) {
+  struct Case {
+    const char* label;
+    std::function<void(BbsFixture&)> spoil;
+    std::vector<std::string> args;  // after --check
+    int code;
+    std::string fault;  // the run's own message, as a quiet run prints it
+    std::function<std::vector<std::string>(const BbsFixture&)> shown;
+  } cases[] = {
+      {"CONFIG.RA missing", [](BbsFixture& b) { std::remove(b.dir.file("BBS/CONFIG.RA").c_str()); }, {}, 5,
+       "\n\n\a\a\xFE KELNO abort - cannot open C:\\BBS\\CONFIG.RA\n",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{
+             "read setup C:\\BBS\\CONFIG.RA -> " + b.dir.file("BBS/CONFIG.RA") + ": missing",
+             "read config KELNO.CFG -> " + b.dir.file("KELNO.CFG") + ": found, " +
+                 sizeText(BbsFixture::kEveryListConfig) +
+                 " bytes (the run does not get to it)",
+             "result: 5, the code a run would end with (see the messages above)"};
+       }},
+      {"USERS.BBS is a directory",
+       [](BbsFixture& b) {
+         std::remove(b.dir.file("BBS/USERS.BBS").c_str());
+         b.dir.makeDir("BBS/USERS.BBS");
+       },
+       {}, 5, "\n\a\xFE KELNO abort - cannot open C:\\BBS\\USERS.BBS\n",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{
+             "read users C:\\BBS\\USERS.BBS -> " + b.dir.file("BBS/USERS.BBS") + ": not a regular file (a directory)",
+             "read areas C:\\BBS\\FILES.RA -> " + b.dir.file("BBS/FILES.RA") +
+                 ": found, 3 records (the run does not get to it)",
+             "write bulletin C:\\BBS\\TXT\\TOPFILES.asc -> " + b.dir.file("BBS/TXT/TOPFILES.asc") +
+                 ": missing, created (the run does not get to it)"};
+       }},
+      {"a header file missing", [](BbsFixture& b) { std::remove(b.dir.file("BBS/FILES/HDR/fdb3.hdr").c_str()); },
+       {}, 5, "\n\xFE KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb3.hdr\n",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{"read header C:\\BBS\\FILES\\HDR\\fdb3.hdr -> " +
+                                         b.dir.file("BBS/FILES/HDR/fdb3.hdr") + ": missing"};
+       }},
+      {"the output drive is not mapped",
+       [](BbsFixture& b) { b.writeConfig("BBS b\nCalls Q:TOPCALL\n"); }, {}, 1,
+       "\n\a\xFE KELNO abort - insufficient disk space drive Q\n",
+       [](const BbsFixture&) {
+         return std::vector<std::string>{
+             "free space: drive Q: unknown (no such drive, or it cannot be asked)",
+             "hint: drive Q: is not mapped: set KELNO_DRIVE_Q to the host directory it stands for"};
+       }},
+      {"drive C: names a directory that does not exist",
+       [](BbsFixture& b) { b.platform.setEnv("KELNO_DRIVE_C", b.dir.file("nowhere")); }, {}, 5,
+       "\n\n\a\a\xFE KELNO abort - cannot open C:\\BBS\\CONFIG.RA\n",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{
+             "drive C: " + b.dir.file("nowhere") + " (KELNO_DRIVE_C), missing",
+             "read setup C:\\BBS\\CONFIG.RA -> " + b.dir.file("nowhere/BBS/CONFIG.RA") + ": missing",
+             "hint: drive C: stands for " + b.dir.file("nowhere") +
+                 ", which does not exist: every path on it is missing and its free space is unknown"};
+       }},
+      {"the configuration named by its host path", [](BbsFixture&) {}, {"HOST"}, 1,
+       "\n\n\a\a\xFE KELNO abort - no cfg file\n",
+       [](const BbsFixture& b) {
+         const std::string cfg = b.dir.file("KELNO.CFG");
+         return std::vector<std::string>{
+             "read config " + cfg + " -> " + b.dir.path() + cfg + ": missing",
+             "hint: " + cfg + " exists on this host, but \"" + cfg + "\" is taken as a DOS path, which leads to " +
+                 b.dir.path() + cfg +
+                 ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
+                 "KELNO_DRIVE_<L>), or relative to the current directory"};
+       }},
+      {"RA set to a host directory", [](BbsFixture& b) { b.platform.setEnv("RA", b.dir.file("BBS")); }, {}, 5,
+       "", [](const BbsFixture& b) {
+         const std::string setup = b.dir.file("BBS") + "\\CONFIG.RA";
+         return std::vector<std::string>{
+             "\n\a\a\xFE KELNO abort - cannot open " + setup,
+             "read setup " + setup + " -> " + b.dir.path() + b.dir.file("BBS/CONFIG.RA") + ": missing",
+             "hint: " + b.dir.file("BBS/CONFIG.RA") + " exists on this host, but \"" + setup +
+                 "\" is taken as a DOS path, which leads to " + b.dir.path() + b.dir.file("BBS/CONFIG.RA") +
+                 ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
+                 "KELNO_DRIVE_<L>), or relative to the current directory"};
+       }},
+      {"the bulletin directory missing", [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/TXT")); }, {},
+       2, "",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{
+             "\n\a\xFE KELNO error writing top caller file.",
+             "write bulletin C:\\BBS\\TXT\\TOPCALL.ans -> " + b.dir.file("BBS/TXT/TOPCALL.ans") +
+                 ": missing, and so is its directory",
+             "result: 2, a run would end, but a list's bulletins would not be written"};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture b;
+    b.writeSmallBoard();
+    c.spoil(b);
+    std::vector<std::string> args = {"--check"};
+    for (const std::string& a : c.args) args.push_back(a == "HOST" ? b.dir.file("KELNO.CFG") : a);
+    EXPECT_EQ(c.code, check(b, args));
+    const std::string& out = b.platform.console();
+    if (!c.fault.empty()) {
+      // Right after the report's first line, before the drive map.
+      EXPECT_EQ(out.find('\n') + 1, out.find(c.fault));
+    }
+    for (const std::string& line : c.shown(b)) {
+      EXPECT_NE(std::string::npos, out.find(line + "\n")) << line;
+    }
+  }
+}
+
+TEST(Check, QuietShowsOnlyFaultsWarningsAndHints) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
+  EXPECT_BYTES("", bbs.platform.console());
+
+  bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\n");
+  bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.file("nowhere"));
+  EXPECT_EQ(5, check(bbs, {"--check", "-q"}));
+  EXPECT_BYTES("\n\n\a\a\xFE KELNO abort - cannot open C:\\BBS\\CONFIG.RA\n"
+               "hint: drive C: stands for " + bbs.dir.file("nowhere") +
+                   ", which does not exist: every path on it is missing and its free space is unknown\n",
+               bbs.platform.console());
+
+  bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.path());
+  EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
+  EXPECT_BYTES("warning: KELNO.CFG line 11: Hidden \"no\": the keyword takes no value and is on whatever follows it: "
+               "hidden users are counted\n",
+               bbs.platform.console());
+}
+
+TEST(Check, NamedConfigurationAndTheEndOfTheOptions) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  const std::string config = "BBS b\nCalls TOPCALL\nCls on\n";
+  bbs.writeConfig(config, "-my.cfg");
+  EXPECT_EQ(0, check(bbs, {"--check", "--", "-my.cfg"}));
+  EXPECT_EQ(0u, bbs.platform.console().find("KELNO v2.50 check of -my.cfg\n"));
+  EXPECT_TRUE(
+      hasLine(bbs, "read config -my.cfg -> " + bbs.dir.file("-my.cfg") + ": found, " + sizeText(config) + " bytes"));
+  EXPECT_EQ(1u, lines(bbs, "warning: -my.cfg line 3: Cls \"on\"").size());
+}
+
+// One configuration slip per row: the line after a base that has none, and
+// the one warning the check gives for it.
+TEST(Check, WarnsOncePerConfigurationSlip) {
+  BbsFixture bbs;
+  const std::string base = "BBS Slip Board\nSysop Sam Sysop\nPosters TOPPOST\n";
+  struct Case {
+    std::string line;
+    std::string warning;  // after "warning: "; "KELNO.CFG line 4: " is added for a line's own
+    int code = 0;
+    const char* tz = "GMT0";
+  } cases[] = {
+      {"Sysop Sam Sysop \n",
+       "Sysop \"Sam Sysop \": the blank at the end is part of the name, so a user named \"Sam Sysop\" is not left out "
+       "of the lists"},
+      {"Sysop Sam Sysopp\n",
+       "!Sysop \"Sam Sysopp\" matches no user of C:\\BBS\\USERS.BBS: nobody is left out of the lists"},
+      {"Name_Color yelow\n", "Name_Color \"yelow\" names no colour: the names stay grey"},
+      {"Title_Color gray\n", "Title_Color \"gray\" names no colour: the title stays grey"},
+      {"Box_Color lightblue\n", "Box_Color \"lightblue\" names no colour: the frame stays grey"},
+      {"K_Color yellow \n", "K_Color \"yellow \" names no colour (a blank is part of the name): the values stay grey"},
+      {"Box_Color  \n", "Box_Color \"\": an empty colour name is taken as black"},
+      {"Pause lred, yellow\n",
+       "Pause \"lred, yellow\": the key colour \" yellow\" starts with a blank, which is part of the name, and names "
+       "no colour: the key stays grey (write the two without a blank)"},
+      {"Pause lred,\n", "Pause key colour \"\": an empty colour name is taken as black"},
+      {"Pause yelow,lred\n", "Pause prompt colour \"yelow\" names no colour: the prompt stays grey"},
+      {"Background lred\n",
+       "Background \"lred\" is a bright colour, which a background cannot be: the background stays black"},
+      {"Background white\n",
+       "Background \"white\" is a bright colour, which a background cannot be: the background stays black"},
+      {"Background purple\n", "Background \"purple\" names no colour: the background stays black"},
+      {"Hidden no\n",
+       "Hidden \"no\": the keyword takes no value and is on whatever follows it: hidden users are counted"},
+      {"Cls off\n",
+       "Cls \"off\": the keyword takes no value and is on whatever follows it: every bulletin starts by clearing "
+       "the screen"},
+      {"Alias no\n",
+       "Alias \"no\": the keyword takes no value and is on whatever follows it: aliases are shown in place of "
+       "names"},
+      {"Calls TOPCALL ; the callers\n",
+       "Calls \"TOPCALL ; the callers\": a ';' after a keyword is part of the value, not a remark: the bulletins "
+       "are \"TOPCALL ; the callers.ans\" and \"TOPCALL ; the callers.asc\""},
+      {"Calls TOPCALL.ANS\n",
+       "Calls \"TOPCALL.ANS\": the program adds .ans and .asc itself: the bulletins are TOPCALL.ANS.ans and "
+       "TOPCALL.ANS.asc"},
+      {"Calls topcall.asc\n",
+       "Calls \"topcall.asc\": the program adds .ans and .asc itself: the bulletins are topcall.asc.ans and "
+       "topcall.asc.asc"},
+      {"Calls TOPCALLERS\n",
+       "Calls \"TOPCALLERS\": the BBS cannot open TOPCALLERS.ans under DOS (a DOS name has at most 8 characters "
+       "before the dot)"},
+      {"Calls TOP.X\n",
+       "Calls \"TOP.X\": the BBS cannot open TOP.X.ans under DOS (the program adds .ans, so the name has two "
+       "extensions)"},
+      {"Calls TOP CALL\n",
+       "Calls \"TOP CALL\": the BBS cannot open TOP CALL.ans under DOS (a blank is not allowed in a DOS name)"},
+      {"Calls TOP+CALL\n",
+       "Calls \"TOP+CALL\": the BBS cannot open TOP+CALL.ans under DOS ('+' is not allowed in a DOS name)"},
+      {"Calls BULLETINS\\TOP\n",
+       "Calls \"BULLETINS\\TOP\": the BBS cannot open BULLETINS\\TOP.ans under DOS (a DOS name has at most 8 "
+       "characters before the dot)",
+       2},
+      {"Calls SUB.DIRS\\TOP\n",
+       "Calls \"SUB.DIRS\\TOP\": the BBS cannot open SUB.DIRS\\TOP.ans under DOS (a DOS name has at most 3 "
+       "characters after the dot)",
+       2},
+      {"Calls TOP\\\n",
+       "Calls \"TOP\\\": the BBS cannot open TOP\\.ans under DOS (the name ends in a separator, so the bulletins are "
+       "named .ans and .asc)",
+       2},
+      {"Calls D:TOP\n",
+       "Calls \"D:TOP\": the name goes after the bulletin directory, where a drive letter makes a path DOS cannot "
+       "open: the bulletins cannot be written (the drive only chooses where the free space is checked)",
+       2},
+      {"BBS Board ; the best\n", "BBS \"Board ; the best\": a ';' after a keyword is part of the value, not a remark"},
+      {"BBS " + std::string(41, 'b') + "\n",
+       "BBS \"" + std::string(41, 'b') + "\": longer than 40 characters: the bulletins show \"" +
+           std::string(40, 'b') + "\""},
+      {"Box 7\n", "Box \"7\": no frame style (0-4): the double frame (0) is used"},
+      {"Box double\n", "Box \"double\": not a number: it is taken as 0, the double frame"},
+      {"Days thirty\n", "Days \"thirty\": not a number: it is taken as 0, and every user counts"},
+      {"Days -5\n", "Days \"-5\": below 0: no user counts"},
+      {"LastArea all\n", "LastArea \"all\": not a number: it is taken as 0, and every area is read"},
+      {"LastArea 70000\n", "LastArea \"70000\": outside 0-65535: only its low 16 bits count, 4464"},
+      {"BBS 5 \xE2\x82\xAC\n", "U+20AC has no CP437 form: it is read as '?'"},
+      {"; " + std::string(130, '-') + "\n", "the line is longer than 126 characters: from character 127 on it is "
+                                            "read as a line of its own",
+       1},
+      {"", "!TZ \"Europe/Berlin\" is not in the form KELNO reads (three letters, the hours west of UTC, an optional "
+           "summer name: EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC with "
+           "daylight saving",
+       0, "Europe/Berlin"},
+  };
+  bbs.writeSmallBoard();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    bbs.writeConfig(base + c.line);
+    bbs.platform.setEnv("TZ", c.tz);
+    EXPECT_EQ(c.code, check(bbs));
+    const std::string expected = c.warning.starts_with('!') ? "warning: " + c.warning.substr(1)
+                                                            : "warning: KELNO.CFG line 4: " + c.warning;
+    EXPECT_EQ(std::vector<std::string>{expected}, lines(bbs, "warning: "));
+  }
+}
+
+TEST(Check, NoWarningForLinesThatMeanWhatTheySay) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  const std::string config =
+      "; a remark\n"
+      "BBS Caf\xC3\xA9 Z\xC3\xBCrich\n"
+      "Sysop SAM SYSOP\n"
+      "Box 4\nBox_Color lb\nTitle_Color Yellow\nName_Color dgrey\nK_Color w\nBackground blue\n"
+      "Pause lred,yellow\nCls\nHidden\nAlias\nDays 30\nLastArea 3\n"
+      "Calls TOPCALL\nPosters ..\\TXT\\TOPPOST\nLastTen LAST_10\nFiles TOP-DL\n";
+  bbs.writeConfig(config);
+  EXPECT_EQ(0, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{}, lines(bbs, "warning: "));
+  EXPECT_EQ(std::vector<std::string>{}, lines(bbs, "hint: "));
+  EXPECT_TRUE(hasLine(bbs, "read config KELNO.CFG -> " + bbs.dir.file("KELNO.CFG") + ": found, " + sizeText(config) +
+                               " bytes, read as UTF-8"));
+}
+
+}  // namespace
+}  // namespace kelno

@@ -1,0 +1,129 @@
+// The command line: the quiet mode for cron, help, the end of the options and
+// unknown options.
+#include "run/run.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/bbs_fixture.h"
+
+namespace kelno {
+namespace {
+
+using test::BbsFixture;
+
+// What a run leaves behind: every file of the board's tree.
+std::map<std::string, std::string> outputs(const BbsFixture& bbs) { return bbs.dir.snapshot(); }
+
+struct QuietCase {
+  const char* label;
+  std::function<void(BbsFixture&)> spoil;  // applied to the board before both runs
+  int code;
+  std::vector<std::string> messages;  // the faults and warnings, in order
+};
+
+// The same board run with and without -q: the same files and exit code; the
+// quiet console holds only the faults and warnings, each with a line feed.
+TEST(QuietRun, SameFilesAndCodeOnlyFaultsAndWarnings) {
+  const QuietCase cases[] = {
+      {"a run that succeeds", [](BbsFixture&) {}, 0, {}},
+      {"LASTCALL.BBS missing: two warnings", [](BbsFixture& b) { std::remove(b.dir.file("BBS/LASTCALL.BBS").c_str()); },
+       0,
+       {"\n\xFE KELNO - Cannot access C:\\BBS\\LASTCALL.BBS", "\n\xFE KELNO - Writing default last ten callers file"}},
+      {"a bulletin that cannot be written", [](BbsFixture& b) { b.platform.failCreate("TOPPOST.asc"); }, 2,
+       {"\n\n\a\xFE KELNO error writing top poster file."}},
+      {"USERS.BBS missing", [](BbsFixture& b) { std::remove(b.dir.file("BBS/USERS.BBS").c_str()); }, 5,
+       {"\n\a\xFE KELNO abort - cannot open C:\\BBS\\USERS.BBS"}},
+      {"a configuration fault", [](BbsFixture& b) { b.writeConfig("BBS b\nCals TOPCALL\n"); }, 1,
+       {"\n\aKELNO abort - bad cfg option = Cals", "\n\a\xFE KELNO abort - no output file specified\n"}},
+      {"too little free space", [](BbsFixture& b) { b.platform.setFreeKilobytes(3); }, 1,
+       {"\n\a\xFE KELNO abort - insufficient disk space drive C"}},
+  };
+  for (const QuietCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture loud, quiet;
+    for (BbsFixture* bbs : {&loud, &quiet}) {
+      bbs->writeSmallBoard();
+      c.spoil(*bbs);
+    }
+    EXPECT_EQ(c.code, loud.run());
+    EXPECT_EQ(c.code, quiet.run({"-q"}));
+    EXPECT_EQ(outputs(loud), outputs(quiet));
+    EXPECT_EQ(0, quiet.platform.clears());
+
+    std::string expected;
+    std::size_t at = 0;
+    for (const std::string& message : c.messages) {
+      expected.append(message).append("\n");
+      // The same bytes stand in the normal run's output, in the same order.
+      at = loud.platform.console().find(message, at);
+      EXPECT_NE(std::string::npos, at) << message;
+    }
+    EXPECT_BYTES(expected, quiet.platform.console());
+  }
+}
+
+TEST(QuietRun, LongFormAndConfigurationName) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.writeConfig(BbsFixture::kEveryListConfig, "OTHER.CFG");
+  std::remove(bbs.dir.file("KELNO.CFG").c_str());
+  EXPECT_EQ(0, bbs.run({"--quiet", "OTHER.CFG"}));
+  EXPECT_BYTES("", bbs.platform.console());
+  EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Bob Baker"));
+  // After the name an option is one of the ignored further arguments.
+  EXPECT_EQ(0, bbs.run({"OTHER.CFG", "-q"}));
+  EXPECT_NE(std::string::npos, bbs.platform.console().find("KELNO done."));
+}
+
+TEST(Options, UnknownOptionGivesAHintAndEndsWithOne) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-x"}, {"-x", "KELNO.CFG"}, {"-q", "--verbose"}, {"-"}, {"-Q"}, {"--check=yes"}}) {
+    SCOPED_TRACE(args.back());
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    const auto before = outputs(bbs);
+    EXPECT_EQ(1, bbs.run(args));
+    const std::string& bad = args[0] == "-q" ? args[1] : args[0];
+    EXPECT_BYTES("kelno: unknown option " + bad + " (try kelno --help)\n", bbs.platform.console());
+    EXPECT_EQ(before, outputs(bbs));
+  }
+}
+
+TEST(Options, DoubleDashEndsTheOptions) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.writeConfig(BbsFixture::kEveryListConfig, "-odd.cfg");
+  EXPECT_EQ(0, bbs.run({"-q", "--", "-odd.cfg"}));
+  EXPECT_BYTES("", bbs.platform.console());
+  EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Bob Baker"));
+  // "--" alone leaves the default name.
+  EXPECT_EQ(0, bbs.run({"--"}));
+  EXPECT_NE(std::string::npos, bbs.platform.console().find("KELNO done."));
+}
+
+TEST(Options, ShortHelpIsTheLongOneAndReadsNothing) {
+  BbsFixture bbs;  // no CONFIG.RA
+  EXPECT_EQ(0, bbs.run({"--help"}));
+  const std::string help = bbs.platform.console();
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-h"}, {"-q", "-h"}, {"-h", "KELNO.CFG"}}) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(0, bbs.run(args));
+    EXPECT_BYTES(help, bbs.platform.console());
+  }
+  // The options first, --check first under troubleshooting.
+  const std::size_t options = help.find("\nOptions:\n  -q, --quiet ");
+  const std::size_t troubleshooting = help.find("\nTroubleshooting:\n  --check ");
+  EXPECT_NE(std::string::npos, options);
+  EXPECT_NE(std::string::npos, troubleshooting);
+  EXPECT_LT(options, troubleshooting);
+  EXPECT_LT(troubleshooting, help.find("\nEnvironment:\n"));
+}
+
+}  // namespace
+}  // namespace kelno
