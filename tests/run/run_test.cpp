@@ -29,6 +29,22 @@ TEST_F(Run, HelpAndVersionReadNothing) {
   EXPECT_BYTES("KELNO v2.50\n", bbs.platform.console());
 }
 
+// Standard output that fails (closed, a full disk, a pipe gone) does not
+// change the code: by the end the bulletins and the history are written.
+TEST_F(Run, AFailedConsoleFlushKeepsTheCode) {
+  bbs.writeSetup();
+  bbs.writeConfig("BBS Test\nCalls TOPCALL\n");
+  test::UserSpec ann;
+  ann.name = "Ann";
+  ann.calls = 3;
+  bbs.writeUsers({ann});
+  bbs.platform.failFlushes();
+  EXPECT_EQ(0, bbs.run());
+  EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Ann"));
+  bbs.writeConfig("BBS Test\n");
+  EXPECT_EQ(1, bbs.run());
+}
+
 TEST_F(Run, EndsAtTheFreeSpaceGuardBelowFourK) {
   bbs.writeSetup();
   bbs.writeConfig("BBS Test\nCalls D:TOPCALL\n");

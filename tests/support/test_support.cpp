@@ -148,7 +148,7 @@ class FaultyWriteFile : public WriteFile {
 
 bool FakePlatform::flushConsole() {
   flushedTo_ = console_.size();
-  return true;
+  return !failFlush_;
 }
 
 bool FakePlatform::tryLockHistoryDirectory() {

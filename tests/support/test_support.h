@@ -98,6 +98,8 @@ class FakePlatform : public PosixPlatform {
   // to lock it; -1 for good.
   void holdLockElsewhere(int attempts) { lockHeldFor_ = attempts; }
   void failRenames() { failRenames_ = true; }
+  // Every console flush reports a failure, as on a closed or full stdout.
+  void failFlushes() { failFlush_ = true; }
   // Makes a rename onto a path that ends with `suffix` (ignoring case) fail.
   void failRenameTo(std::string suffix) { failRenameSuffix_ = std::move(suffix); }
   // Suffixes match ignoring case, against the path of createFile and the
@@ -155,6 +157,7 @@ class FakePlatform : public PosixPlatform {
   int slept_ = 0;
   std::vector<Open> opens_;
   bool failRenames_ = false;
+  bool failFlush_ = false;
   std::string failRenameSuffix_;
   std::string failCreateSuffix_;
   std::string readFaultSuffix_;
