@@ -16,7 +16,7 @@
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/local_time.h"
-#include "run/dry_run_platform.h"
+#include "platform/dry_run_platform.h"
 #include "run/run.h"
 
 namespace kelno {

@@ -1,4 +1,4 @@
-#include "run/dry_run_platform.h"
+#include "platform/dry_run_platform.h"
 
 #include <algorithm>
 #include <string>
