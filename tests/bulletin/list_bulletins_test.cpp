@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "support/test_support.h"
+#include "support/lists_fixture.h"
 
 namespace kelno {
 namespace {
@@ -14,13 +14,8 @@ namespace {
 using test::FakePlatform;
 using test::TempDir;
 
-class ListBulletinsTest : public ::testing::Test {
+class ListBulletinsTest : public test::ListsFixture {
  protected:
-  ListBulletinsTest() {
-    dir_.makeDir("TXT");
-    paths_.bulletinDir.assign("TXT\\");
-  }
-
   // Writes the bulletins of each list in turn, every one named `outputName`;
   // false when any pair could not be written.
   bool write(std::initializer_list<ListKind> kinds, const std::string& outputName) {
@@ -33,15 +28,6 @@ class ListBulletinsTest : public ::testing::Test {
     return all;
   }
 
-  std::string bulletin(const std::string& name) const { return dir_.read("TXT/" + name).value_or("<missing>"); }
-
-  TempDir dir_;
-  FakePlatform platform_{dir_.path()};
-  Console console_{platform_};
-  Settings settings_;
-  BbsPaths paths_;
-  TimeZoneRule zone_ = parseTimeZone(std::string("GMT0"));
-  ListTables tables_{};
 };
 
 TEST_F(ListBulletinsTest, PairsThatCannotBeCreatedAreReportedAndSkipped) {

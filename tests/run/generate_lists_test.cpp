@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/bbs_fixture.h"
+#include "support/lists_fixture.h"
 
 namespace kelno {
 namespace {
@@ -43,13 +44,9 @@ std::set<std::string> filesIn(const std::string& directory) {
   return names;
 }
 
-class GenerateListsTest : public ::testing::Test {
+class GenerateListsTest : public test::ListsFixture {
  protected:
-  GenerateListsTest() {
-    dir_.makeDir("TXT");
-    paths_.bulletinDir.assign("TXT\\");
-    paths_.lastCallPath.assign("BBS\\LASTCALL.BBS");
-  }
+  GenerateListsTest() { paths_.lastCallPath.assign("BBS\\LASTCALL.BBS"); }
 
   void enable(ListKind kind, const std::string& outputName) {
     settings_.listEnabled[listIndex(kind)] = true;
@@ -58,15 +55,6 @@ class GenerateListsTest : public ::testing::Test {
 
   void generate() { generateLists(platform_, console_, settings_, paths_, zone_, tables_); }
 
-  std::string bulletin(const std::string& name) const { return dir_.read("TXT/" + name).value_or("<missing>"); }
-
-  TempDir dir_;
-  FakePlatform platform_{dir_.path()};
-  Console console_{platform_};
-  Settings settings_;
-  BbsPaths paths_;
-  TimeZoneRule zone_ = parseTimeZone(std::string("GMT0"));
-  ListTables tables_{};
 };
 
 TEST_F(GenerateListsTest, WritesTheEnabledListsInTheFixedOrder) {
