@@ -25,6 +25,9 @@ namespace {
 
 constexpr std::size_t kConsoleBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
+// File systems stamp changes coarsely (FAT in steps of 2 s): a directory
+// changed this recently may change again without its stamp moving.
+constexpr long long kCoarseStampSeconds = 3;
 // The current drive when no mapped drive holds the current directory.
 constexpr int kDefaultDrive = 'C' - 'A';
 
@@ -225,12 +228,19 @@ std::optional<std::string> PosixPlatform::driveRoot(char letter) {
 }
 
 int PosixPlatform::currentDrive() {
+  // The answer depends on the drive map and on where the directories lie,
+  // which do not move while the program runs: it is worked out again only
+  // for another drive map.
+  std::array<std::optional<std::string>, 26> roots;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) roots[letter - 'A'] = driveRoot(letter);
+  if (driveAnswer_ && driveAnswer_->roots == roots) return driveAnswer_->drive;
+
   const std::string here = realDirectory(workingDirectory_);
   int best = kDefaultDrive;
   std::size_t bestLength = 0;
   bool found = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::optional<std::string> root = driveRoot(letter);
+    const std::optional<std::string>& root = roots[letter - 'A'];
     if (!root) continue;
     const std::string real = realDirectory(*root);
     if (!isPrefixDirectory(real, here)) continue;
@@ -240,6 +250,7 @@ int PosixPlatform::currentDrive() {
       found = true;
     }
   }
+  driveAnswer_ = DriveAnswer{std::move(roots), best};
   return best;
 }
 
@@ -275,41 +286,79 @@ std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
     base = workingDirectory_;
   }
   for (const std::string& component : parsed->components) {
-    std::string exact = joinHost(base, component);
-    struct stat st {};
-    if (lstat(exact.c_str(), &st) == 0 || component == "." || component == "..") {
-      base = std::move(exact);
-      continue;
+    if (component == "." || component == "..") {
+      base = joinHost(base, component);
+    } else {
+      base = joinHost(base, findEntry(base, component));
     }
-    // Not there as written: look for the entry that DOS would take for it.
-    const std::string match = findIgnoringCase(base, component);
-    base = match.empty() ? std::move(exact) : joinHost(base, match);
   }
   return base;
 }
 
-std::string PosixPlatform::findIgnoringCase(const std::string& directory, const std::string& name) {
-  struct stat st {};
-  if (stat(directory.c_str(), &st) != 0) return {};
+const std::string& PosixPlatform::findEntry(const std::string& directory, const std::string& name) {
   DirectoryListing& listing = listings_[directory];
-  // A directory that changed since it was read is read again.
-  if (listing.byFoldedName.empty() || listing.modifiedSeconds != st.st_mtim.tv_sec ||
-      listing.modifiedNanoseconds != st.st_mtim.tv_nsec) {
-    listing.byFoldedName.clear();
-    listing.modifiedSeconds = st.st_mtim.tv_sec;
-    listing.modifiedNanoseconds = st.st_mtim.tv_nsec;
-    if (DIR* dir = opendir(directory.c_str())) {
-      while (const struct dirent* entry = readdir(dir)) {
-        const std::string entryName(entry->d_name);
-        std::string& kept = listing.byFoldedName[foldedName(entryName)];
-        // Of several names that differ only in case, the smallest is taken.
-        if (kept.empty() || entryName < kept) kept = entryName;
+  bool fresh = false;
+  if (!listing.listed) {
+    readListing(directory, listing);
+    fresh = true;
+  }
+  const std::string folded = foldedName(name);
+  for (;;) {
+    const auto it = listing.byFoldedName.find(folded);
+    if (it != listing.byFoldedName.end()) {
+      if (it->second == name || listing.otherCases.count(name) != 0) return name;
+      // Not there as written: the entry that DOS would take for it.
+      return it->second;
+    }
+    if (fresh) return name;
+    // Not listed: another program may have made it since the listing was
+    // read. Only a name the listing lacks costs a look at the directory.
+    if (!listing.recent) {
+      struct stat st {};
+      if (stat(directory.c_str(), &st) != 0) return name;
+      if (st.st_mtim.tv_sec == listing.modifiedSeconds && st.st_mtim.tv_nsec == listing.modifiedNanoseconds) {
+        return name;
       }
-      closedir(dir);
+    }
+    readListing(directory, listing);
+    fresh = true;
+  }
+}
+
+void PosixPlatform::readListing(const std::string& directory, DirectoryListing& listing) {
+  listing.byFoldedName.clear();
+  listing.otherCases.clear();
+  listing.listed = false;
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  DIR* dir = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  // The time stamp is taken before the entries, so a change while they are
+  // read shows as a change later.
+  listing.modifiedSeconds = st.st_mtim.tv_sec;
+  listing.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  listing.recent = now.tv_sec - st.st_mtim.tv_sec <= kCoarseStampSeconds;
+  listing.listed = true;
+  while (const struct dirent* entry = readdir(dir)) {
+    std::string entryName(entry->d_name);
+    std::string& kept = listing.byFoldedName[foldedName(entryName)];
+    // Of several names that differ only in case, the smallest is taken.
+    if (kept.empty()) {
+      kept = std::move(entryName);
+    } else if (entryName < kept) {
+      listing.otherCases.insert(std::move(kept));
+      kept = std::move(entryName);
+    } else {
+      listing.otherCases.insert(std::move(entryName));
     }
   }
-  const auto it = listing.byFoldedName.find(foldedName(name));
-  return it == listing.byFoldedName.end() ? std::string() : it->second;
+  closedir(dir);
 }
 
 FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {

@@ -4,9 +4,11 @@
 // on a UTF-8 terminal.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/platform.h"
 
@@ -38,23 +40,38 @@ class PosixPlatform : public Platform {
   std::optional<std::string> driveRoot(char letter);
   // The host path of a DOS path: each component that does not exist as
   // written is matched against its directory ignoring ASCII case. None when
-  // the path names no drive or is not a valid DOS path.
+  // the path names no drive or is not a valid DOS path. Each directory is
+  // listed once and the listing kept (see findEntry).
   std::optional<std::string> hostPath(std::string_view dosPath);
   const std::string& workingDirectory() const { return workingDirectory_; }
 
  private:
   // The entries of one host directory by their names folded to upper case,
-  // so that a name in other case costs one lookup, not one directory read.
+  // so that a name in any case costs one lookup, not a system call.
   struct DirectoryListing {
+    bool listed = false;  // false: the directory could not be read
     long long modifiedSeconds = 0;
     long long modifiedNanoseconds = 0;
+    bool recent = false;  // changed just before it was read: its stamp proves nothing
+    // The smallest of the names that fold alike, and the others (rare).
     std::unordered_map<std::string, std::string> byFoldedName;
+    std::unordered_set<std::string> otherCases;
+  };
+  // The answer of currentDrive() for the drive map it was worked out from.
+  struct DriveAnswer {
+    std::array<std::optional<std::string>, 26> roots;
+    int drive = 0;
   };
 
   void writeOut(std::string_view bytes);
-  // The entry of host directory `directory` that equals `name` ignoring
-  // ASCII case, or empty.
-  std::string findIgnoringCase(const std::string& directory, const std::string& name);
+  // The name to use for entry `name` of host directory `directory`: `name`
+  // itself when the directory holds it as written, else the entry equal to
+  // it ignoring ASCII case, else `name` again. The listing is read once and
+  // kept until this platform creates, renames or removes a file; a name it
+  // lacks makes it be read again if the directory may have changed since.
+  const std::string& findEntry(const std::string& directory, const std::string& name);
+  // Reads the entries of `directory` into `listing`.
+  static void readListing(const std::string& directory, DirectoryListing& listing);
 
   std::string workingDirectory_;
   std::string consoleBuffer_;
@@ -62,6 +79,7 @@ class PosixPlatform : public Platform {
   bool consoleUtf8_ = false;
   bool consoleFailed_ = false;
   std::unordered_map<std::string, DirectoryListing> listings_;
+  std::optional<DriveAnswer> driveAnswer_;
 };
 
 }  // namespace kelno
