@@ -6,6 +6,7 @@
 #include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/record_text.h"
+#include "platform/ascii.h"
 #include "platform/exit_code.h"
 #include "platform/record_reader.h"
 
@@ -38,6 +39,7 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
   // shorter than a record is no area.
   RecordReader reader(*file, area::kSize);
   const unsigned lastArea = settings.lastArea;
+  std::string line;  // each area's line, built in one reused buffer
   for (unsigned n = 1;; ++n) {
     if (lastArea != 0 && n > lastArea) break;
     const uint8_t* record = nullptr;
@@ -45,7 +47,11 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
     // Unnamed areas are unused slots; they keep their number.
     const std::string_view name = fieldText(record + area::kName, kAreaNameField);
     if (name.empty()) continue;
-    console.print("\n\xFE KELNO processing area #%u - %.*s", n, static_cast<int>(name.size()), name.data());
+    line.assign("\n\xFE KELNO processing area #");
+    appendDecimal(line, n);
+    line.append(" - ");
+    line.append(name);
+    console.write(line);
     scanAreaHeader(platform, console, paths, n, files, filesPlaced);
   }
   console.write("\n");

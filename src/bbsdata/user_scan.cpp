@@ -8,6 +8,7 @@
 #include "bbsdata/record_text.h"
 #include "platform/ascii.h"
 #include "platform/exit_code.h"
+#include "platform/progress_line.h"
 #include "platform/record_reader.h"
 
 namespace kelno {
@@ -116,13 +117,15 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   int32_t values[kListKindCount] = {};
   RankFill fillCount;
 
+  ProgressLine progress(platform, "\xFE KELNO reading record #", "\r");
   RecordReader reader(*file, layout::kSize);
   reader.limitRecords(count);
   for (unsigned long long i = 1; i <= count; ++i) {
-    console.print("\xFE KELNO reading record #%llu\r", i);
+    progress.show(i);
     const uint8_t* record = nullptr;
     const RecordReader::Result result = reader.next(&record);
     if (result == RecordReader::Result::kError) {
+      progress.finish();
       abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
     }
     // The file shrank since its size was taken: what is left is not a record.
@@ -132,6 +135,7 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
     offerRankEntryGroup(groupTables, fillCount, userDisplayName(record, settings),
                         std::span<const int32_t>(values, group.size));
   }
+  progress.finish();
   console.write("\n");
 }
 

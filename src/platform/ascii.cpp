@@ -38,6 +38,16 @@ int32_t parseDecimal(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
+void appendDecimal(std::string& out, unsigned long long value) {
+  char digits[20];  // 18446744073709551615
+  std::size_t n = 0;
+  do {
+    digits[sizeof(digits) - 1 - n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  out.append(digits + sizeof(digits) - n, n);
+}
+
 std::string_view textInBuffer(const char* buffer, std::size_t size) {
   const void* nul = std::memchr(buffer, 0, size);
   return std::string_view(buffer, nul ? static_cast<const char*>(nul) - buffer : size);

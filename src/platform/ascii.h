@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kelno {
@@ -25,6 +26,9 @@ bool equalIgnoreCase(std::string_view a, std::string_view b);
 // the first other byte. Accumulates in 32 bits with wrap-around; no digits
 // give 0. The text ends at the end of the view.
 int32_t parseDecimal(std::string_view text);
+
+// Appends `value` in decimal, as printf's %llu / %u writes it.
+void appendDecimal(std::string& out, unsigned long long value);
 
 // The view of a NUL-terminated text held in a buffer of `size` bytes: up to
 // the first NUL, or the whole buffer when it holds none.

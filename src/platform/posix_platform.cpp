@@ -211,6 +211,12 @@ bool PosixPlatform::flushConsole() {
   return !consoleFailed_;
 }
 
+uint64_t PosixPlatform::monotonicMilliseconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
 std::optional<std::string> PosixPlatform::environment(const char* name) {
   const char* value = std::getenv(name);
   if (!value) return std::nullopt;

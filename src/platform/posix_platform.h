@@ -24,6 +24,8 @@ class PosixPlatform : public Platform {
   void writeConsole(std::string_view bytes) override;
   void clearScreen() override;
   bool flushConsole() override;
+  bool consoleIsTerminal() override { return consoleIsTerminal_; }
+  uint64_t monotonicMilliseconds() override;
 
   int currentDrive() override;
   LocalDate today() override;

@@ -355,6 +355,35 @@ TEST_F(UserScanTest, ReadsManyRecordsPerRead) {
   EXPECT_NE(std::string::npos, platform.console().find("#300\r\n"));
 }
 
+TEST_F(UserScanTest, OnATerminalTheProgressLineIsPacedAndEndsWithTheLastRecord) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) {
+    UserSpec u = named(text("U%d", i));
+    u.calls = static_cast<uint32_t>(i);
+    bytes += BbsFixture::userRecord(u);
+  }
+  bbs.dir.write("BBS/USERS.BBS", bytes);
+  platform.setTerminal(true);
+  platform.setClockStep(1);  // a millisecond per record
+  scan();
+  std::string expected = "\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 300 users...\n";
+  for (const int i : {1, 51, 101, 151, 201, 251, 300}) expected += text("\xFE KELNO reading record #%d\r", i);
+  EXPECT_BYTES(expected + "\n", platform.console());
+  EXPECT_EQ("U299=299\n", tableRows(table(ListKind::kCalls), 1));  // every record is still scanned
+
+  // A read fault shows the count of the record it hit, as it does off a terminal.
+  FaultyPlatform faulty(bbs.dir.path());
+  Console out(faulty);
+  faulty.setTerminal(true);
+  faulty.faults.readsBeforeFailure = 1;  // the second block of 129 records
+  EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scanUserFile(faulty, out, settings, paths, tables); }));
+  EXPECT_BYTES(
+      "\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 300 users...\n"
+      "\xFE KELNO reading record #1\r\xFE KELNO reading record #130\r"
+      "\n\nKELNO abort - read error on BBS\\USERS.BBS\n\n\a",
+      faulty.console());
+}
+
 TEST_F(UserScanTest, AFileThatShrankEndsTheScanWithoutAMessage) {
   bbs.writeUsers({named("Ann"), named("Bob")});
   platform.faults.extraSize = kUserSize;  // the status still counts a third record

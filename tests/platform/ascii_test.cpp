@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+#include <string>
+
 namespace kelno {
 namespace {
 
@@ -18,6 +22,17 @@ TEST(ParseDecimal, SkipsWhiteSpaceTakesASignAndWraps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.value, parseDecimal(c.text));
+  }
+}
+
+TEST(AppendDecimal, WritesWhatPrintfWrites) {
+  for (const unsigned long long value : {0ull, 7ull, 10ull, 65535ull, 4294967296ull, ULLONG_MAX}) {
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), "%llu", value);
+    SCOPED_TRACE(expected);
+    std::string out = "#";
+    appendDecimal(out, value);
+    EXPECT_EQ(std::string("#") + expected, out);
   }
 }
 
