@@ -15,7 +15,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 
@@ -150,15 +149,11 @@ std::string realDirectory(const std::string& path) {
   return result;
 }
 
-std::string foldedName(const std::string& name) {
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
-  return folded;
-}
-
-std::string joinHost(const std::string& base, const std::string& name) {
-  if (!base.empty() && base.back() == '/') return base + name;
-  return base + "/" + name;
+std::string joinHost(const std::string& base, std::string_view name) {
+  std::string joined(base);
+  if (joined.empty() || joined.back() != '/') joined.push_back('/');
+  joined.append(name);
+  return joined;
 }
 
 }  // namespace
@@ -301,21 +296,16 @@ std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
   return base;
 }
 
-const std::string& PosixPlatform::findEntry(const std::string& directory, const std::string& name) {
+std::string_view PosixPlatform::findEntry(const std::string& directory, std::string_view name) {
   DirectoryListing& listing = listings_[directory];
   bool fresh = false;
   if (!listing.listed) {
     readListing(directory, listing);
     fresh = true;
   }
-  const std::string folded = foldedName(name);
   for (;;) {
-    const auto it = listing.byFoldedName.find(folded);
-    if (it != listing.byFoldedName.end()) {
-      if (it->second == name || listing.otherCases.count(name) != 0) return name;
-      // Not there as written: the entry that DOS would take for it.
-      return it->second;
-    }
+    const std::string_view match = listing.names.match(name);
+    if (!match.empty()) return match;
     if (fresh) return name;
     // Not listed: another program may have made it since the listing was
     // read. Only a name the listing lacks costs a look at the directory.
@@ -332,8 +322,7 @@ const std::string& PosixPlatform::findEntry(const std::string& directory, const 
 }
 
 void PosixPlatform::readListing(const std::string& directory, DirectoryListing& listing) {
-  listing.byFoldedName.clear();
-  listing.otherCases.clear();
+  listing.names.clear();
   listing.listed = false;
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -351,20 +340,9 @@ void PosixPlatform::readListing(const std::string& directory, DirectoryListing& 
   clock_gettime(CLOCK_REALTIME, &now);
   listing.recent = now.tv_sec - st.st_mtim.tv_sec <= kCoarseStampSeconds;
   listing.listed = true;
-  while (const struct dirent* entry = readdir(dir)) {
-    std::string entryName(entry->d_name);
-    std::string& kept = listing.byFoldedName[foldedName(entryName)];
-    // Of several names that differ only in case, the smallest is taken.
-    if (kept.empty()) {
-      kept = std::move(entryName);
-    } else if (entryName < kept) {
-      listing.otherCases.insert(std::move(kept));
-      kept = std::move(entryName);
-    } else {
-      listing.otherCases.insert(std::move(entryName));
-    }
-  }
+  while (const struct dirent* entry = readdir(dir)) listing.names.add(entry->d_name);
   closedir(dir);
+  listing.names.sort();
 }
 
 FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {

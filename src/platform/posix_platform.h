@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "platform/directory_names.h"
 #include "platform/platform.h"
 
 namespace kelno {
@@ -48,16 +48,14 @@ class PosixPlatform : public Platform {
   const std::string& workingDirectory() const { return workingDirectory_; }
 
  private:
-  // The entries of one host directory by their names folded to upper case,
-  // so that a name in any case costs one lookup, not a system call.
+  // The entries of one host directory, so that a name in any case costs one
+  // lookup, not a system call.
   struct DirectoryListing {
     bool listed = false;  // false: the directory could not be read
     long long modifiedSeconds = 0;
     long long modifiedNanoseconds = 0;
     bool recent = false;  // changed just before it was read: its stamp proves nothing
-    // The smallest of the names that fold alike, and the others (rare).
-    std::unordered_map<std::string, std::string> byFoldedName;
-    std::unordered_set<std::string> otherCases;
+    DirectoryNames names;
   };
   // The answer of currentDrive() for the drive map it was worked out from.
   struct DriveAnswer {
@@ -71,7 +69,7 @@ class PosixPlatform : public Platform {
   // it ignoring ASCII case, else `name` again. The listing is read once and
   // kept until this platform creates, renames or removes a file; a name it
   // lacks makes it be read again if the directory may have changed since.
-  const std::string& findEntry(const std::string& directory, const std::string& name);
+  std::string_view findEntry(const std::string& directory, std::string_view name);
   // Reads the entries of `directory` into `listing`.
   static void readListing(const std::string& directory, DirectoryListing& listing);
 

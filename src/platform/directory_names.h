@@ -1,0 +1,32 @@
+// The entry names of one host directory, found whatever their letter case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelno {
+
+// The names are kept in one block, sorted by their upper-case form, so that
+// a large directory costs a few bytes per entry and a lookup a binary search.
+class DirectoryNames {
+ public:
+  // Adds one entry name (no NUL in it). Call sort() after the last.
+  void add(std::string_view name);
+  void sort();
+  void clear();
+  // The entry that DOS takes for `name`: `name` itself when it is an entry
+  // as written, else the smallest entry equal to it ignoring ASCII case,
+  // else an empty view. The view lasts until the next add() or clear().
+  std::string_view match(std::string_view name) const;
+
+ private:
+  std::string_view foldedAt(uint32_t at) const;
+  std::string_view nameAt(uint32_t at) const;
+
+  std::string block_;              // per entry: folded name, NUL, name, NUL
+  std::vector<uint32_t> entries_;  // offsets into block_, by folded name, then name
+};
+
+}  // namespace kelno
