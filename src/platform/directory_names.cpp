@@ -1,18 +1,18 @@
 #include "platform/directory_names.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/ascii.h"
 
 namespace kelno {
 
 void DirectoryNames::add(std::string_view name) {
+  // A host name has at most 255 bytes; a longer one could never be asked for.
+  if (name.size() > 255) return;
   entries_.push_back(static_cast<uint32_t>(block_.size()));
+  block_.push_back(static_cast<char>(name.size()));
   for (const char c : name) block_.push_back(static_cast<char>(foldAscii(static_cast<unsigned char>(c))));
-  block_.push_back('\0');
   block_.append(name);
-  block_.push_back('\0');
 }
 
 void DirectoryNames::sort() {
@@ -42,11 +42,13 @@ std::string_view DirectoryNames::match(std::string_view name) const {
   return smallest;
 }
 
-std::string_view DirectoryNames::foldedAt(uint32_t at) const { return std::string_view(block_.data() + at); }
+std::string_view DirectoryNames::foldedAt(uint32_t at) const {
+  return std::string_view(block_.data() + at + 1, static_cast<unsigned char>(block_[at]));
+}
 
 std::string_view DirectoryNames::nameAt(uint32_t at) const {
-  const std::string_view folded = foldedAt(at);
-  return std::string_view(block_.data() + at + folded.size() + 1);
+  const std::size_t size = static_cast<unsigned char>(block_[at]);
+  return std::string_view(block_.data() + at + 1 + size, size);
 }
 
 }  // namespace kelno

@@ -12,7 +12,7 @@ namespace kelno {
 // a large directory costs a few bytes per entry and a lookup a binary search.
 class DirectoryNames {
  public:
-  // Adds one entry name (no NUL in it). Call sort() after the last.
+  // Adds one entry name. Call sort() after the last.
   void add(std::string_view name);
   void sort();
   void clear();
@@ -25,7 +25,7 @@ class DirectoryNames {
   std::string_view foldedAt(uint32_t at) const;
   std::string_view nameAt(uint32_t at) const;
 
-  std::string block_;              // per entry: folded name, NUL, name, NUL
+  std::string block_;              // per entry: length byte, folded name, name
   std::vector<uint32_t> entries_;  // offsets into block_, by folded name, then name
 };
 

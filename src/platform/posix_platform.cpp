@@ -271,27 +271,47 @@ std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
   return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
 }
 
+std::optional<std::string> PosixPlatform::startOf(char drive, bool rooted) {
+  if (drive) return driveRoot(drive);
+  if (rooted) return driveRoot(static_cast<char>('A' + currentDrive()));
+  return workingDirectory_;
+}
+
 std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
+  // The files of one directory (the header files of all the areas) find it
+  // resolved by the path before: only the last name is looked up.
+  std::size_t cut = dosPath.size();
+  while (cut > 0 && dosPath[cut - 1] != '\\' && dosPath[cut - 1] != '/') --cut;
+  cut = cut == 0 ? std::string_view::npos : cut - 1;
+  const std::string_view name = cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1);
+  const bool plainName = !name.empty() && name != "." && name != ".." &&
+                         name.find_first_of(std::string_view(":\0", 2)) == std::string_view::npos;
+  if (lastDirectory_ && plainName && cut != std::string_view::npos &&
+      dosPath.substr(0, cut + 1) == lastDirectory_->dosText && listings_.count(lastDirectory_->host) != 0 &&
+      startOf(lastDirectory_->drive, lastDirectory_->rooted) == lastDirectory_->start) {
+    const std::string_view entry = findEntry(lastDirectory_->host, name);
+    return joinHost(lastDirectory_->host, entry.empty() ? name : entry);
+  }
+
   const std::optional<DosPath> parsed = parseDosPath(dosPath);
   if (!parsed) return std::nullopt;
-  std::string base;
-  if (parsed->drive) {
-    std::optional<std::string> root = driveRoot(parsed->drive);
-    if (!root) return std::nullopt;
-    base = *root;
-  } else if (parsed->rooted) {
-    std::optional<std::string> root = driveRoot(static_cast<char>('A' + currentDrive()));
-    if (!root) return std::nullopt;
-    base = *root;
-  } else {
-    base = workingDirectory_;
-  }
-  for (const std::string& component : parsed->components) {
+  const std::optional<std::string> start = startOf(parsed->drive, parsed->rooted);
+  if (!start) return std::nullopt;
+  std::string base = *start;
+  bool allFound = true;
+  for (std::size_t i = 0; i < parsed->components.size(); ++i) {
+    const std::string& component = parsed->components[i];
+    if (i + 1 == parsed->components.size() && cut != std::string_view::npos && plainName && allFound) {
+      lastDirectory_ = ResolvedDirectory{std::string(dosPath.substr(0, cut + 1)), parsed->drive, parsed->rooted,
+                                         *start, base};
+    }
     if (component == "." || component == "..") {
       base = joinHost(base, component);
-    } else {
-      base = joinHost(base, findEntry(base, component));
+      continue;
     }
+    const std::string_view entry = findEntry(base, component);
+    allFound = allFound && !entry.empty();
+    base = joinHost(base, entry.empty() ? std::string_view(component) : entry);
   }
   return base;
 }
@@ -305,15 +325,14 @@ std::string_view PosixPlatform::findEntry(const std::string& directory, std::str
   }
   for (;;) {
     const std::string_view match = listing.names.match(name);
-    if (!match.empty()) return match;
-    if (fresh) return name;
+    if (!match.empty() || fresh) return match;
     // Not listed: another program may have made it since the listing was
     // read. Only a name the listing lacks costs a look at the directory.
     if (!listing.recent) {
       struct stat st {};
-      if (stat(directory.c_str(), &st) != 0) return name;
+      if (stat(directory.c_str(), &st) != 0) return {};
       if (st.st_mtim.tv_sec == listing.modifiedSeconds && st.st_mtim.tv_nsec == listing.modifiedNanoseconds) {
-        return name;
+        return {};
       }
     }
     readListing(directory, listing);

@@ -57,6 +57,16 @@ class PosixPlatform : public Platform {
     bool recent = false;  // changed just before it was read: its stamp proves nothing
     DirectoryNames names;
   };
+  // A directory as hostPath() resolved it: the DOS text of a path up to its
+  // last separator, where it started and the host directory it found, every
+  // component of it found in a listing.
+  struct ResolvedDirectory {
+    std::string dosText;
+    char drive = 0;
+    bool rooted = false;
+    std::string start;
+    std::string host;
+  };
   // The answer of currentDrive() for the drive map it was worked out from.
   struct DriveAnswer {
     std::array<std::optional<std::string>, 26> roots;
@@ -64,12 +74,15 @@ class PosixPlatform : public Platform {
   };
 
   void writeOut(std::string_view bytes);
-  // The name to use for entry `name` of host directory `directory`: `name`
-  // itself when the directory holds it as written, else the entry equal to
-  // it ignoring ASCII case, else `name` again. The listing is read once and
+  // The entry of host directory `directory` to use for `name`: `name` itself
+  // when the directory holds it as written, else the entry equal to it
+  // ignoring ASCII case, else an empty view. The listing is read once and
   // kept until this platform creates, renames or removes a file; a name it
   // lacks makes it be read again if the directory may have changed since.
   std::string_view findEntry(const std::string& directory, std::string_view name);
+  // The host directory a DOS path starts from: its drive's root, the current
+  // drive's for a rooted path without one, else the working directory.
+  std::optional<std::string> startOf(char drive, bool rooted);
   // Reads the entries of `directory` into `listing`.
   static void readListing(const std::string& directory, DirectoryListing& listing);
 
@@ -80,6 +93,8 @@ class PosixPlatform : public Platform {
   bool consoleFailed_ = false;
   std::unordered_map<std::string, DirectoryListing> listings_;
   std::optional<DriveAnswer> driveAnswer_;
+  // Valid while the listing of its host directory is kept.
+  std::optional<ResolvedDirectory> lastDirectory_;
 };
 
 }  // namespace kelno

@@ -69,7 +69,9 @@ TEST_F(PlatformFiles, KeptListingsStillFindEveryEntryAsItIsNow) {
       {"two cases, a third asked: the smallest", nullptr, "D:\\BBS\\Fdb2.Hdr", d + "/BBS/FDB2.HDR"},
       {"missing: as written", nullptr, "D:\\BBS\\FDB3.HDR", d + "/BBS/FDB3.HDR"},
       {"made since the listing, other case", "drive_d/BBS/fdb3.hdr", "D:\\BBS\\FDB3.HDR", d + "/BBS/fdb3.hdr"},
-      {"a directory made since", "drive_d/Late/X.TXT", "D:\\LATE\\x.txt", d + "/Late/X.TXT"},
+      {"a directory not there yet", nullptr, "D:\\LATE\\x.txt", d + "/LATE/x.txt"},
+      {"the directory made since", "drive_d/Late/X.TXT", "D:\\LATE\\x.txt", d + "/Late/X.TXT"},
+      {"the next file of that directory", "drive_d/Late/y.txt", "D:\\LATE\\Y.TXT", d + "/Late/y.txt"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.label);
@@ -85,6 +87,11 @@ TEST_F(PlatformFiles, KeptListingsStillFindEveryEntryAsItIsNow) {
   ASSERT_TRUE(platform.replaceFile("D:\\BBS\\NEW.ANS", "D:\\BBS\\Moved.Ans"));
   EXPECT_EQ(d + "/BBS/Moved.Ans", hostOf("d:\\bbs\\moved.ans"));
   EXPECT_EQ(d + "/BBS/NEW.ANS", hostOf("D:\\BBS\\NEW.ANS"));
+
+  // Another drive map: the same DOS directory is another host directory.
+  dir.write("drive_e/bbs/Fdb1.Hdr", "x");
+  platform.setEnv("KELNO_DRIVE_D", dir.file("drive_e"));
+  EXPECT_EQ(dir.file("drive_e") + "/bbs/Fdb1.Hdr", hostOf("D:\\BBS\\FDB1.HDR"));
 }
 
 TEST_F(PlatformFiles, CurrentDriveIsTheDeepestMappedDriveHoldingTheDirectory) {
