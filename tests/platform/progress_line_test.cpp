@@ -55,5 +55,15 @@ TEST(ProgressLine, RedrawsATerminalAtMostEvery50MillisecondsAndEndsWithTheLastCo
   }
 }
 
+TEST(ProgressLine, WritesEveryCountGivenWhetherItFollowsTheLastOrNot) {
+  TempDir dir;
+  FakePlatform platform(dir.path());
+  ProgressLine progress(platform, "\xFE #", "\r");
+  const std::vector<int> counts = {0, 1, 9, 10, 11, 99, 100, 101, 1000, 999999, 1000000, 1000001, 1000003};
+  for (const int n : counts) progress.show(static_cast<unsigned long long>(n));
+  progress.finish();
+  EXPECT_BYTES(lines(counts), platform.console());
+}
+
 }  // namespace
 }  // namespace kelno
