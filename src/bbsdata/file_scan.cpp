@@ -1,6 +1,7 @@
 #include "bbsdata/file_scan.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bbsdata/bytes.h"
@@ -67,13 +68,38 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
   if (!file) cannotOpen(console, pathText);
 
   RecordReader reader(*file, header::kSize);
-  const uint8_t* record = nullptr;
-  while (reader.next(&record) == RecordReader::Result::kRecord) {
-    const std::string_view name = fieldText(record + header::kFileName, header::kNameField);
-    const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
-    if ((record[header::kFlags] & header::kExcludeMask) != 0 || downloads == 0 || name.empty()) continue;
-    offerRankEntry(files, filesPlaced, name, downloads);
+  // Most files rank below the tenth once the table is full, and each of them
+  // would only sit in slot 10 until the next file replaced it: only the last
+  // one is put there, at the end. Its name field is kept as it stands when
+  // the block it is in is read over.
+  uint8_t lastOutName[header::kNameField];
+  uint16_t lastOutDownloads = 0;
+  bool lastOut = false;
+  const uint8_t* records = nullptr;
+  std::size_t count = 0;
+  while (reader.nextBlock(&records, &count) == RecordReader::Result::kRecord) {
+    const uint8_t* lastOutRecord = nullptr;
+    const uint8_t* const end = records + count * header::kSize;
+    for (const uint8_t* record = records; record != end; record += header::kSize) {
+      const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
+      if ((record[header::kFlags] & header::kExcludeMask) != 0 || downloads == 0) continue;
+      const uint8_t* nameField = record + header::kFileName;
+      if (fieldTextEmpty(nameField, header::kNameField)) continue;
+      if (staysInLastSlot(files, filesPlaced, downloads)) {
+        lastOutRecord = record;
+        continue;
+      }
+      lastOutRecord = nullptr;
+      lastOut = false;
+      offerRankEntry(files, filesPlaced, fieldText(nameField, header::kNameField), downloads);
+    }
+    if (lastOutRecord) {
+      std::memcpy(lastOutName, lastOutRecord + header::kFileName, sizeof(lastOutName));
+      lastOutDownloads = decodeFixed16(lastOutRecord + header::kDownloadCount);
+      lastOut = true;
+    }
   }
+  if (lastOut) putInLastSlot(files, fieldText(lastOutName, sizeof(lastOutName)), lastOutDownloads);
 }
 
 }  // namespace kelno

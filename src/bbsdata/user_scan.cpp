@@ -1,5 +1,6 @@
 #include "bbsdata/user_scan.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -28,33 +29,43 @@ int16_t fullYear(int16_t twoDigits) {
   return static_cast<int16_t>(twoDigits >= 0 && twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits);
 }
 
-// The value of one user field, as its list ranks it (the 32-bit counters
-// unchanged, the 16-bit message count zero-extended).
-int32_t userValue(const uint8_t* record, ValueSource source) {
+// Where one list's value lies in the user record: the 32-bit counters are
+// taken unchanged, the 16-bit message count zero-extended.
+struct ValueField {
+  std::size_t offset = 0;
+  bool sixteenBits = false;
+};
+
+ValueField valueField(ValueSource source) {
   switch (source) {
     case ValueSource::kUserKbDownloaded:
-      return static_cast<int32_t>(decodeFixed32(record + layout::kKbDownloaded));
+      return {layout::kKbDownloaded, false};
     case ValueSource::kUserFilesDownloaded:
-      return static_cast<int32_t>(decodeFixed32(record + layout::kFilesDownloaded));
+      return {layout::kFilesDownloaded, false};
     case ValueSource::kUserKbUploaded:
-      return static_cast<int32_t>(decodeFixed32(record + layout::kKbUploaded));
+      return {layout::kKbUploaded, false};
     case ValueSource::kUserFilesUploaded:
-      return static_cast<int32_t>(decodeFixed32(record + layout::kFilesUploaded));
+      return {layout::kFilesUploaded, false};
     case ValueSource::kUserCalls:
-      return static_cast<int32_t>(decodeFixed32(record + layout::kCalls));
+      return {layout::kCalls, false};
     case ValueSource::kUserMessagesPosted:
-      return static_cast<int32_t>(decodeFixed16(record + layout::kMessagesPosted));
+      return {layout::kMessagesPosted, true};
     case ValueSource::kLastCallers:
     case ValueSource::kFileDownloads:
       break;
   }
-  return 0;
+  return {};
+}
+
+int32_t userValue(const uint8_t* record, ValueField field) {
+  return field.sixteenBits ? static_cast<int32_t>(decodeFixed16(record + field.offset))
+                           : static_cast<int32_t>(decodeFixed32(record + field.offset));
 }
 
 // The lists that the user scan feeds, in the order of kLists.
 struct UserGroup {
   RankTable* tables[kListKindCount];
-  ValueSource sources[kListKindCount];
+  ValueField fields[kListKindCount];
   std::size_t size = 0;
 };
 
@@ -63,7 +74,7 @@ UserGroup userGroup(ListTables& tables) {
   for (const ListInfo& list : kLists) {
     if (!fedByUserScan(list.source)) continue;
     group.tables[group.size] = &tableOf(tables, list.kind);
-    group.sources[group.size] = list.source;
+    group.fields[group.size] = valueField(list.source);
     ++group.size;
   }
   return group;
@@ -116,6 +127,17 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   const std::span<RankTable* const> groupTables(group.tables, group.size);
   int32_t values[kListKindCount] = {};
   RankFill fillCount;
+  // Most users rank below the tenth of every table once the tables are full;
+  // each of them would only sit in slot 10 until the next user replaced
+  // them. Only the last one is put there, when the scan ends.
+  RankEntry lastOut;
+  int32_t lastOutValues[kListKindCount] = {};
+  bool hasLastOut = false;
+  const auto putLastOut = [&] {
+    if (!hasLastOut) return;
+    for (std::size_t t = 0; t < group.size; ++t) putInLastSlot(*group.tables[t], lastOut.nameView(), lastOutValues[t]);
+    hasLastOut = false;
+  };
 
   ProgressLine progress(platform, "\xFE KELNO reading record #", "\r");
   RecordReader reader(*file, layout::kSize);
@@ -125,16 +147,29 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
     const uint8_t* record = nullptr;
     const RecordReader::Result result = reader.next(&record);
     if (result == RecordReader::Result::kError) {
+      putLastOut();
       progress.finish();
       abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
     }
     // The file shrank since its size was taken: what is left is not a record.
     if (result == RecordReader::Result::kEnd) break;
     if (!selectUser(record, settings, today)) continue;
-    for (std::size_t t = 0; t < group.size; ++t) values[t] = userValue(record, group.sources[t]);
-    offerRankEntryGroup(groupTables, fillCount, userDisplayName(record, settings),
-                        std::span<const int32_t>(values, group.size));
+    bool staysOut = group.size > 0;
+    for (std::size_t t = 0; t < group.size; ++t) {
+      values[t] = userValue(record, group.fields[t]);
+      staysOut = staysOut && staysInLastSlot(*group.tables[t], fillCount, values[t]);
+    }
+    const std::string_view name = userDisplayName(record, settings);
+    if (staysOut) {
+      lastOut.setName(name);
+      std::copy(values, values + group.size, lastOutValues);
+      hasLastOut = true;
+      continue;
+    }
+    hasLastOut = false;
+    offerRankEntryGroup(groupTables, fillCount, name, std::span<const int32_t>(values, group.size));
   }
+  putLastOut();
   progress.finish();
   console.write("\n");
 }

@@ -168,6 +168,46 @@ TEST_F(FileScanTest, FilesOfAllAreasCompeteInTheOneTable) {
   EXPECT_EQ("b6=65\na6=60\nb5=55\na5=50\nb4=45\na4=40\nb3=35\na3=30\nb2=30\na2=20\na1=10\n", tableRows(files));
 }
 
+TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
+  // 675 records fill a 128 KiB read. Many ties, so the names decide often;
+  // the tail of ineligible files keeps the last file left out of the top
+  // ten in an earlier block than the end of the file.
+  struct Case {
+    const char* label;
+    int files;
+    int ineligibleTail;
+  } cases[] = {
+      {"the last file ranked is in the last block", 1500, 0},
+      {"the last file ranked is two blocks before the end", 1400, 700},
+      {"one block", 600, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<FileSpec> specs;
+    RankTable expected{};
+    int placed = 0;
+    for (int i = 0; i < c.files + c.ineligibleTail; ++i) {
+      FileSpec f{text("F%u.ZIP", next() % 300), static_cast<uint16_t>(next() % 40), 0};
+      if (next() % 10 == 0) f.flags = 0x08;
+      if (i >= c.files) f.downloads = 0;
+      specs.push_back(f);
+      if (f.flags != 0 || f.downloads == 0) continue;
+      // The plain rule: ten slots filled in turn, then slot 10 and a sort.
+      const int slot = placed < kShownRanks ? placed++ : kRankSlots - 1;
+      expected[slot].setName(f.name);
+      expected[slot].value = f.downloads;
+      if (slot == kRankSlots - 1) sortRankTable(expected);
+    }
+    writeHeader(3, headerFile(specs));
+    RankTable table{};
+    RankFill fill;
+    scanAreaHeader(bbs.platform, console, paths, 3, table, fill);
+    EXPECT_EQ(tableRows(expected), tableRows(table));
+  }
+}
+
 TEST_F(FileScanTest, TrailingPartialRecordsAreNotRead) {
   writeAreas(areasFile({"One"}) + areaRecord("Ghost").substr(0, 100));
   writeHeader(1, headerFile({{"F1.ZIP", 5, 0}}) + fileRecord({"PARTIAL", 9, 0}).substr(0, 100));
