@@ -277,7 +277,17 @@ std::optional<std::string> PosixPlatform::startOf(char drive, bool rooted) {
   return workingDirectory_;
 }
 
+PosixPlatform::DirectoryListing::~DirectoryListing() {
+  if (handle >= 0) ::close(handle);
+}
+
 std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
+  std::optional<HostFile> file = hostFile(dosPath);
+  if (!file) return std::nullopt;
+  return std::move(file->path);
+}
+
+std::optional<PosixPlatform::HostFile> PosixPlatform::hostFile(std::string_view dosPath) {
   // The files of one directory (the header files of all the areas) find it
   // resolved by the path before: only the last name is looked up.
   std::size_t cut = dosPath.size();
@@ -287,10 +297,21 @@ std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
   const bool plainName = !name.empty() && name != "." && name != ".." &&
                          name.find_first_of(std::string_view(":\0", 2)) == std::string_view::npos;
   if (lastDirectory_ && plainName && cut != std::string_view::npos &&
-      dosPath.substr(0, cut + 1) == lastDirectory_->dosText && listings_.count(lastDirectory_->host) != 0 &&
+      dosPath.substr(0, cut + 1) == lastDirectory_->dosText &&
       startOf(lastDirectory_->drive, lastDirectory_->rooted) == lastDirectory_->start) {
-    const std::string_view entry = findEntry(lastDirectory_->host, name);
-    return joinHost(lastDirectory_->host, entry.empty() ? name : entry);
+    const auto kept = listings_.find(lastDirectory_->host);
+    if (kept != listings_.end()) {
+      std::string_view entry = findEntry(lastDirectory_->host, name);
+      if (entry.empty()) entry = name;
+      HostFile file{joinHost(lastDirectory_->host, entry), AT_FDCWD, {}};
+      if (kept->second.handle >= 0) {
+        file.directory = kept->second.handle;
+        file.name = entry;
+      } else {
+        file.name = file.path;
+      }
+      return file;
+    }
   }
 
   const std::optional<DosPath> parsed = parseDosPath(dosPath);
@@ -313,7 +334,7 @@ std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
     allFound = allFound && !entry.empty();
     base = joinHost(base, entry.empty() ? std::string_view(component) : entry);
   }
-  return base;
+  return HostFile{base, AT_FDCWD, base};
 }
 
 std::string_view PosixPlatform::findEntry(const std::string& directory, std::string_view name) {
@@ -326,9 +347,10 @@ std::string_view PosixPlatform::findEntry(const std::string& directory, std::str
   for (;;) {
     const std::string_view match = listing.names.match(name);
     if (!match.empty() || fresh) return match;
-    // Not listed: another program may have made it since the listing was
-    // read. Only a name the listing lacks costs a look at the directory.
-    if (!listing.recent) {
+    // Not listed: this platform or another program may have made it since
+    // the listing was read. Only a name the listing lacks costs a look at
+    // the directory.
+    if (!listing.recent && listing.filesCreated == filesCreated_) {
       struct stat st {};
       if (stat(directory.c_str(), &st) != 0) return {};
       if (st.st_mtim.tv_sec == listing.modifiedSeconds && st.st_mtim.tv_nsec == listing.modifiedNanoseconds) {
@@ -341,6 +363,7 @@ std::string_view PosixPlatform::findEntry(const std::string& directory, std::str
 }
 
 void PosixPlatform::readListing(const std::string& directory, DirectoryListing& listing) {
+  listing.filesCreated = filesCreated_;
   listing.names.clear();
   listing.listed = false;
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -359,6 +382,8 @@ void PosixPlatform::readListing(const std::string& directory, DirectoryListing& 
   clock_gettime(CLOCK_REALTIME, &now);
   listing.recent = now.tv_sec - st.st_mtim.tv_sec <= kCoarseStampSeconds;
   listing.listed = true;
+  if (listing.handle >= 0) ::close(listing.handle);
+  listing.handle = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
   while (const struct dirent* entry = readdir(dir)) listing.names.add(entry->d_name);
   closedir(dir);
   listing.names.sort();
@@ -376,12 +401,12 @@ FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {
 std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileError* error) {
   FileError ignored;
   if (!error) error = &ignored;
-  const std::optional<std::string> host = hostPath(path);
+  const std::optional<HostFile> host = hostFile(path);
   if (!host) {
     *error = FileError::kMissing;
     return nullptr;
   }
-  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::openat(host->directory, host->name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     *error = errorKind(errno);
     return nullptr;
@@ -401,7 +426,9 @@ std::unique_ptr<WriteFile> PosixPlatform::createFile(std::string_view path) {
   const std::optional<std::string> host = hostPath(path);
   if (!host) return nullptr;
   const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  listings_.clear();  // the directory may have a new entry
+  // A new entry takes no name away: the listings stay, and one that lacks a
+  // name is read again (see findEntry).
+  ++filesCreated_;
   if (fd < 0) return nullptr;
   return std::make_unique<PosixWriteFile>(fd);
 }

@@ -4,6 +4,8 @@
 // on a UTF-8 terminal.
 #pragma once
 
+#include <fcntl.h>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -51,10 +53,18 @@ class PosixPlatform : public Platform {
   // The entries of one host directory, so that a name in any case costs one
   // lookup, not a system call.
   struct DirectoryListing {
+    DirectoryListing() = default;
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+    ~DirectoryListing();
+    // The directory, open since it was read: its files are opened relative
+    // to it, without a walk of the whole path each time.
+    int handle = -1;
     bool listed = false;  // false: the directory could not be read
     long long modifiedSeconds = 0;
     long long modifiedNanoseconds = 0;
     bool recent = false;  // changed just before it was read: its stamp proves nothing
+    uint64_t filesCreated = 0;  // by this platform, before it was read
     DirectoryNames names;
   };
   // A directory as hostPath() resolved it: the DOS text of a path up to its
@@ -67,6 +77,14 @@ class PosixPlatform : public Platform {
     std::string start;
     std::string host;
   };
+  // Where a DOS path is on the host: its host path, and the way to open it,
+  // a name relative to the descriptor of a directory (or to the working
+  // directory of the process, AT_FDCWD).
+  struct HostFile {
+    std::string path;
+    int directory = AT_FDCWD;
+    std::string name;
+  };
   // The answer of currentDrive() for the drive map it was worked out from.
   struct DriveAnswer {
     std::array<std::optional<std::string>, 26> roots;
@@ -77,14 +95,16 @@ class PosixPlatform : public Platform {
   // The entry of host directory `directory` to use for `name`: `name` itself
   // when the directory holds it as written, else the entry equal to it
   // ignoring ASCII case, else an empty view. The listing is read once and
-  // kept until this platform creates, renames or removes a file; a name it
-  // lacks makes it be read again if the directory may have changed since.
+  // kept until this platform renames or removes a file; a name it lacks
+  // makes it be read again if the directory may have changed since.
   std::string_view findEntry(const std::string& directory, std::string_view name);
+  // hostPath() with the way to open the file.
+  std::optional<HostFile> hostFile(std::string_view dosPath);
   // The host directory a DOS path starts from: its drive's root, the current
   // drive's for a rooted path without one, else the working directory.
   std::optional<std::string> startOf(char drive, bool rooted);
   // Reads the entries of `directory` into `listing`.
-  static void readListing(const std::string& directory, DirectoryListing& listing);
+  void readListing(const std::string& directory, DirectoryListing& listing);
 
   std::string workingDirectory_;
   std::string consoleBuffer_;
@@ -92,6 +112,7 @@ class PosixPlatform : public Platform {
   bool consoleUtf8_ = false;
   bool consoleFailed_ = false;
   std::unordered_map<std::string, DirectoryListing> listings_;
+  uint64_t filesCreated_ = 0;
   std::optional<DriveAnswer> driveAnswer_;
   // Valid while the listing of its host directory is kept.
   std::optional<ResolvedDirectory> lastDirectory_;

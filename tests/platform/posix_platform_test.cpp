@@ -79,10 +79,15 @@ TEST_F(PlatformFiles, KeptListingsStillFindEveryEntryAsItIsNow) {
     EXPECT_EQ(s.host, hostOf(s.dosPath));
   }
 
-  // What the platform itself makes or renames is found at once.
+  // What the platform itself makes or renames is found at once, even where
+  // the directory's time stamp does not show the change: here the stamp is
+  // set back to the one of the listing (which a miss reads again first).
+  dir.setModified("drive_d/BBS", 2021, 1, 2, 3, 4);
+  EXPECT_EQ(d + "/BBS/NONE", hostOf("D:\\BBS\\NONE"));
   auto made = platform.createFile("D:\\BBS\\New.Ans");
   ASSERT_TRUE(made);
   made->close();
+  dir.setModified("drive_d/BBS", 2021, 1, 2, 3, 4);
   EXPECT_EQ(d + "/BBS/New.Ans", hostOf("D:\\BBS\\NEW.ANS"));
   ASSERT_TRUE(platform.replaceFile("D:\\BBS\\NEW.ANS", "D:\\BBS\\Moved.Ans"));
   EXPECT_EQ(d + "/BBS/Moved.Ans", hostOf("d:\\bbs\\moved.ans"));
