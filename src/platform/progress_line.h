@@ -26,7 +26,12 @@ class ProgressLine {
       showPaced(count);
       return;
     }
-    format(count);
+    if (hasLine_ && count == lineCount_ + 1 && line_[digitsEnd_ - 1] != '9') {
+      ++line_[digitsEnd_ - 1];  // the usual step, in place
+      lineCount_ = count;
+    } else {
+      format(count);
+    }
     batch_.append(line_);
     if (batch_.size() >= kBatchBytes) writeBatch();
   }
