@@ -78,25 +78,42 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
   const uint8_t* records = nullptr;
   std::size_t count = 0;
   while (reader.nextBlock(&records, &count) == RecordReader::Result::kRecord) {
-    const uint8_t* lastOutRecord = nullptr;
-    const uint8_t* const end = records + count * header::kSize;
-    for (const uint8_t* record = records; record != end; record += header::kSize) {
+    // Files from 0 to `decided` - 1 of the block are behind the last one
+    // offered; `lastOutPlace` - 1 is the last one left out after it, its
+    // name not looked at yet (0: none).
+    std::size_t decided = 0;
+    std::size_t lastOutPlace = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const uint8_t* record = records + i * header::kSize;
       const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
-      if ((record[header::kFlags] & header::kExcludeMask) != 0 || downloads == 0) continue;
-      const uint8_t* nameField = record + header::kFileName;
-      if (fieldTextEmpty(nameField, header::kNameField)) continue;
-      if (staysInLastSlot(files, filesPlaced, downloads)) {
-        lastOutRecord = record;
+      // Without a branch per test: which files count is a matter of chance
+      // that no branch predictor could guess. The name lies in another part
+      // of the record and is looked at only for a file offered.
+      const bool counts = ((record[header::kFlags] & header::kExcludeMask) == 0) & (downloads != 0);
+      if (counts & !staysInLastSlot(files, filesPlaced, downloads)) {
+        const uint8_t* nameField = record + header::kFileName;
+        if (fieldTextEmpty(nameField, header::kNameField)) continue;  // no name, no file
+        offerRankEntry(files, filesPlaced, fieldText(nameField, header::kNameField), downloads);
+        decided = i + 1;
+        lastOutPlace = 0;
+        lastOut = false;
         continue;
       }
-      lastOutRecord = nullptr;
-      lastOut = false;
-      offerRankEntry(files, filesPlaced, fieldText(nameField, header::kNameField), downloads);
+      lastOutPlace = counts ? i + 1 : lastOutPlace;  // a select, not a branch
     }
-    if (lastOutRecord) {
-      std::memcpy(lastOutName, lastOutRecord + header::kFileName, sizeof(lastOutName));
-      lastOutDownloads = decodeFixed16(lastOutRecord + header::kDownloadCount);
+    // The last file left out that has a name: nearly always the last left out.
+    for (; lastOutPlace > decided; --lastOutPlace) {
+      const uint8_t* record = records + (lastOutPlace - 1) * header::kSize;
+      const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
+      if ((record[header::kFlags] & header::kExcludeMask) != 0 || downloads == 0 ||
+          !staysInLastSlot(files, filesPlaced, downloads) ||
+          fieldTextEmpty(record + header::kFileName, header::kNameField)) {
+        continue;
+      }
+      std::memcpy(lastOutName, record + header::kFileName, sizeof(lastOutName));
+      lastOutDownloads = downloads;
       lastOut = true;
+      break;
     }
   }
   if (lastOut) putInLastSlot(files, fieldText(lastOutName, sizeof(lastOutName)), lastOutDownloads);

@@ -29,7 +29,7 @@ inline std::string_view fieldText(const uint8_t* field, std::size_t fieldSize) {
 
 // Whether fieldText of the field is empty, from its first two bytes.
 inline bool fieldTextEmpty(const uint8_t* field, std::size_t fieldSize) {
-  return fieldSize < 2 || field[0] == 0 || field[1] == 0;
+  return fieldSize < 2 || (field[0] == 0) | (field[1] == 0);
 }
 
 struct DateFields {

@@ -1,6 +1,5 @@
 #include "bbsdata/user_scan.h"
 
-#include <algorithm>
 #include <span>
 #include <string>
 
@@ -85,20 +84,24 @@ UserGroup userGroup(ListTables& tables) {
 bool selectUser(const uint8_t* record, const Settings& settings, int32_t today) {
   if (record[layout::kFlagsA] & layout::kDeletedBit) return false;
   if ((record[layout::kFlagsB] & layout::kHiddenBit) && !settings.includeHidden) return false;
+  // The date lies beside the flags, the name in another part of the record:
+  // the date is looked at first.
+  if (settings.days != 0) {
+    const std::string_view lastCall = fieldText(record + layout::kLastCallDate, layout::kDateField);
+    if (lastCall.empty()) return false;
+    const DateFields date = parseDate(lastCall);
+    const int32_t last = dayNumber(date.month, date.day, fullYear(date.year));
+    if (today - last > settings.days) return false;
+  }
   // The Sysop is known by name, never by handle.
-  if (settings.sysopGiven && equalIgnoreCase(nameOf(record), settings.sysopName.view())) return false;
-  if (settings.days == 0) return true;
-  const std::string_view lastCall = fieldText(record + layout::kLastCallDate, layout::kDateField);
-  if (lastCall.empty()) return false;
-  const DateFields date = parseDate(lastCall);
-  const int32_t last = dayNumber(date.month, date.day, fullYear(date.year));
-  const int32_t age = today - last;
-  return age <= settings.days;
+  return !settings.sysopGiven || !equalIgnoreCase(nameOf(record), settings.sysopName.view());
 }
 
 std::string_view userDisplayName(const uint8_t* record, const Settings& settings) {
-  const std::string_view handle = handleOf(record);
-  if (settings.useAlias && !handle.empty()) return handle;
+  if (settings.useAlias) {
+    const std::string_view handle = handleOf(record);
+    if (!handle.empty()) return handle;
+  }
   return nameOf(record);
 }
 
@@ -129,11 +132,21 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   RankFill fillCount;
   // Most users rank below the tenth of every table once the tables are full;
   // each of them would only sit in slot 10 until the next user replaced
-  // them. Only the last one is put there, when the scan ends.
+  // them. Only the last one is put there, when the scan ends: its record is
+  // remembered, and its name and values kept when its block is read over.
+  const uint8_t* lastOutRecord = nullptr;
   RankEntry lastOut;
   int32_t lastOutValues[kListKindCount] = {};
   bool hasLastOut = false;
+  const auto keepLastOut = [&] {
+    if (!lastOutRecord) return;
+    lastOut.setName(userDisplayName(lastOutRecord, settings));
+    for (std::size_t t = 0; t < group.size; ++t) lastOutValues[t] = userValue(lastOutRecord, group.fields[t]);
+    hasLastOut = true;
+    lastOutRecord = nullptr;
+  };
   const auto putLastOut = [&] {
+    keepLastOut();
     if (!hasLastOut) return;
     for (std::size_t t = 0; t < group.size; ++t) putInLastSlot(*group.tables[t], lastOut.nameView(), lastOutValues[t]);
     hasLastOut = false;
@@ -142,32 +155,38 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   ProgressLine progress(platform, "\xFE KELNO reading record #", "\r");
   RecordReader reader(*file, layout::kSize);
   reader.limitRecords(count);
+  const uint8_t* block = nullptr;
+  std::size_t left = 0;  // records of the block not scanned yet
   for (unsigned long long i = 1; i <= count; ++i) {
     progress.show(i);
-    const uint8_t* record = nullptr;
-    const RecordReader::Result result = reader.next(&record);
-    if (result == RecordReader::Result::kError) {
-      putLastOut();
-      progress.finish();
-      abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
+    if (left == 0) {
+      keepLastOut();
+      const RecordReader::Result result = reader.nextBlock(&block, &left);
+      if (result == RecordReader::Result::kError) {
+        putLastOut();
+        progress.finish();
+        abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
+      }
+      // The file shrank since its size was taken: what is left is not a record.
+      if (result == RecordReader::Result::kEnd) break;
     }
-    // The file shrank since its size was taken: what is left is not a record.
-    if (result == RecordReader::Result::kEnd) break;
+    const uint8_t* record = block;
+    block += layout::kSize;
+    --left;
     if (!selectUser(record, settings, today)) continue;
     bool staysOut = group.size > 0;
     for (std::size_t t = 0; t < group.size; ++t) {
       values[t] = userValue(record, group.fields[t]);
       staysOut = staysOut && staysInLastSlot(*group.tables[t], fillCount, values[t]);
     }
-    const std::string_view name = userDisplayName(record, settings);
     if (staysOut) {
-      lastOut.setName(name);
-      std::copy(values, values + group.size, lastOutValues);
-      hasLastOut = true;
+      lastOutRecord = record;
       continue;
     }
+    lastOutRecord = nullptr;
     hasLastOut = false;
-    offerRankEntryGroup(groupTables, fillCount, name, std::span<const int32_t>(values, group.size));
+    offerRankEntryGroup(groupTables, fillCount, userDisplayName(record, settings),
+                        std::span<const int32_t>(values, group.size));
   }
   putLastOut();
   progress.finish();

@@ -191,9 +191,10 @@ TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
     for (int i = 0; i < c.files + c.ineligibleTail; ++i) {
       FileSpec f{text("F%u.ZIP", next() % 300), static_cast<uint16_t>(next() % 40), 0};
       if (next() % 10 == 0) f.flags = 0x08;
+      if (next() % 12 == 0) f.name = next() % 2 ? std::string() : std::string("\0X", 2);  // no name
       if (i >= c.files) f.downloads = 0;
       specs.push_back(f);
-      if (f.flags != 0 || f.downloads == 0) continue;
+      if (f.flags != 0 || f.downloads == 0 || f.name.empty() || f.name[0] == '\0') continue;
       // The plain rule: ten slots filled in turn, then slot 10 and a sort.
       const int slot = placed < kShownRanks ? placed++ : kRankSlots - 1;
       expected[slot].setName(f.name);
@@ -205,6 +206,46 @@ TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
     RankFill fill;
     scanAreaHeader(bbs.platform, console, paths, 3, table, fill);
     EXPECT_EQ(tableRows(expected), tableRows(table));
+  }
+}
+
+TEST_F(FileScanTest, SlotTenHoldsTheLastFileLeftOutThatHasAName) {
+  std::vector<FileSpec> top;
+  std::string topRows;
+  for (int i = 0; i < 10; ++i) top.push_back({text("TOP%d", i), static_cast<uint16_t>(100 + i), 0});
+  for (int i = 9; i >= 0; --i) topRows += text("TOP%d=%d\n", i, 100 + i);
+  const std::vector<FileSpec> leftOut = {{"OUT1.ZIP", 5, 0}, {"OUT2.ZIP", 6, 0}, {"", 3, 0}, {std::string("\0X", 2), 4, 0}};
+  const std::vector<FileSpec> unranked(200, FileSpec{"ZERO.ZIP", 0, 0});
+  // 675 records fill a read: pads the first block so that the files left
+  // out without a name are its last.
+  std::vector<FileSpec> pad(675 - 10 - leftOut.size(), FileSpec{"PAD.ZIP", 1, 0});
+  const auto join = [](std::initializer_list<const std::vector<FileSpec>*> parts) {
+    std::vector<FileSpec> all;
+    for (const auto* part : parts) all.insert(all.end(), part->begin(), part->end());
+    return all;
+  };
+  const std::vector<FileSpec> late = {{"LATE.ZIP", 2, 0}};
+  const std::vector<FileSpec> enters = {{"OUT1.ZIP", 5, 0}, {"BIG.ZIP", 200, 0}, {"", 3, 0}};
+  std::string afterBig = "BIG.ZIP=200\n";
+  for (int i = 9; i >= 0; --i) afterBig += text("TOP%d=%d\n", i, 100 + i);  // TOP0 pushed to slot 10
+  struct Case {
+    const char* label;
+    std::vector<FileSpec> files;
+    std::string rows;
+  } cases[] = {
+      {"one block", join({&top, &leftOut}), topRows + "OUT2.ZIP=6\n"},
+      {"the block ends with them, the next has no file that counts", join({&top, &pad, &leftOut, &unranked}),
+       topRows + "OUT2.ZIP=6\n"},
+      {"a later block has one", join({&top, &pad, &leftOut, &unranked, &late}), topRows + "LATE.ZIP=2\n"},
+      {"a file entering after the last left out", join({&top, &enters}), afterBig},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeHeader(5, headerFile(c.files));
+    RankTable table{};
+    RankFill fill;
+    scanAreaHeader(bbs.platform, console, paths, 5, table, fill);
+    EXPECT_EQ(c.rows, tableRows(table));
   }
 }
 

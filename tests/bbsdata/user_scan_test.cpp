@@ -314,6 +314,60 @@ TEST_F(UserScanTest, KeepsTheTopTenOfEachTableAcrossThirteenUsers) {
   EXPECT_NE(std::string::npos, platform.console().find("detects 15 users"));
 }
 
+TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
+  // 129 records fill a 128 KiB read. Many ties, so the names decide often; a
+  // tail of deleted users keeps the last user left out of the top ten in an
+  // earlier block than the end of the file.
+  struct Case {
+    const char* label;
+    int users;
+    int deletedTail;
+    bool alias;
+  } cases[] = {
+      {"the last user ranked is in the last block", 400, 0, false},
+      {"the last user ranked is two blocks before the end", 300, 260, false},
+      {"by handle", 300, 40, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    uint32_t seed = 11;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<UserSpec> users;
+    RankTable calls{}, posters{};
+    int placed = 0;
+    for (int i = 0; i < c.users + c.deletedTail; ++i) {
+      UserSpec u = named(text("N%u", next() % 500), next() % 3 ? text("H%u", next() % 500) : "");
+      // Every table ranks its own field; a user is left out only when out of all.
+      u.calls = next() % 30;
+      u.messagesPosted = static_cast<uint16_t>(next() % 30);
+      u.kbDownloaded = next() % 30;
+      u.kbUploaded = next() % 30;
+      u.filesDownloaded = next() % 30;
+      u.filesUploaded = next() % 30;
+      if (i >= c.users) u.flagsA = 0x01;
+      users.push_back(u);
+      if (u.flagsA) continue;
+      // The plain rule: ten slots filled in turn, then slot 10 and a sort.
+      const std::string shown = c.alias && !u.handle.empty() ? u.handle : u.name;
+      const int slot = placed < kShownRanks ? placed++ : kRankSlots - 1;
+      calls[slot].setName(shown);
+      calls[slot].value = static_cast<int32_t>(u.calls);
+      posters[slot].setName(shown);
+      posters[slot].value = u.messagesPosted;
+      if (slot == kRankSlots - 1) {
+        sortRankTable(calls);
+        sortRankTable(posters);
+      }
+    }
+    bbs.writeUsers(users);
+    tables = ListTables{};
+    settings.useAlias = c.alias;
+    scan();
+    EXPECT_EQ(tableRows(calls), tableRows(table(ListKind::kCalls)));
+    EXPECT_EQ(tableRows(posters), tableRows(table(ListKind::kPosters)));
+  }
+}
+
 TEST_F(UserScanTest, CountsOnlyWholeRecords) {
   struct Case {
     const char* label;
