@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "platform/platform.h"
 
@@ -17,11 +16,14 @@ class RecordReader {
   // `blockRecords` records are asked for per read; 0 takes as many as fit
   // in 128 KiB.
   RecordReader(ReadFile& file, std::size_t recordSize, std::size_t blockRecords = 0);
+  ~RecordReader();
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
   // Gives the next whole record. A trailing part shorter than a record ends
   // the file (kEnd) and is never given.
   Result next(const uint8_t** record) {
     if (offset_ + recordSize_ > have_) return refill(record);
-    *record = buffer_.get() + offset_;
+    *record = buffer_ + offset_;
     offset_ += recordSize_;
     return Result::kRecord;
   }
@@ -41,7 +43,8 @@ class RecordReader {
   ReadFile& file_;
   std::size_t recordSize_;
   std::size_t blockRecords_;
-  std::unique_ptr<uint8_t[]> buffer_;
+  std::size_t bufferSize_;
+  uint8_t* buffer_;  // page-aligned, see record_reader.cpp
   std::size_t have_ = 0;     // bytes in the buffer
   std::size_t offset_ = 0;   // next record in the buffer
   uint64_t limit_ = UINT64_MAX;
