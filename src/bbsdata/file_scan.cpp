@@ -1,6 +1,5 @@
 #include "bbsdata/file_scan.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -60,10 +59,11 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
 
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area,
                     RankTable& files, RankFill& filesPlaced) {
-  // Room for the directory, "fdb", ten digits and ".hdr".
-  char path[decltype(paths.headerDir)::kCapacity + 32];
-  std::snprintf(path, sizeof(path), "%sfdb%u.hdr", paths.headerDir.c_str(), area);
-  const std::string pathText(path);
+  // The directory, "fdb", the area number and ".hdr": "%sfdb%u.hdr".
+  std::string pathText(paths.headerDir.view());
+  pathText.append("fdb");
+  appendDecimal(pathText, area);
+  pathText.append(".hdr");
   const std::unique_ptr<ReadFile> file = platform.openRead(pathText, nullptr);
   if (!file) cannotOpen(console, pathText);
 

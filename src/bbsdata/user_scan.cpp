@@ -177,7 +177,7 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
     bool staysOut = group.size > 0;
     for (std::size_t t = 0; t < group.size; ++t) {
       values[t] = userValue(record, group.fields[t]);
-      staysOut = staysOut && staysInLastSlot(*group.tables[t], fillCount, values[t]);
+      staysOut &= staysInLastSlot(*group.tables[t], fillCount, values[t]);  // all six, no branch
     }
     if (staysOut) {
       lastOutRecord = record;

@@ -6,20 +6,38 @@
 
 namespace kelno {
 
+namespace {
+
+// The first eight bytes of a folded name as one number that orders as the
+// bytes do: most lookups and sorting steps are decided by it alone.
+uint64_t leadOf(std::string_view folded) {
+  uint64_t lead = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    lead = (lead << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+  }
+  return lead;
+}
+
+}  // namespace
+
 void DirectoryNames::add(std::string_view name) {
   // A host name has at most 255 bytes; a longer one could never be asked for.
   if (name.size() > 255) return;
-  entries_.push_back(static_cast<uint32_t>(block_.size()));
+  const uint32_t at = static_cast<uint32_t>(block_.size());
   block_.push_back(static_cast<char>(name.size()));
   for (const char c : name) block_.push_back(static_cast<char>(foldAscii(static_cast<unsigned char>(c))));
   block_.append(name);
+  entries_.push_back(Entry{leadOf(foldedAt(at)), at});
+}
+
+bool DirectoryNames::before(const Entry& a, const Entry& b) const {
+  if (a.lead != b.lead) return a.lead < b.lead;
+  const int byFolded = foldedAt(a.at).compare(foldedAt(b.at));
+  return byFolded != 0 ? byFolded < 0 : nameAt(a.at) < nameAt(b.at);
 }
 
 void DirectoryNames::sort() {
-  std::sort(entries_.begin(), entries_.end(), [this](uint32_t a, uint32_t b) {
-    const int byFolded = foldedAt(a).compare(foldedAt(b));
-    return byFolded != 0 ? byFolded < 0 : nameAt(a) < nameAt(b);
-  });
+  std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) { return before(a, b); });
   block_.shrink_to_fit();
   entries_.shrink_to_fit();
 }
@@ -32,12 +50,14 @@ void DirectoryNames::clear() {
 std::string_view DirectoryNames::match(std::string_view name) const {
   std::string folded(name);
   for (char& c : folded) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), folded,
-                             [this](uint32_t at, const std::string& key) { return foldedAt(at) < key; });
-  if (it == entries_.end() || foldedAt(*it) != folded) return {};
-  const std::string_view smallest = nameAt(*it);
-  for (; it != entries_.end() && foldedAt(*it) == folded; ++it) {
-    if (nameAt(*it) == name) return nameAt(*it);
+  const uint64_t lead = leadOf(folded);
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), folded, [&](const Entry& e, const std::string& key) {
+    return e.lead != lead ? e.lead < lead : foldedAt(e.at) < key;
+  });
+  if (it == entries_.end() || it->lead != lead || foldedAt(it->at) != folded) return {};
+  const std::string_view smallest = nameAt(it->at);
+  for (; it != entries_.end() && it->lead == lead && foldedAt(it->at) == folded; ++it) {
+    if (nameAt(it->at) == name) return nameAt(it->at);
   }
   return smallest;
 }

@@ -22,11 +22,18 @@ class DirectoryNames {
   std::string_view match(std::string_view name) const;
 
  private:
+  struct Entry {
+    uint64_t lead;  // the first eight bytes of the folded name
+    uint32_t at;    // the entry's offset in block_
+  };
+
   std::string_view foldedAt(uint32_t at) const;
   std::string_view nameAt(uint32_t at) const;
+  // The order of the entries: by folded name, then by name.
+  bool before(const Entry& a, const Entry& b) const;
 
-  std::string block_;              // per entry: length byte, folded name, name
-  std::vector<uint32_t> entries_;  // offsets into block_, by folded name, then name
+  std::string block_;           // per entry: length byte, folded name, name
+  std::vector<Entry> entries_;  // in the order of before()
 };
 
 }  // namespace kelno

@@ -301,7 +301,7 @@ std::optional<PosixPlatform::HostFile> PosixPlatform::hostFile(std::string_view 
       startOf(lastDirectory_->drive, lastDirectory_->rooted) == lastDirectory_->start) {
     const auto kept = listings_.find(lastDirectory_->host);
     if (kept != listings_.end()) {
-      std::string_view entry = findEntry(lastDirectory_->host, name);
+      std::string_view entry = findEntry(lastDirectory_->host, kept->second, name);
       if (entry.empty()) entry = name;
       HostFile file{joinHost(lastDirectory_->host, entry), AT_FDCWD, {}};
       if (kept->second.handle >= 0) {
@@ -338,7 +338,11 @@ std::optional<PosixPlatform::HostFile> PosixPlatform::hostFile(std::string_view 
 }
 
 std::string_view PosixPlatform::findEntry(const std::string& directory, std::string_view name) {
-  DirectoryListing& listing = listings_[directory];
+  return findEntry(directory, listings_[directory], name);
+}
+
+std::string_view PosixPlatform::findEntry(const std::string& directory, DirectoryListing& listing,
+                                          std::string_view name) {
   bool fresh = false;
   if (!listing.listed) {
     readListing(directory, listing);

@@ -98,6 +98,8 @@ class PosixPlatform : public Platform {
   // kept until this platform renames or removes a file; a name it lacks
   // makes it be read again if the directory may have changed since.
   std::string_view findEntry(const std::string& directory, std::string_view name);
+  // findEntry() with the listing kept for `directory`.
+  std::string_view findEntry(const std::string& directory, DirectoryListing& listing, std::string_view name);
   // hostPath() with the way to open the file.
   std::optional<HostFile> hostFile(std::string_view dosPath);
   // The host directory a DOS path starts from: its drive's root, the current

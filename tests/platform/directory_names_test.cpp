@@ -9,7 +9,8 @@ namespace {
 
 TEST(DirectoryNames, MatchesAsWrittenElseTheSmallestOfOtherCase) {
   DirectoryNames names;
-  for (const char* entry : {"users.bbs", "FDB2.HDR", "fdb2.hdr", "Fdb10.hdr", "FDB1.HDR", "_x", "\xE9t\xE9", "."}) {
+  for (const char* entry : {"users.bbs", "FDB2.HDR", "fdb2.hdr", "Fdb10.hdr", "FDB1.HDR", "_x", "\xE9t\xE9", ".",
+                            "longentry.one", "LongEntry.Two", "LONGENTRY.TWO"}) {
     names.add(entry);
   }
   names.sort();
@@ -25,6 +26,9 @@ TEST(DirectoryNames, MatchesAsWrittenElseTheSmallestOfOtherCase) {
       {"_X", "_x"},                                             // only letters fold
       {"\xC9T\xC9", ""},           {"\xE9T\xE9", "\xE9t\xE9"},  // bytes above 0x7F never fold
       {".", "."},
+      // Names alike in their first eight bytes.
+      {"LONGENTRY.ONE", "longentry.one"}, {"longentry.two", "LONGENTRY.TWO"},
+      {"LongEntry.Two", "LongEntry.Two"}, {"LONGENTRY.TW", ""},            {"LONGENTRY.TWOS", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
