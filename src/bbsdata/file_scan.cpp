@@ -83,6 +83,7 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
     // name not looked at yet (0: none).
     std::size_t decided = 0;
     std::size_t lastOutPlace = 0;
+    int32_t bar = lastSlotBar(files, filesPlaced);
     for (std::size_t i = 0; i < count; ++i) {
       const uint8_t* record = records + i * header::kSize;
       const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
@@ -90,10 +91,11 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
       // that no branch predictor could guess. The name lies in another part
       // of the record and is looked at only for a file offered.
       const bool counts = ((record[header::kFlags] & header::kExcludeMask) == 0) & (downloads != 0);
-      if (counts & !staysInLastSlot(files, filesPlaced, downloads)) {
+      if (counts & (downloads >= bar)) {
         const uint8_t* nameField = record + header::kFileName;
         if (fieldTextEmpty(nameField, header::kNameField)) continue;  // no name, no file
         offerRankEntry(files, filesPlaced, fieldText(nameField, header::kNameField), downloads);
+        bar = lastSlotBar(files, filesPlaced);
         decided = i + 1;
         lastOutPlace = 0;
         lastOut = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -64,6 +65,12 @@ void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int
 // candidate came after it.
 inline bool staysInLastSlot(const RankTable& table, const RankFill& fill, int32_t value) {
   return fill.ordered && value < table[kShownRanks - 1].value;
+}
+
+// The value a candidate must reach to do more than sit in slot 10:
+// staysInLastSlot(table, fill, v) is v < lastSlotBar(table, fill).
+inline int32_t lastSlotBar(const RankTable& table, const RankFill& fill) {
+  return fill.ordered ? table[kShownRanks - 1].value : INT32_MIN;
 }
 
 // What offering a candidate for which staysInLastSlot holds does.
