@@ -20,6 +20,11 @@ uint64_t leadOf(std::string_view folded) {
 
 }  // namespace
 
+void DirectoryNames::reserve(std::size_t entries, std::size_t nameBytes) {
+  block_.reserve(entries + 2 * nameBytes);
+  entries_.reserve(entries);
+}
+
 void DirectoryNames::add(std::string_view name) {
   // A host name has at most 255 bytes; a longer one could never be asked for.
   if (name.size() > 255) return;
@@ -38,8 +43,6 @@ bool DirectoryNames::before(const Entry& a, const Entry& b) const {
 
 void DirectoryNames::sort() {
   std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) { return before(a, b); });
-  block_.shrink_to_fit();
-  entries_.shrink_to_fit();
 }
 
 void DirectoryNames::clear() {

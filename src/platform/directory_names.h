@@ -12,6 +12,9 @@ namespace kelno {
 // a large directory costs a few bytes per entry and a lookup a binary search.
 class DirectoryNames {
  public:
+  // Makes room for `entries` names of `nameBytes` bytes in all, so that the
+  // block is not copied as it grows.
+  void reserve(std::size_t entries, std::size_t nameBytes);
   // Adds one entry name. Call sort() after the last.
   void add(std::string_view name);
   void sort();

@@ -388,6 +388,15 @@ void PosixPlatform::readListing(const std::string& directory, DirectoryListing& 
   listing.listed = true;
   if (listing.handle >= 0) ::close(listing.handle);
   listing.handle = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
+  // The size of a directory is about that of its entries, a third of it
+  // names (ext4: eight bytes of header per entry, names padded to four). A
+  // directory that once held far more entries keeps its size: only a few
+  // MiB of it are taken as a hint.
+  constexpr std::size_t kHintCap = std::size_t{4} << 20;
+  const std::size_t size = st.st_size <= 0 ? 0
+                           : static_cast<uint64_t>(st.st_size) > kHintCap ? kHintCap
+                                                                           : static_cast<std::size_t>(st.st_size);
+  listing.names.reserve(size / 24, size / 3);
   while (const struct dirent* entry = readdir(dir)) listing.names.add(entry->d_name);
   closedir(dir);
   listing.names.sort();
