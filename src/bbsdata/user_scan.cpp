@@ -1,5 +1,6 @@
 #include "bbsdata/user_scan.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -130,20 +131,41 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   const std::span<RankTable* const> groupTables(group.tables, group.size);
   int32_t values[kListKindCount] = {};
   RankFill fillCount;
+  // Whether the user of `record` ranks below the tenth of every table (each
+  // of them full and in order); `values` gets the user's values.
+  const auto staysOutOfAll = [&](const uint8_t* record, int32_t* values) {
+    bool staysOut = group.size > 0;
+    for (std::size_t t = 0; t < group.size; ++t) {
+      values[t] = userValue(record, group.fields[t]);
+      staysOut &= staysInLastSlot(*group.tables[t], fillCount, values[t]);  // all six, no branch
+    }
+    return staysOut;
+  };
+
   // Most users rank below the tenth of every table once the tables are full;
   // each of them would only sit in slot 10 until the next user replaced
-  // them. Only the last one is put there, when the scan ends: its record is
-  // remembered, and its name and values kept when its block is read over.
-  const uint8_t* lastOutRecord = nullptr;
+  // them. Only the last one is put there, when the scan ends. Whether such a
+  // user takes part at all (selectUser) matters only for that one: it is
+  // asked when the block is read over, from its last user back, and its
+  // name and values are kept.
+  const uint8_t* block = nullptr;
+  std::size_t blockCount = 0;
+  std::size_t next = 0;          // the block's next user
+  std::size_t decided = 0;       // users 0 to decided - 1 are behind the last one offered
+  std::size_t lastOutPlace = 0;  // 1 + the last user left out of every table since, 0: none
   RankEntry lastOut;
   int32_t lastOutValues[kListKindCount] = {};
   bool hasLastOut = false;
   const auto keepLastOut = [&] {
-    if (!lastOutRecord) return;
-    lastOut.setName(userDisplayName(lastOutRecord, settings));
-    for (std::size_t t = 0; t < group.size; ++t) lastOutValues[t] = userValue(lastOutRecord, group.fields[t]);
-    hasLastOut = true;
-    lastOutRecord = nullptr;
+    for (; lastOutPlace > decided; --lastOutPlace) {
+      const uint8_t* record = block + (lastOutPlace - 1) * layout::kSize;
+      if (!staysOutOfAll(record, values) || !selectUser(record, settings, today)) continue;
+      lastOut.setName(userDisplayName(record, settings));
+      std::copy(values, values + group.size, lastOutValues);
+      hasLastOut = true;
+      break;
+    }
+    lastOutPlace = 0;
   };
   const auto putLastOut = [&] {
     keepLastOut();
@@ -155,13 +177,11 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   ProgressLine progress(platform, "\xFE KELNO reading record #", "\r");
   RecordReader reader(*file, layout::kSize);
   reader.limitRecords(count);
-  const uint8_t* block = nullptr;
-  std::size_t left = 0;  // records of the block not scanned yet
   for (unsigned long long i = 1; i <= count; ++i) {
     progress.show(i);
-    if (left == 0) {
+    if (next == blockCount) {
       keepLastOut();
-      const RecordReader::Result result = reader.nextBlock(&block, &left);
+      const RecordReader::Result result = reader.nextBlock(&block, &blockCount);
       if (result == RecordReader::Result::kError) {
         putLastOut();
         progress.finish();
@@ -169,21 +189,18 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
       }
       // The file shrank since its size was taken: what is left is not a record.
       if (result == RecordReader::Result::kEnd) break;
+      next = 0;
+      decided = 0;
     }
-    const uint8_t* record = block;
-    block += layout::kSize;
-    --left;
-    if (!selectUser(record, settings, today)) continue;
-    bool staysOut = group.size > 0;
-    for (std::size_t t = 0; t < group.size; ++t) {
-      values[t] = userValue(record, group.fields[t]);
-      staysOut &= staysInLastSlot(*group.tables[t], fillCount, values[t]);  // all six, no branch
-    }
-    if (staysOut) {
-      lastOutRecord = record;
+    const uint8_t* record = block + next * layout::kSize;
+    ++next;
+    if (staysOutOfAll(record, values)) {
+      lastOutPlace = next;
       continue;
     }
-    lastOutRecord = nullptr;
+    if (!selectUser(record, settings, today)) continue;
+    decided = next;
+    lastOutPlace = 0;
     hasLastOut = false;
     offerRankEntryGroup(groupTables, fillCount, userDisplayName(record, settings),
                         std::span<const int32_t>(values, group.size));

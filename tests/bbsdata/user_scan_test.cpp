@@ -317,19 +317,29 @@ TEST_F(UserScanTest, KeepsTheTopTenOfEachTableAcrossThirteenUsers) {
 TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
   // 129 records fill a 128 KiB read. Many ties, so the names decide often; a
   // tail of deleted users keeps the last user left out of the top ten in an
-  // earlier block than the end of the file.
+  // earlier block than the end of the file. Users deleted, hidden, the
+  // Sysop or too long gone are mixed in throughout.
   struct Case {
     const char* label;
     int users;
     int deletedTail;
     bool alias;
+    bool mixed;
   } cases[] = {
-      {"the last user ranked is in the last block", 400, 0, false},
-      {"the last user ranked is two blocks before the end", 300, 260, false},
-      {"by handle", 300, 40, true},
+      {"the last user ranked is in the last block", 400, 0, false, false},
+      {"the last user ranked is two blocks before the end", 300, 260, false, false},
+      {"by handle", 300, 40, true, false},
+      {"users that take no part among them", 600, 0, false, true},
+      {"users that take no part among them, by handle", 500, 130, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    settings = Settings{};
+    if (c.mixed) {
+      settings.sysopGiven = true;
+      settings.sysopName.assign("n7");
+      settings.days = 30;  // today is 12-22-26
+    }
     uint32_t seed = 11;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     std::vector<UserSpec> users;
@@ -345,8 +355,18 @@ TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
       u.filesDownloaded = next() % 30;
       u.filesUploaded = next() % 30;
       if (i >= c.users) u.flagsA = 0x01;
+      bool takesPart = u.flagsA == 0;
+      if (c.mixed) {
+        const uint32_t kind = next() % 10;
+        if (kind == 0) u.flagsA = 0x01;               // deleted
+        if (kind == 1) u.flagsB = 0x08;               // hidden
+        if (kind == 2) u.name = "N7";                 // the Sysop, by name
+        if (kind == 3) u.lastCall = "11-01-26";       // 51 days ago
+        if (kind == 4) u.lastCall = "11-22-26";       // 30 days ago: still in
+        takesPart = takesPart && kind != 0 && kind != 1 && kind != 2 && kind != 3;
+      }
       users.push_back(u);
-      if (u.flagsA) continue;
+      if (!takesPart) continue;
       // The plain rule: ten slots filled in turn, then slot 10 and a sort.
       const std::string shown = c.alias && !u.handle.empty() ? u.handle : u.name;
       const int slot = placed < kShownRanks ? placed++ : kRankSlots - 1;
@@ -362,6 +382,7 @@ TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
     bbs.writeUsers(users);
     tables = ListTables{};
     settings.useAlias = c.alias;
+    platform.setToday(2026, 12, 22);
     scan();
     EXPECT_EQ(tableRows(calls), tableRows(table(ListKind::kCalls)));
     EXPECT_EQ(tableRows(posters), tableRows(table(ListKind::kPosters)));
