@@ -132,12 +132,12 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   int32_t values[kListKindCount] = {};
   RankFill fillCount;
   // Whether the user of `record` ranks below the tenth of every table (each
-  // of them full and in order); `values` gets the user's values.
-  const auto staysOutOfAll = [&](const uint8_t* record, int32_t* values) {
+  // of them full and in order); `out` gets the user's values.
+  const auto staysOutOfAll = [&](const uint8_t* record, int32_t* out) {
     bool staysOut = group.size > 0;
     for (std::size_t t = 0; t < group.size; ++t) {
-      values[t] = userValue(record, group.fields[t]);
-      staysOut &= staysInLastSlot(*group.tables[t], fillCount, values[t]);  // all six, no branch
+      out[t] = userValue(record, group.fields[t]);
+      staysOut &= staysInLastSlot(*group.tables[t], fillCount, out[t]);  // all six, no branch
     }
     return staysOut;
   };
