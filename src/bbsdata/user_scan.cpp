@@ -131,13 +131,19 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   const std::span<RankTable* const> groupTables(group.tables, group.size);
   int32_t values[kListKindCount] = {};
   RankFill fillCount;
+  // The bar of slot 10 of each table, read again after each offer.
+  int32_t bars[kListKindCount] = {};
+  const auto readBars = [&] {
+    for (std::size_t t = 0; t < group.size; ++t) bars[t] = lastSlotBar(*group.tables[t], fillCount);
+  };
+  readBars();
   // Whether the user of `record` ranks below the tenth of every table (each
   // of them full and in order); `out` gets the user's values.
   const auto staysOutOfAll = [&](const uint8_t* record, int32_t* out) {
     bool staysOut = group.size > 0;
     for (std::size_t t = 0; t < group.size; ++t) {
       out[t] = userValue(record, group.fields[t]);
-      staysOut &= staysInLastSlot(*group.tables[t], fillCount, out[t]);  // all six, no branch
+      staysOut &= out[t] < bars[t];  // all six, no branch
     }
     return staysOut;
   };
@@ -204,6 +210,7 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
     hasLastOut = false;
     offerRankEntryGroup(groupTables, fillCount, userDisplayName(record, settings),
                         std::span<const int32_t>(values, group.size));
+    readBars();
   }
   putLastOut();
   progress.finish();

@@ -282,20 +282,23 @@ PosixPlatform::DirectoryListing::~DirectoryListing() {
 }
 
 std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
-  std::optional<HostFile> file = hostFile(dosPath);
+  std::optional<HostFile> file = hostFile(dosPath, true);
   if (!file) return std::nullopt;
   return std::move(file->path);
 }
 
-std::optional<PosixPlatform::HostFile> PosixPlatform::hostFile(std::string_view dosPath) {
+std::optional<PosixPlatform::HostFile> PosixPlatform::hostFile(std::string_view dosPath, bool withPath) {
   // The files of one directory (the header files of all the areas) find it
   // resolved by the path before: only the last name is looked up.
   std::size_t cut = dosPath.size();
-  while (cut > 0 && dosPath[cut - 1] != '\\' && dosPath[cut - 1] != '/') --cut;
+  bool plainName = cut > 0;
+  while (cut > 0 && dosPath[cut - 1] != '\\' && dosPath[cut - 1] != '/') {
+    --cut;
+    if (dosPath[cut] == ':' || dosPath[cut] == '\0') plainName = false;
+  }
+  const std::string_view name = dosPath.substr(cut);
+  plainName = plainName && !name.empty() && name != "." && name != "..";
   cut = cut == 0 ? std::string_view::npos : cut - 1;
-  const std::string_view name = cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1);
-  const bool plainName = !name.empty() && name != "." && name != ".." &&
-                         name.find_first_of(std::string_view(":\0", 2)) == std::string_view::npos;
   if (lastDirectory_ && plainName && cut != std::string_view::npos &&
       dosPath.substr(0, cut + 1) == lastDirectory_->dosText &&
       startOf(lastDirectory_->drive, lastDirectory_->rooted) == lastDirectory_->start) {
@@ -303,7 +306,8 @@ std::optional<PosixPlatform::HostFile> PosixPlatform::hostFile(std::string_view 
     if (kept != listings_.end()) {
       std::string_view entry = findEntry(lastDirectory_->host, kept->second, name);
       if (entry.empty()) entry = name;
-      HostFile file{joinHost(lastDirectory_->host, entry), AT_FDCWD, {}};
+      HostFile file;
+      if (withPath || kept->second.handle < 0) file.path = joinHost(lastDirectory_->host, entry);
       if (kept->second.handle >= 0) {
         file.directory = kept->second.handle;
         file.name = entry;
@@ -414,7 +418,7 @@ FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {
 std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileError* error) {
   FileError ignored;
   if (!error) error = &ignored;
-  const std::optional<HostFile> host = hostFile(path);
+  const std::optional<HostFile> host = hostFile(path, false);
   if (!host) {
     *error = FileError::kMissing;
     return nullptr;

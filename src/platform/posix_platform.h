@@ -79,7 +79,8 @@ class PosixPlatform : public Platform {
   };
   // Where a DOS path is on the host: its host path, and the way to open it,
   // a name relative to the descriptor of a directory (or to the working
-  // directory of the process, AT_FDCWD).
+  // directory of the process, AT_FDCWD). The path may be left empty when
+  // the name and the descriptor say where the file is.
   struct HostFile {
     std::string path;
     int directory = AT_FDCWD;
@@ -100,8 +101,9 @@ class PosixPlatform : public Platform {
   std::string_view findEntry(const std::string& directory, std::string_view name);
   // findEntry() with the listing kept for `directory`.
   std::string_view findEntry(const std::string& directory, DirectoryListing& listing, std::string_view name);
-  // hostPath() with the way to open the file.
-  std::optional<HostFile> hostFile(std::string_view dosPath);
+  // hostPath() with the way to open the file; `withPath` false leaves the
+  // path out where it is not needed to open the file.
+  std::optional<HostFile> hostFile(std::string_view dosPath, bool withPath);
   // The host directory a DOS path starts from: its drive's root, the current
   // drive's for a rooted path without one, else the working directory.
   std::optional<std::string> startOf(char drive, bool rooted);

@@ -1,17 +1,14 @@
 #include "platform/progress_line.h"
 
-#include "platform/ascii.h"
-
 namespace kelno {
 
 ProgressLine::ProgressLine(Platform& platform, std::string_view prefix, std::string_view suffix)
-    : platform_(platform),
-      paced_(platform.consoleIsTerminal()),
-      line_(prefix),
-      prefixSize_(prefix.size()),
-      suffix_(suffix) {
-  line_.reserve(prefix.size() + 20 + suffix.size());
-  if (!paced_) batch_.reserve(kBatchBytes + line_.capacity());
+    : platform_(platform), paced_(platform.consoleIsTerminal()) {
+  prefixSize_ = prefix.size() < kTextCapacity ? prefix.size() : kTextCapacity;
+  std::memcpy(prefix_, prefix.data(), prefixSize_);
+  const std::size_t room = kTextCapacity - prefixSize_;
+  suffixSize_ = suffix.size() < room ? suffix.size() : room;
+  std::memcpy(suffix_, suffix.data(), suffixSize_);
 }
 
 void ProgressLine::showPaced(unsigned long long count) {
@@ -22,7 +19,7 @@ void ProgressLine::showPaced(unsigned long long count) {
     return;
   }
   format(count);
-  platform_.writeConsole(line_);
+  platform_.writeConsole(std::string_view(line_, lineSize_));
   lastDraw_ = now;
   drawn_ = true;
   hasPending_ = false;
@@ -34,35 +31,30 @@ void ProgressLine::finish() {
   writeBatch();
   if (!hasPending_) return;
   format(pending_);
-  platform_.writeConsole(line_);
+  platform_.writeConsole(std::string_view(line_, lineSize_));
   hasPending_ = false;
 }
 
 void ProgressLine::format(unsigned long long count) {
-  if (hasLine_ && count == lineCount_ + 1) {
-    // The usual step: one more than the line shows, counted up in place.
-    std::size_t i = digitsEnd_;
-    while (i > prefixSize_ && line_[i - 1] == '9') line_[--i] = '0';
-    if (i > prefixSize_) {
-      ++line_[i - 1];
-    } else {
-      line_.insert(line_.begin() + static_cast<std::ptrdiff_t>(prefixSize_), '1');
-      ++digitsEnd_;
-    }
-  } else {
-    line_.resize(prefixSize_);
-    appendDecimal(line_, count);
-    digitsEnd_ = line_.size();
-    line_.append(suffix_);
-  }
-  hasLine_ = true;
   lineCount_ = count;
+  char digits[kDigits];
+  std::size_t n = 0;
+  do {
+    digits[kDigits - 1 - n++] = static_cast<char>('0' + count % 10);
+    count /= 10;
+  } while (count != 0);
+  std::memcpy(line_, prefix_, prefixSize_);
+  std::memcpy(line_ + prefixSize_, digits + kDigits - n, n);
+  digitsEnd_ = prefixSize_ + n;
+  std::memcpy(line_ + digitsEnd_, suffix_, suffixSize_);
+  lineSize_ = digitsEnd_ + suffixSize_;
+  hasLine_ = true;
 }
 
 void ProgressLine::writeBatch() {
-  if (batch_.empty()) return;
-  platform_.writeConsole(batch_);
-  batch_.clear();
+  if (batchSize_ == 0) return;
+  platform_.writeConsole(std::string_view(batch_, batchSize_));
+  batchSize_ = 0;
 }
 
 }  // namespace kelno

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -17,8 +17,13 @@ namespace kelno {
 class ProgressLine {
  public:
   static constexpr uint64_t kRedrawMilliseconds = 50;
+  // Room for the prefix and the suffix together.
+  static constexpr std::size_t kTextCapacity = 40;
 
+  // `prefix` and `suffix` are cut to kTextCapacity bytes together.
   ProgressLine(Platform& platform, std::string_view prefix, std::string_view suffix);
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
   // Shows `count`; the counts shown must not shrink (a shorter number would
   // leave digits of the longer one on the screen).
   void show(unsigned long long count) {
@@ -32,8 +37,11 @@ class ProgressLine {
     } else {
       format(count);
     }
-    batch_.append(line_);
-    if (batch_.size() >= kBatchBytes) writeBatch();
+    // The whole line buffer in one copy of a fixed size; the bytes past the
+    // line are written over by the next one.
+    std::memcpy(batch_ + batchSize_, line_, sizeof(line_));
+    batchSize_ += lineSize_;
+    if (batchSize_ >= kBatchBytes) writeBatch();
   }
   // Writes out what the console has not had yet: the lines kept back off a
   // terminal, the last count on one. Call it before anything else is written
@@ -43,6 +51,7 @@ class ProgressLine {
  private:
   // Off a terminal the lines go to the console some at a time, not one by one.
   static constexpr std::size_t kBatchBytes = 4096;
+  static constexpr std::size_t kDigits = 20;  // 18446744073709551615
 
   void showPaced(unsigned long long count);
   // Makes line_ the line of `count`.
@@ -51,13 +60,17 @@ class ProgressLine {
 
   Platform& platform_;
   const bool paced_;
-  std::string line_;             // prefix, digits, suffix of the last count formatted
-  std::size_t prefixSize_;
+  char prefix_[kTextCapacity];
+  std::size_t prefixSize_ = 0;
+  char suffix_[kTextCapacity];
+  std::size_t suffixSize_ = 0;
+  char line_[kTextCapacity + kDigits] = {};  // prefix, digits, suffix of the last count formatted
+  std::size_t lineSize_ = 0;
   std::size_t digitsEnd_ = 0;
-  std::string suffix_;
   bool hasLine_ = false;
   unsigned long long lineCount_ = 0;
-  std::string batch_;            // off a terminal: lines not written yet
+  char batch_[kBatchBytes + sizeof(line_)];  // off a terminal: lines not written yet
+  std::size_t batchSize_ = 0;
   unsigned long long pending_ = 0;  // on a terminal: shown but not drawn yet
   bool hasPending_ = false;
   bool drawn_ = false;

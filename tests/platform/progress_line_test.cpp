@@ -65,5 +65,15 @@ TEST(ProgressLine, WritesEveryCountGivenWhetherItFollowsTheLastOrNot) {
   EXPECT_BYTES(lines(counts), platform.console());
 }
 
+TEST(ProgressLine, ALongPrefixAndSuffixAreCutToTheCapacity) {
+  TempDir dir;
+  FakePlatform platform(dir.path());
+  const std::string prefix(30, 'p'), suffix(30, 's');
+  ProgressLine progress(platform, prefix, suffix);
+  progress.show(123);
+  progress.finish();
+  EXPECT_BYTES(prefix + "123" + std::string(ProgressLine::kTextCapacity - 30, 's'), platform.console());
+}
+
 }  // namespace
 }  // namespace kelno
