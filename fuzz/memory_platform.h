@@ -1,6 +1,7 @@
 // A platform held entirely in memory, for the fuzz targets: files are a map
 // of DOS paths (compared ignoring ASCII case) to bytes, today and the free
-// space are fixed, the environment is a map and the console is discarded.
+// space are fixed, the environment is a map and the console (no terminal, its
+// clock standing) is discarded.
 // Nothing touches the disk, so one iteration costs only what the code costs.
 #pragma once
 
@@ -24,6 +25,8 @@ class MemoryPlatform : public Platform {
   void writeConsole(std::string_view bytes) override;
   void clearScreen() override {}
   bool flushConsole() override { return true; }
+  bool consoleIsTerminal() override { return false; }
+  uint64_t monotonicMilliseconds() override { return 0; }
 
   int currentDrive() override { return 2; }  // C:, whose root is the current directory
   LocalDate today() override { return today_; }

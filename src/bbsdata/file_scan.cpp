@@ -1,11 +1,12 @@
 #include "bbsdata/file_scan.h"
 
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/record_text.h"
+#include "platform/ascii.h"
 #include "platform/exit_code.h"
 #include "platform/record_reader.h"
 #include "platform/shown_text.h"
@@ -47,6 +48,7 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
   // their numbers, so LastArea skips records rather than ending the scan.
   RecordReader reader(*file, area::kSize);
   const unsigned lastArea = settings.lastArea;
+  std::string line;  // each area's line, built in one reused buffer
   for (unsigned position = 1;; ++position) {
     const uint8_t* record = nullptr;
     if (reader.next(&record) != RecordReader::Result::kRecord) break;
@@ -55,8 +57,11 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
     // Unnamed areas are unused slots; they keep their number.
     const std::string_view name = fieldText(record + area::kName, kAreaNameField);
     if (name.empty()) continue;
-    const std::string shown = shownText(name);
-    console.printProgress("\n\xFE KELNO processing area #%u - %s", n, shown.c_str());
+    line.assign("\n\xFE KELNO processing area #");
+    appendDecimal(line, n);
+    line.append(" - ");
+    appendShownText(line, name);
+    console.writeProgress(line);
     scanAreaHeader(platform, console, paths, n, files, filesPlaced);
   }
   console.writeProgress("\n");
@@ -64,21 +69,66 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
 
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area,
                     RankTable& files, RankFill& filesPlaced) {
-  // Room for the directory, "fdb", ten digits and ".hdr".
-  char path[decltype(paths.headerDir)::kCapacity + 32];
-  std::snprintf(path, sizeof(path), "%sfdb%u.hdr", paths.headerDir.c_str(), area);
-  const std::string pathText(path);
+  // The directory, "fdb", the area number and ".hdr": "%sfdb%u.hdr".
+  std::string pathText(paths.headerDir.view());
+  pathText.append("fdb");
+  appendDecimal(pathText, area);
+  pathText.append(".hdr");
   const std::unique_ptr<ReadFile> file = platform.openRead(pathText, nullptr);
   if (!file) cannotOpen(console, pathText);
 
   RecordReader reader(*file, header::kSize);
-  const uint8_t* record = nullptr;
-  while (reader.next(&record) == RecordReader::Result::kRecord) {
-    const std::string_view name = fieldText(record + header::kFileName, header::kNameField);
-    const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
-    if ((record[header::kFlags] & header::kExcludeMask) != 0 || downloads == 0 || name.empty()) continue;
-    offerRankEntry(files, filesPlaced, name, downloads);
+  // Most files rank below the tenth once the table is full, and each of them
+  // would only sit in slot 10 until the next file replaced it: only the last
+  // one is put there, at the end. Its name field is kept as it stands when
+  // the block it is in is read over.
+  uint8_t lastOutName[header::kNameField];
+  uint16_t lastOutDownloads = 0;
+  bool lastOut = false;
+  const uint8_t* records = nullptr;
+  std::size_t count = 0;
+  while (reader.nextBlock(&records, &count) == RecordReader::Result::kRecord) {
+    // Files from 0 to `decided` - 1 of the block are behind the last one
+    // offered; `lastOutPlace` - 1 is the last one left out after it, its
+    // name not looked at yet (0: none).
+    std::size_t decided = 0;
+    std::size_t lastOutPlace = 0;
+    int32_t bar = lastSlotBar(files, filesPlaced);
+    for (std::size_t i = 0; i < count; ++i) {
+      const uint8_t* record = records + i * header::kSize;
+      const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
+      // Without a branch per test: which files count is a matter of chance
+      // that no branch predictor could guess. The name lies in another part
+      // of the record and is looked at only for a file offered.
+      const bool counts = ((record[header::kFlags] & header::kExcludeMask) == 0) & (downloads != 0);
+      if (counts & (downloads >= bar)) {
+        const uint8_t* nameField = record + header::kFileName;
+        if (fieldTextEmpty(nameField, header::kNameField)) continue;  // no name, no file
+        offerRankEntry(files, filesPlaced, fieldText(nameField, header::kNameField), downloads);
+        bar = lastSlotBar(files, filesPlaced);
+        decided = i + 1;
+        lastOutPlace = 0;
+        lastOut = false;
+        continue;
+      }
+      lastOutPlace = counts ? i + 1 : lastOutPlace;  // a select, not a branch
+    }
+    // The last file left out that has a name: nearly always the last left out.
+    for (; lastOutPlace > decided; --lastOutPlace) {
+      const uint8_t* record = records + (lastOutPlace - 1) * header::kSize;
+      const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
+      if ((record[header::kFlags] & header::kExcludeMask) != 0 || downloads == 0 ||
+          !staysInLastSlot(files, filesPlaced, downloads) ||
+          fieldTextEmpty(record + header::kFileName, header::kNameField)) {
+        continue;
+      }
+      std::memcpy(lastOutName, record + header::kFileName, sizeof(lastOutName));
+      lastOutDownloads = downloads;
+      lastOut = true;
+      break;
+    }
   }
+  if (lastOut) putInLastSlot(files, fieldText(lastOutName, sizeof(lastOutName)), lastOutDownloads);
 }
 
 }  // namespace kelno

@@ -6,12 +6,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace kelno {
 
 // The text of a length-prefixed field of `fieldSize` bytes starting at
 // `field`: the characters after the length byte. A length that does not fit
 // the field is cut at its capacity, fieldSize - 1.
-std::string_view unpackString(const uint8_t* field, std::size_t fieldSize);
+inline std::string_view unpackString(const uint8_t* field, std::size_t fieldSize) {
+  if (fieldSize == 0) return {};
+  std::size_t n = field[0];
+  if (n > fieldSize - 1) n = fieldSize - 1;
+  return std::string_view(reinterpret_cast<const char*>(field + 1), n);
+}
 
 // Writes `text` into a length-prefixed field of `fieldSize` bytes, as the BBS
 // writes one: the length byte, at most fieldSize - 1 (and 255) characters,
@@ -22,7 +29,12 @@ void packString(uint8_t* field, std::size_t fieldSize, std::string_view text);
 // capacity and at the first NUL among its characters.
 inline std::string_view fieldText(const uint8_t* field, std::size_t fieldSize) {
   const std::string_view text = unpackString(field, fieldSize);
-  return text.substr(0, text.find('\0'));
+  return textInBuffer(text.data(), text.size());
+}
+
+// Whether fieldText of the field is empty, from its first two bytes.
+inline bool fieldTextEmpty(const uint8_t* field, std::size_t fieldSize) {
+  return fieldSize < 2 || (field[0] == 0) | (field[1] == 0);
 }
 
 struct DateFields {
@@ -35,13 +47,37 @@ struct TimeFields {
   int16_t minutes = 0;
 };
 
+// parseDate's steps, for a text of any form.
+DateFields parseDateAnyText(std::string_view text);
+
 // Reads the numbers at the fixed positions of "MM-DD-YY" / "HH:MM"; a shorter
 // text reads as 0 where its positions are missing.
-DateFields parseDate(std::string_view text);
+inline DateFields parseDate(std::string_view text) {
+  // The usual "MM-DD-YY", read directly: for it the general steps give the
+  // same numbers, whatever the two separators are.
+  const auto digit = [&](std::size_t i) { return static_cast<int16_t>(text[i] - '0'); };
+  const auto isDigit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  if (text.size() == 8 && isDigit(0) && isDigit(1) && isDigit(3) && isDigit(4) && isDigit(6) && isDigit(7)) {
+    DateFields date;
+    date.month = static_cast<int16_t>(digit(0) * 10 + digit(1));
+    date.day = static_cast<int16_t>(digit(3) * 10 + digit(4));
+    date.year = static_cast<int16_t>(digit(6) * 10 + digit(7));
+    return date;
+  }
+  return parseDateAnyText(text);
+}
 TimeFields parseTime(std::string_view text);
 
 // A day count in the Gregorian calendar (1 January 1970 is 719529), computed
 // in the 16- and 32-bit steps of the BBS's tools.
-int32_t dayNumber(int16_t month, int16_t day, int16_t year);
+inline int32_t dayNumber(int16_t month, int16_t day, int16_t year) {
+  const uint16_t t = static_cast<uint16_t>(month + 9);
+  const uint16_t y = static_cast<uint16_t>(year + t / 12 + 399);
+  const uint16_t m = static_cast<uint16_t>(t % 12);
+  const uint16_t monthDays = static_cast<uint16_t>(static_cast<uint16_t>(153u * m + 2u) / 5u);
+  const uint32_t n = 365u * static_cast<uint32_t>(y) + static_cast<uint16_t>(y / 4) - static_cast<uint16_t>(y / 100) +
+                     static_cast<uint16_t>(y / 400) + monthDays + static_cast<uint16_t>(day) - 146037u;
+  return static_cast<int32_t>(n);
+}
 
 }  // namespace kelno

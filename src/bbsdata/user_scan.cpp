@@ -1,5 +1,6 @@
 #include "bbsdata/user_scan.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "bbsdata/record_text.h"
 #include "platform/ascii.h"
 #include "platform/exit_code.h"
+#include "platform/progress_line.h"
 #include "platform/record_reader.h"
 
 namespace kelno {
@@ -27,33 +29,43 @@ int16_t fullYear(int16_t twoDigits) {
   return static_cast<int16_t>(twoDigits >= 0 && twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits);
 }
 
-// The value of one user field, as its list ranks it (the 32-bit counters
-// unchanged, the 16-bit message count zero-extended).
-int32_t userValue(const uint8_t* record, ValueSource source) {
+// Where one list's value lies in the user record: the 32-bit counters are
+// taken unchanged, the 16-bit message count zero-extended.
+struct ValueField {
+  std::size_t offset = 0;
+  bool sixteenBits = false;
+};
+
+ValueField valueField(ValueSource source) {
   switch (source) {
     case ValueSource::kUserKbDownloaded:
-      return static_cast<int32_t>(decodeFixed32(record + layout::kKbDownloaded));
+      return {layout::kKbDownloaded, false};
     case ValueSource::kUserFilesDownloaded:
-      return static_cast<int32_t>(decodeFixed32(record + layout::kFilesDownloaded));
+      return {layout::kFilesDownloaded, false};
     case ValueSource::kUserKbUploaded:
-      return static_cast<int32_t>(decodeFixed32(record + layout::kKbUploaded));
+      return {layout::kKbUploaded, false};
     case ValueSource::kUserFilesUploaded:
-      return static_cast<int32_t>(decodeFixed32(record + layout::kFilesUploaded));
+      return {layout::kFilesUploaded, false};
     case ValueSource::kUserCalls:
-      return static_cast<int32_t>(decodeFixed32(record + layout::kCalls));
+      return {layout::kCalls, false};
     case ValueSource::kUserMessagesPosted:
-      return static_cast<int32_t>(decodeFixed16(record + layout::kMessagesPosted));
+      return {layout::kMessagesPosted, true};
     case ValueSource::kLastCallers:
     case ValueSource::kFileDownloads:
       break;
   }
-  return 0;
+  return {};
+}
+
+int32_t userValue(const uint8_t* record, ValueField field) {
+  return field.sixteenBits ? static_cast<int32_t>(decodeFixed16(record + field.offset))
+                           : static_cast<int32_t>(decodeFixed32(record + field.offset));
 }
 
 // The lists that the user scan feeds, in the order of kLists.
 struct UserGroup {
   RankTable* tables[kListKindCount];
-  ValueSource sources[kListKindCount];
+  ValueField fields[kListKindCount];
   std::size_t size = 0;
 };
 
@@ -62,7 +74,7 @@ UserGroup userGroup(ListTables& tables) {
   for (const ListInfo& list : kLists) {
     if (!fedByUserScan(list.source)) continue;
     group.tables[group.size] = &tableOf(tables, list.kind);
-    group.sources[group.size] = list.source;
+    group.fields[group.size] = valueField(list.source);
     ++group.size;
   }
   return group;
@@ -73,20 +85,24 @@ UserGroup userGroup(ListTables& tables) {
 bool selectUser(const uint8_t* record, const Settings& settings, int32_t today) {
   if (record[layout::kFlagsA] & layout::kDeletedBit) return false;
   if ((record[layout::kFlagsB] & layout::kHiddenBit) && !settings.includeHidden) return false;
+  // The date lies beside the flags, the name in another part of the record:
+  // the date is looked at first.
+  if (settings.days != 0) {
+    const std::string_view lastCall = fieldText(record + layout::kLastCallDate, layout::kDateField);
+    if (lastCall.empty()) return false;
+    const DateFields date = parseDate(lastCall);
+    const int32_t last = dayNumber(date.month, date.day, fullYear(date.year));
+    if (today - last > settings.days) return false;
+  }
   // The Sysop is known by name, never by handle.
-  if (settings.sysopGiven && equalIgnoreCase(nameOf(record), settings.sysopName.view())) return false;
-  if (settings.days == 0) return true;
-  const std::string_view lastCall = fieldText(record + layout::kLastCallDate, layout::kDateField);
-  if (lastCall.empty()) return false;
-  const DateFields date = parseDate(lastCall);
-  const int32_t last = dayNumber(date.month, date.day, fullYear(date.year));
-  const int32_t age = today - last;
-  return age <= settings.days;
+  return !settings.sysopGiven || !equalIgnoreCase(nameOf(record), settings.sysopName.view());
 }
 
 std::string_view userDisplayName(const uint8_t* record, const Settings& settings) {
-  const std::string_view handle = handleOf(record);
-  if (settings.useAlias && !handle.empty()) return handle;
+  if (settings.useAlias) {
+    const std::string_view handle = handleOf(record);
+    if (!handle.empty()) return handle;
+  }
   return nameOf(record);
 }
 
@@ -114,23 +130,89 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   const std::span<RankTable* const> groupTables(group.tables, group.size);
   int32_t values[kListKindCount] = {};
   RankFill fillCount;
+  // The bar of slot 10 of each table, read again after each offer.
+  int32_t bars[kListKindCount] = {};
+  const auto readBars = [&] {
+    for (std::size_t t = 0; t < group.size; ++t) bars[t] = lastSlotBar(*group.tables[t], fillCount);
+  };
+  readBars();
+  // Whether the user of `record` ranks below the tenth of every table (each
+  // of them full and in order); `out` gets the user's values.
+  const auto staysOutOfAll = [&](const uint8_t* record, int32_t* out) {
+    bool staysOut = group.size > 0;
+    for (std::size_t t = 0; t < group.size; ++t) {
+      out[t] = userValue(record, group.fields[t]);
+      staysOut &= out[t] < bars[t];  // all six, no branch
+    }
+    return staysOut;
+  };
 
+  // Most users rank below the tenth of every table once the tables are full;
+  // each of them would only sit in slot 10 until the next user replaced
+  // them. Only the last one is put there, when the scan ends. Whether such a
+  // user takes part at all (selectUser) matters only for that one: it is
+  // asked when the block is read over, from its last user back, and its
+  // name and values are kept.
+  const uint8_t* block = nullptr;
+  std::size_t blockCount = 0;
+  std::size_t next = 0;          // the block's next user
+  std::size_t decided = 0;       // users 0 to decided - 1 are behind the last one offered
+  std::size_t lastOutPlace = 0;  // 1 + the last user left out of every table since, 0: none
+  RankEntry lastOut;
+  int32_t lastOutValues[kListKindCount] = {};
+  bool hasLastOut = false;
+  const auto keepLastOut = [&] {
+    for (; lastOutPlace > decided; --lastOutPlace) {
+      const uint8_t* record = block + (lastOutPlace - 1) * layout::kSize;
+      if (!staysOutOfAll(record, values) || !selectUser(record, settings, today)) continue;
+      lastOut.setName(userDisplayName(record, settings));
+      std::copy(values, values + group.size, lastOutValues);
+      hasLastOut = true;
+      break;
+    }
+    lastOutPlace = 0;
+  };
+  const auto putLastOut = [&] {
+    keepLastOut();
+    if (!hasLastOut) return;
+    for (std::size_t t = 0; t < group.size; ++t) putInLastSlot(*group.tables[t], lastOut.nameView(), lastOutValues[t]);
+    hasLastOut = false;
+  };
+
+  ProgressLine progress(platform, "\xFE KELNO reading record #", "\r", console.quiet());
   RecordReader reader(*file, layout::kSize);
   reader.limitRecords(count);
   for (unsigned long long i = 1; i <= count; ++i) {
-    console.printProgress("\xFE KELNO reading record #%llu\r", i);
-    const uint8_t* record = nullptr;
-    const RecordReader::Result result = reader.next(&record);
-    if (result == RecordReader::Result::kError) {
-      abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
+    progress.show(i);
+    if (next == blockCount) {
+      keepLastOut();
+      const RecordReader::Result result = reader.nextBlock(&block, &blockCount);
+      if (result == RecordReader::Result::kError) {
+        putLastOut();
+        progress.finish();
+        abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
+      }
+      // The file shrank since its size was taken: what is left is not a record.
+      if (result == RecordReader::Result::kEnd) break;
+      next = 0;
+      decided = 0;
     }
-    // The file shrank since its size was taken: what is left is not a record.
-    if (result == RecordReader::Result::kEnd) break;
+    const uint8_t* record = block + next * layout::kSize;
+    ++next;
+    if (staysOutOfAll(record, values)) {
+      lastOutPlace = next;
+      continue;
+    }
     if (!selectUser(record, settings, today)) continue;
-    for (std::size_t t = 0; t < group.size; ++t) values[t] = userValue(record, group.sources[t]);
+    decided = next;
+    lastOutPlace = 0;
+    hasLastOut = false;
     offerRankEntryGroup(groupTables, fillCount, userDisplayName(record, settings),
                         std::span<const int32_t>(values, group.size));
+    readBars();
   }
+  putLastOut();
+  progress.finish();
   console.writeProgress("\n");
 }
 

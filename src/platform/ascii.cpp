@@ -17,10 +17,6 @@ int compareIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool equalIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && compareIgnoreCase(a, b) == 0;
-}
-
 int32_t parseDecimal(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && isDosSpace(static_cast<unsigned char>(text[i]))) ++i;
@@ -38,9 +34,14 @@ int32_t parseDecimal(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-std::string_view textInBuffer(const char* buffer, std::size_t size) {
-  const void* nul = std::memchr(buffer, 0, size);
-  return std::string_view(buffer, nul ? static_cast<const char*>(nul) - buffer : size);
+void appendDecimal(std::string& out, unsigned long long value) {
+  char digits[20];  // 18446744073709551615
+  std::size_t n = 0;
+  do {
+    digits[sizeof(digits) - 1 - n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  out.append(digits + sizeof(digits) - n, n);
 }
 
 }  // namespace kelno

@@ -2,7 +2,11 @@
 // the one case-insensitive comparison, and the decimal conversion.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace kelno {
@@ -19,15 +23,46 @@ inline unsigned char foldAscii(unsigned char c) {
 // Compares byte by byte with 'a'..'z' equal to 'A'..'Z' and other bytes by
 // their unsigned value; a text that ends first is smaller. Returns <0, 0, >0.
 int compareIgnoreCase(std::string_view a, std::string_view b);
-bool equalIgnoreCase(std::string_view a, std::string_view b);
+inline bool equalIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && compareIgnoreCase(a, b) == 0;
+}
 
 // Skips white space, takes an optional '+' or '-', then decimal digits up to
 // the first other byte. Accumulates in 32 bits with wrap-around; no digits
 // give 0. The text ends at the end of the view.
 int32_t parseDecimal(std::string_view text);
 
+// Appends `value` in decimal, as printf's %llu / %u writes it.
+void appendDecimal(std::string& out, unsigned long long value);
+
+// The offset of the first NUL among the `size` bytes at `text`, or `size`
+// when there is none. Reads only those bytes.
+inline std::size_t textLength(const char* text, std::size_t size) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: (w - 0x01..) & ~w & 0x80.. marks the first zero
+    // byte of w with its lowest set bit. Texts are short and read per record.
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    if (size >= 8) {
+      for (std::size_t at = 0;; at += 8) {
+        if (at + 8 > size) at = size - 8;  // the last eight bytes, again in part
+        uint64_t w;
+        std::memcpy(&w, text + at, sizeof(w));
+        const uint64_t zeros = (w - kOnes) & ~w & kHighs;
+        if (zeros != 0) return at + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+        if (at + 8 == size) return size;
+      }
+    }
+  }
+  std::size_t n = 0;
+  while (n < size && text[n] != '\0') ++n;
+  return n;
+}
+
 // The view of a NUL-terminated text held in a buffer of `size` bytes: up to
 // the first NUL, or the whole buffer when it holds none.
-std::string_view textInBuffer(const char* buffer, std::size_t size);
+inline std::string_view textInBuffer(const char* buffer, std::size_t size) {
+  return std::string_view(buffer, textLength(buffer, size));
+}
 
 }  // namespace kelno

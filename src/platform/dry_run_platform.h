@@ -36,6 +36,8 @@ class DryRunPlatform : public Platform {
   void writeConsole(std::string_view bytes) override { below_.writeConsole(bytes); }
   void clearScreen() override { below_.clearScreen(); }
   bool flushConsole() override { return below_.flushConsole(); }
+  bool consoleIsTerminal() override { return below_.consoleIsTerminal(); }
+  uint64_t monotonicMilliseconds() override { return below_.monotonicMilliseconds(); }
   int currentDrive() override { return below_.currentDrive(); }
   LocalDate today() override { return below_.today(); }
   std::optional<std::string> environment(const char* name) override { return below_.environment(name); }

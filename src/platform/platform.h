@@ -92,6 +92,11 @@ class Platform {
   virtual void clearScreen() = 0;
   // Pushes out buffered console bytes; false if output failed.
   virtual bool flushConsole() = 0;
+  // Whether standard output is a terminal, where someone watches the lines.
+  virtual bool consoleIsTerminal() = 0;
+  // Milliseconds since some fixed moment, never going back: for pacing the
+  // console's redraws, not for dates.
+  virtual uint64_t monotonicMilliseconds() = 0;
 
   // System facts.
   virtual int currentDrive() = 0;  // 0 = A

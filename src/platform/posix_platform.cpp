@@ -16,7 +16,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 
@@ -26,6 +25,9 @@ namespace {
 
 constexpr std::size_t kConsoleBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
+// File systems stamp changes coarsely (FAT in steps of 2 s): a directory
+// changed this recently may change again without its stamp moving.
+constexpr long long kCoarseStampSeconds = 3;
 // The current drive when no mapped drive holds the current directory.
 constexpr int kDefaultDrive = 'C' - 'A';
 // Temporary names are "KELNO", three of these and ".$$$": a DOS 8.3 name.
@@ -188,15 +190,11 @@ std::string realDirectory(const std::string& path) {
   return result;
 }
 
-std::string foldedName(const std::string& name) {
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
-  return folded;
-}
-
-std::string joinHost(const std::string& base, const std::string& name) {
-  if (!base.empty() && base.back() == '/') return base + name;
-  return base + "/" + name;
+std::string joinHost(const std::string& base, std::string_view name) {
+  std::string joined(base);
+  if (joined.empty() || joined.back() != '/') joined.push_back('/');
+  joined.append(name);
+  return joined;
 }
 
 // The host directory that holds host path `path`, with its final slash.
@@ -269,6 +267,12 @@ bool PosixPlatform::flushConsole() {
   return !consoleFailed_;
 }
 
+uint64_t PosixPlatform::monotonicMilliseconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
 std::optional<std::string> PosixPlatform::environment(const char* name) {
   const char* value = std::getenv(name);
   if (!value) return std::nullopt;
@@ -286,12 +290,19 @@ std::optional<std::string> PosixPlatform::driveRoot(char letter) {
 }
 
 int PosixPlatform::currentDrive() {
+  // The answer depends on the drive map and on where the directories lie,
+  // which do not move while the program runs: it is worked out again only
+  // for another drive map.
+  std::array<std::optional<std::string>, 26> roots;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) roots[letter - 'A'] = driveRoot(letter);
+  if (driveAnswer_ && driveAnswer_->roots == roots) return driveAnswer_->drive;
+
   const std::string here = realDirectory(workingDirectory_);
   int best = kDefaultDrive;
   std::size_t bestLength = 0;
   bool found = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::optional<std::string> root = driveRoot(letter);
+    const std::optional<std::string>& root = roots[letter - 'A'];
     if (!root) continue;
     const std::string real = realDirectory(*root);
     if (!isPrefixDirectory(real, here)) continue;
@@ -301,6 +312,7 @@ int PosixPlatform::currentDrive() {
       found = true;
     }
   }
+  driveAnswer_ = DriveAnswer{std::move(roots), best};
   return best;
 }
 
@@ -341,57 +353,139 @@ std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
   return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
 }
 
-std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
-  const std::optional<DosPath> parsed = parseDosPath(dosPath);
-  if (!parsed) return std::nullopt;
-  std::string base;
-  if (parsed->drive) {
-    std::optional<std::string> root = driveRoot(parsed->drive);
-    if (!root) return std::nullopt;
-    base = *root;
-  } else if (parsed->rooted) {
-    std::optional<std::string> root = driveRoot(static_cast<char>('A' + currentDrive()));
-    if (!root) return std::nullopt;
-    base = *root;
-  } else {
-    base = workingDirectory_;
-  }
-  for (const std::string& component : parsed->components) {
-    std::string exact = joinHost(base, component);
-    struct stat st {};
-    if (lstat(exact.c_str(), &st) == 0 || component == "." || component == "..") {
-      base = std::move(exact);
-      continue;
-    }
-    // Not there as written: look for the entry that DOS would take for it.
-    const std::string match = findIgnoringCase(base, component);
-    base = match.empty() ? std::move(exact) : joinHost(base, match);
-  }
-  return base;
+std::optional<std::string> PosixPlatform::startOf(char drive, bool rooted) {
+  if (drive) return driveRoot(drive);
+  if (rooted) return driveRoot(static_cast<char>('A' + currentDrive()));
+  return workingDirectory_;
 }
 
-std::string PosixPlatform::findIgnoringCase(const std::string& directory, const std::string& name) {
-  struct stat st {};
-  if (stat(directory.c_str(), &st) != 0) return {};
-  DirectoryListing& listing = listings_[directory];
-  // A directory that changed since it was read is read again.
-  if (listing.byFoldedName.empty() || listing.modifiedSeconds != st.st_mtim.tv_sec ||
-      listing.modifiedNanoseconds != st.st_mtim.tv_nsec) {
-    listing.byFoldedName.clear();
-    listing.modifiedSeconds = st.st_mtim.tv_sec;
-    listing.modifiedNanoseconds = st.st_mtim.tv_nsec;
-    if (DIR* dir = opendir(directory.c_str())) {
-      while (const struct dirent* entry = readdir(dir)) {
-        const std::string entryName(entry->d_name);
-        std::string& kept = listing.byFoldedName[foldedName(entryName)];
-        // Of several names that differ only in case, the smallest is taken.
-        if (kept.empty() || entryName < kept) kept = entryName;
+PosixPlatform::DirectoryListing::~DirectoryListing() {
+  if (handle >= 0) ::close(handle);
+}
+
+std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
+  std::optional<HostFile> file = hostFile(dosPath, true);
+  if (!file) return std::nullopt;
+  return std::move(file->path);
+}
+
+std::optional<PosixPlatform::HostFile> PosixPlatform::hostFile(std::string_view dosPath, bool withPath) {
+  // The files of one directory (the header files of all the areas) find it
+  // resolved by the path before: only the last name is looked up.
+  std::size_t cut = dosPath.size();
+  bool plainName = cut > 0;
+  while (cut > 0 && dosPath[cut - 1] != '\\' && dosPath[cut - 1] != '/') {
+    --cut;
+    if (dosPath[cut] == ':' || dosPath[cut] == '\0') plainName = false;
+  }
+  const std::string_view name = dosPath.substr(cut);
+  plainName = plainName && !name.empty() && name != "." && name != "..";
+  cut = cut == 0 ? std::string_view::npos : cut - 1;
+  if (lastDirectory_ && plainName && cut != std::string_view::npos &&
+      dosPath.substr(0, cut + 1) == lastDirectory_->dosText &&
+      startOf(lastDirectory_->drive, lastDirectory_->rooted) == lastDirectory_->start) {
+    const auto kept = listings_.find(lastDirectory_->host);
+    if (kept != listings_.end()) {
+      std::string_view entry = findEntry(lastDirectory_->host, kept->second, name);
+      if (entry.empty()) entry = name;
+      HostFile file;
+      if (withPath || kept->second.handle < 0) file.path = joinHost(lastDirectory_->host, entry);
+      if (kept->second.handle >= 0) {
+        file.directory = kept->second.handle;
+        file.name = entry;
+      } else {
+        file.name = file.path;
       }
-      closedir(dir);
+      return file;
     }
   }
-  const auto it = listing.byFoldedName.find(foldedName(name));
-  return it == listing.byFoldedName.end() ? std::string() : it->second;
+
+  const std::optional<DosPath> parsed = parseDosPath(dosPath);
+  if (!parsed) return std::nullopt;
+  const std::optional<std::string> start = startOf(parsed->drive, parsed->rooted);
+  if (!start) return std::nullopt;
+  std::string base = *start;
+  bool allFound = true;
+  for (std::size_t i = 0; i < parsed->components.size(); ++i) {
+    const std::string& component = parsed->components[i];
+    if (i + 1 == parsed->components.size() && cut != std::string_view::npos && plainName && allFound) {
+      lastDirectory_ = ResolvedDirectory{std::string(dosPath.substr(0, cut + 1)), parsed->drive, parsed->rooted,
+                                         *start, base};
+    }
+    if (component == "." || component == "..") {
+      base = joinHost(base, component);
+      continue;
+    }
+    const std::string_view entry = findEntry(base, component);
+    allFound = allFound && !entry.empty();
+    base = joinHost(base, entry.empty() ? std::string_view(component) : entry);
+  }
+  return HostFile{base, AT_FDCWD, base};
+}
+
+std::string_view PosixPlatform::findEntry(const std::string& directory, std::string_view name) {
+  return findEntry(directory, listings_[directory], name);
+}
+
+std::string_view PosixPlatform::findEntry(const std::string& directory, DirectoryListing& listing,
+                                          std::string_view name) {
+  bool fresh = false;
+  if (!listing.listed) {
+    readListing(directory, listing);
+    fresh = true;
+  }
+  for (;;) {
+    const std::string_view match = listing.names.match(name);
+    if (!match.empty() || fresh) return match;
+    // Not listed: this platform or another program may have made it since
+    // the listing was read. Only a name the listing lacks costs a look at
+    // the directory.
+    if (!listing.recent && listing.filesCreated == filesCreated_) {
+      struct stat st {};
+      if (stat(directory.c_str(), &st) != 0) return {};
+      if (st.st_mtim.tv_sec == listing.modifiedSeconds && st.st_mtim.tv_nsec == listing.modifiedNanoseconds) {
+        return {};
+      }
+    }
+    readListing(directory, listing);
+    fresh = true;
+  }
+}
+
+void PosixPlatform::readListing(const std::string& directory, DirectoryListing& listing) {
+  listing.filesCreated = filesCreated_;
+  listing.names.clear();
+  listing.listed = false;
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  DIR* dir = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  // The time stamp is taken before the entries, so a change while they are
+  // read shows as a change later.
+  listing.modifiedSeconds = st.st_mtim.tv_sec;
+  listing.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  listing.recent = now.tv_sec - st.st_mtim.tv_sec <= kCoarseStampSeconds;
+  listing.listed = true;
+  if (listing.handle >= 0) ::close(listing.handle);
+  listing.handle = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
+  // The size of a directory is about that of its entries, a third of it
+  // names (ext4: eight bytes of header per entry, names padded to four). A
+  // directory that once held far more entries keeps its size: only a few
+  // MiB of it are taken as a hint.
+  constexpr std::size_t kHintCap = std::size_t{4} << 20;
+  const std::size_t size = st.st_size <= 0 ? 0
+                           : static_cast<uint64_t>(st.st_size) > kHintCap ? kHintCap
+                                                                           : static_cast<std::size_t>(st.st_size);
+  listing.names.reserve(size / 24, size / 3);
+  while (const struct dirent* entry = readdir(dir)) listing.names.add(entry->d_name);
+  closedir(dir);
+  listing.names.sort();
 }
 
 FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {
@@ -408,7 +502,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileErr
   if (!error) error = &ignored;
   // A run that is killed while it reads has shown how far it got.
   flushConsole();
-  const std::optional<std::string> host = hostPath(path);
+  const std::optional<HostFile> host = hostFile(path, false);
   if (!host) {
     *error = FileError::kMissing;
     return nullptr;
@@ -418,7 +512,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileErr
   // is checked before the open, so no device is even opened, and again after
   // it, for what was put there in between.
   struct stat st {};
-  if (stat(host->c_str(), &st) != 0) {
+  if (fstatat(host->directory, host->name.c_str(), &st, 0) != 0) {
     *error = errorKind(errno);
     return nullptr;
   }
@@ -426,7 +520,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileErr
     *error = FileError::kFailed;
     return nullptr;
   }
-  const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::openat(host->directory, host->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *error = errorKind(errno);
     return nullptr;
@@ -445,7 +539,9 @@ std::unique_ptr<WriteFile> PosixPlatform::createFile(std::string_view path) {
   const std::optional<std::string> host = hostPath(path);
   if (!host) return nullptr;
   const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  listings_.clear();  // the directory may have a new entry
+  // A new entry takes no name away: the listings stay, and one that lacks a
+  // name is read again (see findEntry).
+  ++filesCreated_;
   if (fd < 0) return nullptr;
   return std::make_unique<PosixWriteFile>(fd);
 }
@@ -473,7 +569,7 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
       if (errno == EEXIST) continue;  // another run's, or one a killed run left
       return nullptr;
     }
-    listings_.clear();
+    ++filesCreated_;  // a new entry: a listing that lacks a name is read again
     // The new file takes the permissions of the one it replaces, as a file
     // written over in place keeps them.
     if (replacesFile) fchmod(fd, old.st_mode & 0777);
@@ -488,7 +584,9 @@ bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
   const std::optional<std::string> hostFrom = hostPath(from);
   const std::optional<std::string> hostTo = hostPath(to);
   if (!hostFrom || !hostTo) return false;
-  listings_.clear();
+  // Only files are renamed, over a name found as it stands or into a new
+  // one: a listing that lacks a name is read again, as after a create.
+  ++filesCreated_;
   return std::rename(hostFrom->c_str(), hostTo->c_str()) == 0;
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "platform/platform.h"
 
@@ -17,17 +16,35 @@ class RecordReader {
   // `blockRecords` records are asked for per read; 0 takes as many as fit
   // in 128 KiB.
   RecordReader(ReadFile& file, std::size_t recordSize, std::size_t blockRecords = 0);
+  ~RecordReader();
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
   // Gives the next whole record. A trailing part shorter than a record ends
   // the file (kEnd) and is never given.
-  Result next(const uint8_t** record);
+  Result next(const uint8_t** record) {
+    if (offset_ + recordSize_ > have_) return refill(record);
+    *record = buffer_ + offset_;
+    offset_ += recordSize_;
+    return Result::kRecord;
+  }
+  // The whole records of the buffer, or of the next block read when the
+  // buffer is used up: `*count` records back to back from `*records`, valid
+  // until the next call. kRecord when there is at least one.
+  Result nextBlock(const uint8_t** records, std::size_t* count);
   // Limits the reads to `records` more records at most.
   void limitRecords(uint64_t records) { limit_ = records; }
 
  private:
+  // next() once the buffer is used up: reads the next block.
+  Result refill(const uint8_t** record);
+  // Reads the next block into the buffer; kRecord when it holds a record.
+  Result readBlock();
+
   ReadFile& file_;
   std::size_t recordSize_;
   std::size_t blockRecords_;
-  std::unique_ptr<uint8_t[]> buffer_;
+  std::size_t bufferSize_;
+  uint8_t* buffer_;  // page-aligned, see record_reader.cpp
   std::size_t have_ = 0;     // bytes in the buffer
   std::size_t offset_ = 0;   // next record in the buffer
   uint64_t limit_ = UINT64_MAX;

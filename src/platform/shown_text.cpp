@@ -2,12 +2,18 @@
 
 namespace kelno {
 
-std::string shownText(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
+void appendShownText(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.append(text);
+  for (std::size_t i = start; i < out.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(out[i]);
+    if (byte < 0x20 || byte == 0x7F) out[i] = '?';
   }
+}
+
+std::string shownText(std::string_view text) {
+  std::string shown;
+  appendShownText(shown, text);
   return shown;
 }
 

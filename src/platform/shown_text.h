@@ -11,5 +11,7 @@ namespace kelno {
 // `text` with every byte below 0x20 and the byte 0x7F replaced by '?', one
 // for one, so columns stay where they are. Bytes 0x80-0xFF (CP437) are kept.
 std::string shownText(std::string_view text);
+// Appends shownText(text) to `out`, without a string of its own.
+void appendShownText(std::string& out, std::string_view text);
 
 }  // namespace kelno

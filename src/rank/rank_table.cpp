@@ -8,12 +8,6 @@ namespace kelno {
 
 std::string_view RankEntry::nameView() const { return textInBuffer(name, sizeof(name)); }
 
-void RankEntry::setName(std::string_view text) {
-  const std::size_t n = text.size() < kRankNameSize - 1 ? text.size() : kRankNameSize - 1;
-  std::memcpy(name, text.data(), n);
-  name[n] = '\0';
-}
-
 int compareRankEntries(const RankEntry& a, const RankEntry& b) {
   if (a.value < b.value) return 1;
   if (a.value > b.value) return -1;
@@ -49,7 +43,8 @@ namespace {
 // place. This is what the sort of all eleven slots does in that case.
 void moveCandidateIntoPlace(RankTable& table) {
   int j = kRankSlots - 1;
-  if (compareRankEntries(table[j - 1], table[j]) <= 0) return;
+  // Most candidates rank below slot 9 by their value alone.
+  if (table[j - 1].value > table[j].value || compareRankEntries(table[j - 1], table[j]) <= 0) return;
   const RankEntry moving = table[j];
   while (j > 0 && compareRankEntries(table[j - 1], moving) > 0) {
     table[j] = table[j - 1];
@@ -83,6 +78,14 @@ void offerRankEntryGroup(std::span<RankTable* const> tables, RankFill& fill, std
 }
 
 void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value) {
+  if (fill.ordered) {
+    // The common case, without the group's loop.
+    RankEntry& candidate = table[kRankSlots - 1];
+    candidate.setName(name);
+    candidate.value = value;
+    moveCandidateIntoPlace(table);
+    return;
+  }
   RankTable* tables[] = {&table};
   const int32_t values[] = {value};
   offerRankEntryGroup(tables, fill, name, values);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -24,7 +26,11 @@ struct RankEntry {
   std::string_view nameView() const;
   // Copies `text` with its NUL into the name, cut at 35 characters; the
   // bytes after the NUL are left as they were.
-  void setName(std::string_view text);
+  void setName(std::string_view text) {
+    const std::size_t n = text.size() < kRankNameSize - 1 ? text.size() : kRankNameSize - 1;
+    std::memcpy(name, text.data(), n);
+    name[n] = '\0';
+  }
 };
 
 using RankTable = std::array<RankEntry, kRankSlots>;
@@ -51,6 +57,27 @@ struct RankFill {
 // comparison once the table is in order; the table is the one a sort of all
 // eleven slots leaves.
 void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value);
+
+// Whether offering a candidate of `value` would put it in slot 10 and change
+// nothing else: the table is in order and slot 9 holds a greater value. Such
+// a candidate is replaced by the next one offered, so a caller may skip it
+// and put only the last of them in slot 10 (putInLastSlot), if no other
+// candidate came after it.
+inline bool staysInLastSlot(const RankTable& table, const RankFill& fill, int32_t value) {
+  return fill.ordered && value < table[kShownRanks - 1].value;
+}
+
+// The value a candidate must reach to do more than sit in slot 10:
+// staysInLastSlot(table, fill, v) is v < lastSlotBar(table, fill).
+inline int32_t lastSlotBar(const RankTable& table, const RankFill& fill) {
+  return fill.ordered ? table[kShownRanks - 1].value : INT32_MIN;
+}
+
+// What offering a candidate for which staysInLastSlot holds does.
+inline void putInLastSlot(RankTable& table, std::string_view name, int32_t value) {
+  table[kRankSlots - 1].setName(name);
+  table[kRankSlots - 1].value = value;
+}
 
 // The group form: one name with one value per table, for tables fed together
 // that share one fill count. `values[i]` goes to `*tables[i]`.

@@ -156,6 +156,87 @@ TEST_F(FileScanTest, FilesOfAllAreasCompeteInTheOneTable) {
   EXPECT_EQ("b6=65\na6=60\nb5=55\na5=50\nb4=45\na4=40\nb3=35\na3=30\nb2=30\na2=20\na1=10\n", tableRows(files));
 }
 
+TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
+  // 675 records fill a 128 KiB read. Many ties, so the names decide often;
+  // the tail of ineligible files keeps the last file left out of the top
+  // ten in an earlier block than the end of the file.
+  struct Case {
+    const char* label;
+    int files;
+    int ineligibleTail;
+  } cases[] = {
+      {"the last file ranked is in the last block", 1500, 0},
+      {"the last file ranked is two blocks before the end", 1400, 700},
+      {"one block", 600, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<FileSpec> specs;
+    RankTable expected{};
+    int placed = 0;
+    for (int i = 0; i < c.files + c.ineligibleTail; ++i) {
+      FileSpec f{text("F%u.ZIP", next() % 300), static_cast<uint16_t>(next() % 40), 0};
+      if (next() % 10 == 0) f.flags = 0x08;
+      if (next() % 12 == 0) f.name = next() % 2 ? std::string() : std::string("\0X", 2);  // no name
+      if (i >= c.files) f.downloads = 0;
+      specs.push_back(f);
+      if (f.flags != 0 || f.downloads == 0 || f.name.empty() || f.name[0] == '\0') continue;
+      // The plain rule: ten slots filled in turn, then slot 10 and a sort.
+      const int slot = placed < kShownRanks ? placed++ : kRankSlots - 1;
+      expected[slot].setName(f.name);
+      expected[slot].value = f.downloads;
+      if (slot == kRankSlots - 1) sortRankTable(expected);
+    }
+    writeHeader(3, headerFile(specs));
+    RankTable table{};
+    RankFill fill;
+    scanAreaHeader(bbs.platform, console, paths, 3, table, fill);
+    EXPECT_EQ(tableRows(expected), tableRows(table));
+  }
+}
+
+TEST_F(FileScanTest, SlotTenHoldsTheLastFileLeftOutThatHasAName) {
+  std::vector<FileSpec> top;
+  std::string topRows;
+  for (int i = 0; i < 10; ++i) top.push_back({text("TOP%d", i), static_cast<uint16_t>(100 + i), 0});
+  for (int i = 9; i >= 0; --i) topRows += text("TOP%d=%d\n", i, 100 + i);
+  const std::vector<FileSpec> leftOut = {{"OUT1.ZIP", 5, 0}, {"OUT2.ZIP", 6, 0}, {"", 3, 0}, {std::string("\0X", 2), 4, 0}};
+  const std::vector<FileSpec> unranked(200, FileSpec{"ZERO.ZIP", 0, 0});
+  // 675 records fill a read: pads the first block so that the files left
+  // out without a name are its last.
+  std::vector<FileSpec> pad(675 - 10 - leftOut.size(), FileSpec{"PAD.ZIP", 1, 0});
+  const auto join = [](std::initializer_list<const std::vector<FileSpec>*> parts) {
+    std::vector<FileSpec> all;
+    for (const auto* part : parts) all.insert(all.end(), part->begin(), part->end());
+    return all;
+  };
+  const std::vector<FileSpec> late = {{"LATE.ZIP", 2, 0}};
+  const std::vector<FileSpec> enters = {{"OUT1.ZIP", 5, 0}, {"BIG.ZIP", 200, 0}, {"", 3, 0}};
+  std::string afterBig = "BIG.ZIP=200\n";
+  for (int i = 9; i >= 0; --i) afterBig += text("TOP%d=%d\n", i, 100 + i);  // TOP0 pushed to slot 10
+  struct Case {
+    const char* label;
+    std::vector<FileSpec> files;
+    std::string rows;
+  } cases[] = {
+      {"one block", join({&top, &leftOut}), topRows + "OUT2.ZIP=6\n"},
+      {"the block ends with them, the next has no file that counts", join({&top, &pad, &leftOut, &unranked}),
+       topRows + "OUT2.ZIP=6\n"},
+      {"a later block has one", join({&top, &pad, &leftOut, &unranked, &late}), topRows + "LATE.ZIP=2\n"},
+      {"a file entering after the last left out", join({&top, &enters}), afterBig},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeHeader(5, headerFile(c.files));
+    RankTable table{};
+    RankFill fill;
+    scanAreaHeader(bbs.platform, console, paths, 5, table, fill);
+    EXPECT_EQ(c.rows, tableRows(table));
+  }
+}
+
 TEST_F(FileScanTest, TrailingPartialRecordsAreNotRead) {
   writeAreas(areasFile({"One"}) + areaRecord("Ghost").substr(0, 100));
   writeHeader(1, headerFile({{"F1.ZIP", 5, 0}}) + fileRecord({"PARTIAL", 9, 0}).substr(0, 100));
@@ -211,8 +292,12 @@ TEST_F(FileScanTest, AnAreaIsNumberedByItsRecordOrItsPosition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    std::filesystem::remove_all(bbs.dir.file("BBS/fb/hdr"));
+    // The headers of the case before go; the directory stays, as it does
+    // on a board while a run reads it.
     bbs.dir.makeDir("BBS/fb/hdr");
+    for (const auto& entry : std::filesystem::directory_iterator(bbs.dir.file("BBS/fb/hdr"))) {
+      std::filesystem::remove(entry.path());
+    }
     std::string bytes;
     for (const Area& a : c.areas) bytes += RecordBuilder(kAreaSize).set16(0, a.number).setText(4, a.name).bytes();
     writeAreas(bytes);

@@ -86,6 +86,13 @@ TEST(RecordTextDates, ReadsTheFixedPositions) {
       {"empty text", "", 0, 0, 0},
       {"no digits", "ab-cd-ef", 0, 0, 0},
       {"a longer text is cut to the work copy", "12-31-1993", 12, 31, 199},
+      {"other separators", "12/31.93", 12, 31, 93},
+      {"digits for separators", "12031993", 12, 31, 93},
+      {"digits for separators, a space last", "1203193 ", 12, 31, 3},
+      {"a one-digit month shifts the rest", "1-31-93", 1, 1, 3},
+      {"leading white space", " 2-03-93", 2, 3, 93},
+      {"a sign", "+1--3-93", 1, -3, 93},
+      {"a letter among the digits", "12-3x-93", 12, 3, 93},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -274,6 +274,81 @@ TEST_F(UserScanTest, KeepsTheTopTenOfEachTableAcrossThirteenUsers) {
   EXPECT_NE(std::string::npos, platform.console().find("detects 15 users"));
 }
 
+TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
+  // 129 records fill a 128 KiB read. Many ties, so the names decide often; a
+  // tail of deleted users keeps the last user left out of the top ten in an
+  // earlier block than the end of the file. Users deleted, hidden, the
+  // Sysop or too long gone are mixed in throughout.
+  struct Case {
+    const char* label;
+    int users;
+    int deletedTail;
+    bool alias;
+    bool mixed;
+  } cases[] = {
+      {"the last user ranked is in the last block", 400, 0, false, false},
+      {"the last user ranked is two blocks before the end", 300, 260, false, false},
+      {"by handle", 300, 40, true, false},
+      {"users that take no part among them", 600, 0, false, true},
+      {"users that take no part among them, by handle", 500, 130, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    settings = Settings{};
+    if (c.mixed) {
+      settings.sysopGiven = true;
+      settings.sysopName.assign("n7");
+      settings.days = 30;  // today is 12-22-26
+    }
+    uint32_t seed = 11;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<UserSpec> users;
+    RankTable calls{}, posters{};
+    int placed = 0;
+    for (int i = 0; i < c.users + c.deletedTail; ++i) {
+      UserSpec u = named(text("N%u", next() % 500), next() % 3 ? text("H%u", next() % 500) : "");
+      // Every table ranks its own field; a user is left out only when out of all.
+      u.calls = next() % 30;
+      u.messagesPosted = static_cast<uint16_t>(next() % 30);
+      u.kbDownloaded = next() % 30;
+      u.kbUploaded = next() % 30;
+      u.filesDownloaded = next() % 30;
+      u.filesUploaded = next() % 30;
+      if (i >= c.users) u.flagsA = 0x01;
+      bool takesPart = u.flagsA == 0;
+      if (c.mixed) {
+        const uint32_t kind = next() % 10;
+        if (kind == 0) u.flagsA = 0x01;               // deleted
+        if (kind == 1) u.flagsB = 0x08;               // hidden
+        if (kind == 2) u.name = "N7";                 // the Sysop, by name
+        if (kind == 3) u.lastCall = "11-01-26";       // 51 days ago
+        if (kind == 4) u.lastCall = "11-22-26";       // 30 days ago: still in
+        takesPart = takesPart && kind != 0 && kind != 1 && kind != 2 && kind != 3;
+      }
+      users.push_back(u);
+      if (!takesPart) continue;
+      // The plain rule: ten slots filled in turn, then slot 10 and a sort.
+      const std::string shown = c.alias && !u.handle.empty() ? u.handle : u.name;
+      const int slot = placed < kShownRanks ? placed++ : kRankSlots - 1;
+      calls[slot].setName(shown);
+      calls[slot].value = static_cast<int32_t>(u.calls);
+      posters[slot].setName(shown);
+      posters[slot].value = u.messagesPosted;
+      if (slot == kRankSlots - 1) {
+        sortRankTable(calls);
+        sortRankTable(posters);
+      }
+    }
+    bbs.writeUsers(users);
+    tables = ListTables{};
+    settings.useAlias = c.alias;
+    platform.setToday(2026, 12, 22);
+    scan();
+    EXPECT_EQ(tableRows(calls), tableRows(table(ListKind::kCalls)));
+    EXPECT_EQ(tableRows(posters), tableRows(table(ListKind::kPosters)));
+  }
+}
+
 TEST_F(UserScanTest, CountsOnlyWholeRecords) {
   struct Case {
     const char* label;
@@ -314,6 +389,35 @@ TEST_F(UserScanTest, ReadsManyRecordsPerRead) {
   scan();
   EXPECT_LE(platform.readFaults().reads, 3);
   EXPECT_NE(std::string::npos, platform.console().find("#300\r\n"));
+}
+
+TEST_F(UserScanTest, OnATerminalTheProgressLineIsPacedAndEndsWithTheLastRecord) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) {
+    UserSpec u = named(text("U%d", i));
+    u.calls = static_cast<uint32_t>(i);
+    bytes += BbsFixture::userRecord(u);
+  }
+  bbs.dir.write("BBS/USERS.BBS", bytes);
+  platform.setTerminal(true);
+  platform.setClockStep(1);  // a millisecond per record
+  scan();
+  std::string expected = "\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 300 users...\n";
+  for (const int i : {1, 51, 101, 151, 201, 251, 300}) expected += text("\xFE KELNO reading record #%d\r", i);
+  EXPECT_BYTES(expected + "\n", platform.console());
+  EXPECT_EQ("U299=299\n", tableRows(table(ListKind::kCalls), 1));  // every record is still scanned
+
+  // A read fault shows the count of the record it hit, as it does off a terminal.
+  FakePlatform faulty(bbs.dir.path());
+  Console out(faulty);
+  faulty.setTerminal(true);
+  faulty.faultReads("USERS.BBS", ReadFaults::readsFailAfter(129 * kUserSize));  // the second block of 129 records
+  EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scanUserFile(faulty, out, settings, paths, tables); }));
+  EXPECT_BYTES(
+      "\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 300 users...\n"
+      "\xFE KELNO reading record #1\r\xFE KELNO reading record #130\r"
+      "\n\nKELNO abort - read error on BBS\\USERS.BBS\n\n\a",
+      faulty.console());
 }
 
 TEST_F(UserScanTest, AFileThatShrankEndsTheScanWithoutAMessage) {

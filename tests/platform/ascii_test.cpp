@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+
 namespace kelno {
 namespace {
 
@@ -18,6 +23,35 @@ TEST(ParseDecimal, SkipsWhiteSpaceTakesASignAndWraps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.value, parseDecimal(c.text));
+  }
+}
+
+TEST(AppendDecimal, WritesWhatPrintfWrites) {
+  for (const unsigned long long value : {0ull, 7ull, 10ull, 65535ull, 4294967296ull, ULLONG_MAX}) {
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), "%llu", value);
+    SCOPED_TRACE(expected);
+    std::string out = "#";
+    appendDecimal(out, value);
+    EXPECT_EQ(std::string("#") + expected, out);
+  }
+}
+
+TEST(TextLength, StopsAtTheFirstNulAndReadsOnlyTheGivenBytes) {
+  // Every size up to a 36-byte field, the NUL at every place or nowhere, and
+  // a second NUL after the first; each text sits at the very end of its own
+  // allocation, so a read past it is caught by the address sanitizer.
+  for (std::size_t size = 0; size <= 36; ++size) {
+    for (std::size_t nul = 0; nul <= size; ++nul) {
+      SCOPED_TRACE(testing::Message() << "size " << size << ", NUL at " << nul);
+      std::unique_ptr<char[]> text(new char[size ? size : 1]);
+      // 0x01, 0x80 and 0xFF are the bytes a word-wise search could take for a NUL.
+      const char fill[] = {'\x01', '\x80', '\xFF', 'a'};
+      for (std::size_t i = 0; i < size; ++i) text[i] = i == nul ? '\0' : fill[i % 4];
+      if (nul + 3 < size) text[nul + 3] = 0;
+      EXPECT_EQ(nul, textLength(text.get(), size));
+      EXPECT_EQ(nul, textInBuffer(text.get(), size).size());
+    }
   }
 }
 

@@ -59,6 +59,56 @@ TEST_F(PlatformFiles, TranslatesDosPathsToHostPaths) {
   }
 }
 
+TEST_F(PlatformFiles, KeptListingsStillFindEveryEntryAsItIsNow) {
+  const std::string d = dir.file("drive_d");
+  dir.write("drive_d/BBS/Fdb1.hdr", "x");
+  dir.write("drive_d/BBS/fdb2.hdr", "x");
+  dir.write("drive_d/BBS/FDB2.HDR", "x");
+  // Long unchanged, so only a new time stamp tells that they changed.
+  dir.setModified("drive_d", 2020, 1, 2, 3, 4);
+  dir.setModified("drive_d/BBS", 2020, 1, 2, 3, 4);
+  struct Step {
+    const char* label;
+    const char* write;  // made by another program before the lookup, if set
+    const char* dosPath;
+    std::string host;
+  } steps[] = {
+      {"other case", nullptr, "D:\\BBS\\FDB1.HDR", d + "/BBS/Fdb1.hdr"},
+      {"two cases: the one as written", nullptr, "D:\\BBS\\fdb2.hdr", d + "/BBS/fdb2.hdr"},
+      {"two cases: the other as written", nullptr, "D:\\BBS\\FDB2.HDR", d + "/BBS/FDB2.HDR"},
+      {"two cases, a third asked: the smallest", nullptr, "D:\\BBS\\Fdb2.Hdr", d + "/BBS/FDB2.HDR"},
+      {"missing: as written", nullptr, "D:\\BBS\\FDB3.HDR", d + "/BBS/FDB3.HDR"},
+      {"made since the listing, other case", "drive_d/BBS/fdb3.hdr", "D:\\BBS\\FDB3.HDR", d + "/BBS/fdb3.hdr"},
+      {"a directory not there yet", nullptr, "D:\\LATE\\x.txt", d + "/LATE/x.txt"},
+      {"the directory made since", "drive_d/Late/X.TXT", "D:\\LATE\\x.txt", d + "/Late/X.TXT"},
+      {"the next file of that directory", "drive_d/Late/y.txt", "D:\\LATE\\Y.TXT", d + "/Late/y.txt"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.label);
+    if (s.write) dir.write(s.write, "x");
+    EXPECT_EQ(s.host, hostOf(s.dosPath));
+  }
+
+  // What the platform itself makes or renames is found at once, even where
+  // the directory's time stamp does not show the change: here the stamp is
+  // set back to the one of the listing (which a miss reads again first).
+  dir.setModified("drive_d/BBS", 2021, 1, 2, 3, 4);
+  EXPECT_EQ(d + "/BBS/NONE", hostOf("D:\\BBS\\NONE"));
+  auto made = platform.createFile("D:\\BBS\\New.Ans");
+  ASSERT_TRUE(made);
+  made->close();
+  dir.setModified("drive_d/BBS", 2021, 1, 2, 3, 4);
+  EXPECT_EQ(d + "/BBS/New.Ans", hostOf("D:\\BBS\\NEW.ANS"));
+  ASSERT_TRUE(platform.replaceFile("D:\\BBS\\NEW.ANS", "D:\\BBS\\Moved.Ans"));
+  EXPECT_EQ(d + "/BBS/Moved.Ans", hostOf("d:\\bbs\\moved.ans"));
+  EXPECT_EQ(d + "/BBS/NEW.ANS", hostOf("D:\\BBS\\NEW.ANS"));
+
+  // Another drive map: the same DOS directory is another host directory.
+  dir.write("drive_e/bbs/Fdb1.Hdr", "x");
+  platform.setEnv("KELNO_DRIVE_D", dir.file("drive_e"));
+  EXPECT_EQ(dir.file("drive_e") + "/bbs/Fdb1.Hdr", hostOf("D:\\BBS\\FDB1.HDR"));
+}
+
 TEST_F(PlatformFiles, CurrentDriveIsTheDeepestMappedDriveHoldingTheDirectory) {
   EXPECT_EQ(2, platform.currentDrive());  // only C: ("/") holds it
   platform.setEnv("KELNO_DRIVE_F", dir.path());

@@ -39,5 +39,27 @@ TEST(RecordReader, GivesWholeRecordsInBlocks) {
   EXPECT_EQ(5, n);
 }
 
+TEST(RecordReader, GivesTheRestOfTheBufferOrTheNextBlockWhole) {
+  TempDir dir;
+  FakePlatform platform(dir.path());
+  std::string bytes;
+  for (int i = 0; i < 7; ++i) bytes += std::string(3, static_cast<char>('a' + i));
+  dir.write("R.DAT", bytes + "zz");
+  auto file = platform.openRead("R.DAT", nullptr);
+  ASSERT_TRUE(file);
+  RecordReader reader(*file, 3, 3);
+  const uint8_t* record = nullptr;
+  std::size_t count = 0;
+  ASSERT_EQ(RecordReader::Result::kRecord, reader.next(&record));
+  EXPECT_EQ('a', record[0]);
+  std::string blocks;
+  while (reader.nextBlock(&record, &count) == RecordReader::Result::kRecord) {
+    for (std::size_t i = 0; i < count; ++i) blocks.push_back(static_cast<char>(record[i * 3]));
+    blocks.push_back('|');
+  }
+  EXPECT_EQ("bc|def|g|", blocks);  // the rest of the first block, then block by block
+  EXPECT_EQ(RecordReader::Result::kEnd, reader.next(&record));
+}
+
 }  // namespace
 }  // namespace kelno

@@ -75,6 +75,37 @@ TEST(OfferRankEntry, FillsTenSlotsUnsortedThenReplacesSlotTen) {
   EXPECT_EQ(2, table[9].value);
 }
 
+TEST(OfferRankEntry, OnlyACandidateBelowTheTenthOfATableInOrderStaysInSlotTen) {
+  RankTable table{};
+  RankFill fill;
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_FALSE(staysInLastSlot(table, fill, -100)) << i;  // still filling: every candidate is placed
+    offerRankEntry(table, fill, numbered("u", i), 10 * (i + 1));
+  }
+  EXPECT_FALSE(staysInLastSlot(table, fill, -100));  // full, but not sorted yet
+  EXPECT_EQ(INT32_MIN, lastSlotBar(table, fill));
+  offerRankEntry(table, fill, "first", 5);
+  EXPECT_EQ(10, table[9].value);
+  EXPECT_EQ(10, lastSlotBar(table, fill));
+  struct Case {
+    int32_t value;
+    bool stays;
+  } cases[] = {{9, true}, {INT32_MIN, true}, {10, false}, {11, false}, {1000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.stays, staysInLastSlot(table, fill, c.value));
+    // What the offer does with it: slot 10 holds it and slots 0-9 are as before.
+    RankTable offered = table;
+    RankFill offeredFill = fill;
+    offerRankEntry(offered, offeredFill, "cand", c.value);
+    RankTable put = table;
+    putInLastSlot(put, "cand", c.value);
+    bool same = true;
+    for (int s = 0; s < kRankSlots; ++s) same = same && compareRankEntries(offered[s], put[s]) == 0;
+    EXPECT_EQ(c.stays, same);
+  }
+}
+
 TEST(OfferRankEntry, EmptySlotsSortBeforeZeroValuedNames) {
   RankTable table{};
   RankFill fill;

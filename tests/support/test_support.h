@@ -80,6 +80,9 @@ class FakePlatform : public PosixPlatform {
   void writeConsole(std::string_view bytes) override { console_.append(bytes); }
   void clearScreen() override { ++clears_; }
   bool flushConsole() override;
+  bool consoleIsTerminal() override { return terminal_; }
+  // The fake clock: each reading moves it on by the step (0 by default).
+  uint64_t monotonicMilliseconds() override { return clock_ += clockStep_; }
   LocalDate today() override { return today_; }
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
@@ -93,6 +96,9 @@ class FakePlatform : public PosixPlatform {
   void setEnv(const std::string& name, const std::string& value) { env_[name] = value; }
   void unsetEnv(const std::string& name) { env_.erase(name); }
   void setToday(int year, int month, int day) { today_ = LocalDate{year, month, day}; }
+  // Makes the console count as a terminal (it is not one by default).
+  void setTerminal(bool terminal) { terminal_ = terminal; }
+  void setClockStep(uint64_t milliseconds) { clockStep_ = milliseconds; }
   void setFreeKilobytes(uint64_t k) { free_ = k; }
   // Another run holds the history directory for the next `attempts` tries
   // to lock it; -1 for good.
@@ -149,6 +155,9 @@ class FakePlatform : public PosixPlatform {
   std::string console_;
   std::size_t flushedTo_ = 0;
   int clears_ = 0;
+  bool terminal_ = false;
+  uint64_t clock_ = 0;
+  uint64_t clockStep_ = 0;
   LocalDate today_{2026, 12, 22};
   uint64_t free_ = 1024 * 1024;
   std::vector<int> freeQueries_;

@@ -1,0 +1,42 @@
+// The entry names of one host directory, found whatever their letter case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelno {
+
+// The names are kept in one block, sorted by their upper-case form, so that
+// a large directory costs a few bytes per entry and a lookup a binary search.
+class DirectoryNames {
+ public:
+  // Makes room for `entries` names of `nameBytes` bytes in all, so that the
+  // block is not copied as it grows.
+  void reserve(std::size_t entries, std::size_t nameBytes);
+  // Adds one entry name. Call sort() after the last.
+  void add(std::string_view name);
+  void sort();
+  void clear();
+  // The entry that DOS takes for `name`: `name` itself when it is an entry
+  // as written, else the smallest entry equal to it ignoring ASCII case,
+  // else an empty view. The view lasts until the next add() or clear().
+  std::string_view match(std::string_view name) const;
+
+ private:
+  struct Entry {
+    uint64_t lead;  // the first eight bytes of the folded name
+    uint32_t at;    // the entry's offset in block_
+  };
+
+  std::string_view foldedAt(uint32_t at) const;
+  std::string_view nameAt(uint32_t at) const;
+  // The order of the entries: by folded name, then by name.
+  bool before(const Entry& a, const Entry& b) const;
+
+  std::string block_;           // per entry: length byte, folded name, name
+  std::vector<Entry> entries_;  // in the order of before()
+};
+
+}  // namespace kelno
