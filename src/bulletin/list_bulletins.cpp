@@ -57,12 +57,12 @@ bool writeListBulletins(Platform& platform, Console& console, const Settings& se
     writeBulletinRow(pair, settings, zone, table[rank - 1], list.format, rank);
   }
   writeBulletinFooter(pair, settings);
-  // Synced before the renames: on many file systems a rename that reaches
-  // the disk before the data leaves an empty file after a power cut. Only
-  // the second rename failing (its name taken by a directory, say) can leave
-  // a new .ans beside the old .asc.
-  const bool ansiDone = ansi.finish(true);
-  const bool plainDone = plain.finish(true);
+  // Not synced, unlike kelno.dat: every run writes the bulletins anew, and
+  // a sync per file would cost the run more than all its reading. Only the
+  // second rename failing (its name taken by a directory, say) can leave a
+  // new .ans beside the old .asc.
+  const bool ansiDone = ansi.finish(false);
+  const bool plainDone = plain.finish(false);
   if (!ansiDone || !plainDone || !ansi.install() || !plain.install()) {
     reportError(console, list);
     return false;

@@ -508,25 +508,17 @@ std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileErr
     return nullptr;
   }
   // Only regular files hold BBS data. A FIFO would wait for a writer, a
-  // device never ends, and DOS cannot open a directory as a file. The status
-  // is checked before the open, so no device is even opened, and again after
-  // it, for what was put there in between.
-  struct stat st {};
-  if (fstatat(host->directory, host->name.c_str(), &st, 0) != 0) {
-    *error = errorKind(errno);
-    return nullptr;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    *error = FileError::kFailed;
-    return nullptr;
-  }
+  // device never ends, and DOS cannot open a directory as a file. The open
+  // does not wait (O_NONBLOCK: a FIFO without a writer opens at once), and
+  // what it opened is looked at before anything is read. O_NONBLOCK changes
+  // nothing for the reads of a regular file, so it is left on.
   const int fd = ::openat(host->directory, host->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *error = errorKind(errno);
     return nullptr;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     *error = FileError::kFailed;
     return nullptr;
