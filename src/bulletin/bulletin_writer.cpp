@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "bulletin/colour_sequence.h"
@@ -34,8 +35,36 @@ Centring centre(int n) {
   return Centring{left, kInnerWidth - n - left};
 }
 
-// One centred header line for each file: the text in the title colour
-// between two verticals.
+// A part of a line inside the frame, in its colour in the .ans file.
+struct Segment {
+  const TextColour& colour;
+  std::string_view text;
+};
+
+// One line inside the frame, for each file: the indent, a vertical in the
+// frame colour, the segments, a vertical.
+void writeFramedLine(BulletinPair& pair, const Settings& settings, const FrameChars& frame,
+                     std::initializer_list<Segment> segments) {
+  std::string ansi(kIndent);
+  std::string plain(kIndent);
+  ansi.append(seq(settings, settings.boxColour));
+  ansi.push_back(frame.vertical);
+  plain.push_back(frame.vertical);
+  for (const Segment& segment : segments) {
+    ansi.append(seq(settings, segment.colour));
+    ansi.append(segment.text);
+    plain.append(segment.text);
+  }
+  ansi.append(seq(settings, settings.boxColour));
+  ansi.push_back(frame.vertical);
+  ansi.push_back('\n');
+  plain.push_back(frame.vertical);
+  plain.push_back('\n');
+  pair.ansi.write(ansi);
+  pair.plain.write(plain);
+}
+
+// One centred header line: the text in the title colour.
 void writeCentredLine(BulletinPair& pair, const Settings& settings, const FrameChars& frame,
                       std::string_view text) {
   if (text.size() > static_cast<std::size_t>(kInnerWidth)) text = text.substr(0, kInnerWidth);
@@ -43,23 +72,7 @@ void writeCentredLine(BulletinPair& pair, const Settings& settings, const FrameC
   std::string inner(static_cast<std::size_t>(fill.left), ' ');
   inner.append(text);
   inner.append(static_cast<std::size_t>(fill.right), ' ');
-
-  std::string ansi(kIndent);
-  ansi.append(seq(settings, settings.boxColour));
-  ansi.push_back(frame.vertical);
-  ansi.append(seq(settings, settings.titleColour));
-  ansi.append(inner);
-  ansi.append(seq(settings, settings.boxColour));
-  ansi.push_back(frame.vertical);
-  ansi.push_back('\n');
-  pair.ansi.write(ansi);
-
-  std::string plain(kIndent);
-  plain.push_back(frame.vertical);
-  plain.append(inner);
-  plain.push_back(frame.vertical);
-  plain.push_back('\n');
-  pair.plain.write(plain);
+  writeFramedLine(pair, settings, frame, {{settings.titleColour, inner}});
 }
 
 // A full-width frame line: `left`, 55 horizontals, `right`.
@@ -139,28 +152,10 @@ void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZo
   nameColumn.append(static_cast<std::size_t>(kNameWidth) - shown.size(), ' ');
   nameColumn.push_back(' ');
 
-  std::string ansi(kIndent);
-  ansi.append(seq(settings, settings.boxColour));
-  ansi.push_back(frame.vertical);
-  ansi.append(seq(settings, settings.nameColour));
-  ansi.append(nameColumn);
-  ansi.append(seq(settings, settings.valueColour));
-  ansi.append(value);
-  ansi.append("  ");
-  ansi.append(seq(settings, settings.boxColour));
-  ansi.push_back(frame.vertical);
-  ansi.push_back('\n');
-  pair.ansi.write(ansi);
+  std::string valueColumn(value);
+  valueColumn.append("  ");
+  writeFramedLine(pair, settings, frame, {{settings.nameColour, nameColumn}, {settings.valueColour, valueColumn}});
   pair.ansi.write(kReset);
-
-  std::string plain(kIndent);
-  plain.push_back(frame.vertical);
-  plain.append(nameColumn);
-  plain.append(value);
-  plain.append("  ");
-  plain.push_back(frame.vertical);
-  plain.push_back('\n');
-  pair.plain.write(plain);
 }
 
 void writeBulletinFooter(BulletinPair& pair, const Settings& settings) {
