@@ -31,10 +31,6 @@ std::string keywordAndValue(std::string_view keyword, std::string_view value) {
   return out;
 }
 
-bool endsWithIgnoreCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && equalIgnoreCase(text.substr(text.size() - end.size()), end);
-}
-
 bool isRemark(std::string_view value) { return value.starts_with(';') || value.find(" ;") != std::string_view::npos; }
 
 // Whether parseDecimal finds digits in `value` (and does not take it as 0 for want of them).

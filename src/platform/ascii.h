@@ -26,6 +26,13 @@ int compareIgnoreCase(std::string_view a, std::string_view b);
 inline bool equalIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && compareIgnoreCase(a, b) == 0;
 }
+// Whether `text` starts or ends with `part`, compared as equalIgnoreCase does.
+inline bool startsWithIgnoreCase(std::string_view text, std::string_view part) {
+  return text.size() >= part.size() && equalIgnoreCase(text.substr(0, part.size()), part);
+}
+inline bool endsWithIgnoreCase(std::string_view text, std::string_view part) {
+  return text.size() >= part.size() && equalIgnoreCase(text.substr(text.size() - part.size()), part);
+}
 
 // Skips white space, takes an optional '+' or '-', then decimal digits up to
 // the first other byte. Accumulates in 32 bits with wrap-around; no digits

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/dos_path.h"
+
 namespace kelno {
 
 namespace {
@@ -20,14 +22,11 @@ class DiscardFile : public WriteFile {
   bool closed_ = false;
 };
 
-// The directory a DOS path's file goes in: everything up to its last
-// separator, the drive's root for "L:NAME", the current directory for a bare
-// name.
+// The directory a DOS path's file goes in, as a path of its own: a bare
+// name's is the current directory.
 std::string directoryOf(std::string_view path) {
-  const std::size_t separator = path.find_last_of("\\/");
-  if (separator != std::string_view::npos) return std::string(path.substr(0, separator + 1));
-  if (path.size() >= 2 && path[1] == ':') return std::string(path.substr(0, 2));
-  return ".";
+  const std::string_view directory = dosDirectoryPart(path);
+  return directory.empty() ? std::string(".") : std::string(directory);
 }
 
 }  // namespace
@@ -63,8 +62,7 @@ std::unique_ptr<WriteFile> DryRunPlatform::createTemporaryFile(std::string_view 
   // The file the run means to write is the target, whether or not it gets there.
   record(target, Use::kWrite);
   if (!couldCreate(below_, target)) return nullptr;
-  const std::string directory = directoryOf(target);
-  if (path) *path = (directory == "." ? std::string() : directory) + "KELNO" + std::to_string(++temporaries_) + ".$$$";
+  if (path) *path = std::string(dosDirectoryPart(target)) + "KELNO" + std::to_string(++temporaries_) + ".$$$";
   return std::make_unique<DiscardFile>();
 }
 

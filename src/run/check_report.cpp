@@ -49,14 +49,6 @@ std::string_view lastPart(std::string_view path) {
   return end == std::string_view::npos ? path : path.substr(end + 1);
 }
 
-bool startsWithIgnoreCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && equalIgnoreCase(text.substr(0, start.size()), start);
-}
-
-bool endsWithIgnoreCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && equalIgnoreCase(text.substr(text.size() - end.size()), end);
-}
-
 FileRole roleOf(std::string_view path, Use use, std::string_view configFileName) {
   if (use == Use::kRead && path == configFileName) return {"config", 0};
   const std::string_view name = lastPart(path);

@@ -66,5 +66,22 @@ TEST(CompareIgnoreCase, FoldsOnlyAsciiLetters) {
   EXPECT_FALSE(equalIgnoreCase("LastTen", "LastTe"));
 }
 
+TEST(StartsAndEndsWithIgnoreCase, FoldOnlyAsciiLetters) {
+  struct Case {
+    const char* text;
+    const char* part;
+    bool starts;
+    bool ends;
+  } cases[] = {
+      {"fdb12.HDR", "FDB", true, false},  {"fdb12.HDR", ".hdr", false, true}, {"TOP.ans", "", true, true},
+      {"ab", "abc", false, false},       {"\xE9x", "\xC9", false, false},     {"x\xE9", "\xE9", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.part);
+    EXPECT_EQ(c.starts, startsWithIgnoreCase(c.text, c.part));
+    EXPECT_EQ(c.ends, endsWithIgnoreCase(c.text, c.part));
+  }
+}
+
 }  // namespace
 }  // namespace kelno

@@ -101,9 +101,9 @@ std::optional<uint64_t> FakePlatform::freeKilobytes(int drive) {
 
 namespace {
 
+// An empty suffix stands for "no fault" and matches nothing.
 bool endsWith(std::string_view path, std::string_view suffix) {
-  return !suffix.empty() && path.size() >= suffix.size() &&
-         equalIgnoreCase(path.substr(path.size() - suffix.size()), suffix);
+  return !suffix.empty() && endsWithIgnoreCase(path, suffix);
 }
 
 // A file whose writes or close fail as the fake was told.
