@@ -14,7 +14,7 @@
 #include "rank/list_kind.h"
 #include "bbsdata/bytes.h"
 #include "bulletin/frames.h"
-#include "platform/text_file.h"
+#include "platform/replacement_file.h"
 #include "fuzz_input.h"
 #include "memory_platform.h"
 
@@ -101,14 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::MemoryPlatform platform;
   {
-    std::unique_ptr<WriteFile> ansi = createTextFile(platform, "C:\\TOP.ANS");
-    std::unique_ptr<WriteFile> plain = createTextFile(platform, "C:\\TOP.ASC");
+    ReplacementFile ansiFile(platform, "C:\\TOP.ANS", ReplacementFile::Kind::kText);
+    ReplacementFile plainFile(platform, "C:\\TOP.ASC", ReplacementFile::Kind::kText);
+    FUZZ_CHECK(ansiFile.created() && plainFile.created());
+    WriteFile* ansi = &ansiFile.file();
+    WriteFile* plain = &plainFile.file();
     BulletinPair pair{*ansi, *plain};
     writeBulletinHeader(pair, s, listInfo(kind).title);
     for (int rank = 1; rank <= kShownRanks; ++rank) writeBulletinRow(pair, s, zone, table[rank - 1], listInfo(kind).format, rank);
     writeBulletinFooter(pair, s);
-    ansi->close();
-    plain->close();
+    FUZZ_CHECK(ansiFile.finish(false) && plainFile.finish(false) && ansiFile.install() && plainFile.install());
   }
 
   // The layout, built from its pieces.

@@ -136,16 +136,6 @@ std::unique_ptr<ReadFile> MemoryPlatform::openRead(std::string_view path, FileEr
   return std::make_unique<MemoryReadFile>(it->second.bytes, it->second.failFrom, it->second.modified);
 }
 
-std::unique_ptr<WriteFile> MemoryPlatform::createFile(std::string_view path) {
-  const std::optional<std::string> key = canonical(path);
-  if (!key || directories_.count(*key)) return nullptr;
-  // A new file object: readers of the old contents keep what they had.
-  Entry entry;
-  entry.bytes = std::make_shared<std::string>();
-  files_[*key] = entry;
-  return std::make_unique<MemoryWriteFile>(entry.bytes);
-}
-
 std::unique_ptr<WriteFile> MemoryPlatform::createTemporaryFile(std::string_view target, std::string* path) {
   const std::optional<std::string> key = canonical(target);
   if (!key) return nullptr;

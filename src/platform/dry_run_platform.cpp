@@ -52,12 +52,6 @@ std::unique_ptr<ReadFile> DryRunPlatform::openRead(std::string_view path, FileEr
   return below_.openRead(path, error);
 }
 
-std::unique_ptr<WriteFile> DryRunPlatform::createFile(std::string_view path) {
-  record(path, Use::kWrite);
-  if (!couldCreate(below_, path)) return nullptr;
-  return std::make_unique<DiscardFile>();
-}
-
 std::unique_ptr<WriteFile> DryRunPlatform::createTemporaryFile(std::string_view target, std::string* path) {
   // The file the run means to write is the target, whether or not it gets there.
   record(target, Use::kWrite);

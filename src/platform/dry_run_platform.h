@@ -50,8 +50,6 @@ class DryRunPlatform : public Platform {
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
-  // A file whose bytes go nowhere; null where couldCreate says no.
-  std::unique_ptr<WriteFile> createFile(std::string_view path) override;
   // A file whose bytes go nowhere, under a made-up name beside `target`;
   // null where couldCreate says no for `target`.
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;

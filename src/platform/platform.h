@@ -121,8 +121,6 @@ class Platform {
   // directory, device, FIFO or socket) fails as kFailed. Reads stop at the
   // size the file had when it was opened. Console output is pushed out first.
   virtual std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) = 0;
-  // Creates the file, or empties it if it exists. Null on failure.
-  virtual std::unique_ptr<WriteFile> createFile(std::string_view path) = 0;
   // Creates a new empty file under a name of its own in the directory of
   // `target`, exclusively and without following a link, and gives its DOS
   // path in `path`. Null when nothing can be created there for `target`.

@@ -527,17 +527,6 @@ std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileErr
   return std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size));
 }
 
-std::unique_ptr<WriteFile> PosixPlatform::createFile(std::string_view path) {
-  const std::optional<std::string> host = hostPath(path);
-  if (!host) return nullptr;
-  const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  // A new entry takes no name away: the listings stay, and one that lacks a
-  // name is read again (see findEntry).
-  ++filesCreated_;
-  if (fd < 0) return nullptr;
-  return std::make_unique<PosixWriteFile>(fd);
-}
-
 std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view target, std::string* path) {
   const std::optional<std::string> host = hostPath(target);
   const std::string_view dosDirectory = dosDirectoryPart(target);

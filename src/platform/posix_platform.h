@@ -40,7 +40,6 @@ class PosixPlatform : public Platform {
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
-  std::unique_ptr<WriteFile> createFile(std::string_view path) override;
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
   bool removeFile(std::string_view path) override;

@@ -39,10 +39,6 @@ class TextWriteFile : public WriteFile {
 
 }  // namespace
 
-std::unique_ptr<WriteFile> createTextFile(Platform& platform, std::string_view path) {
-  return textFileOver(platform.createFile(path));
-}
-
 std::unique_ptr<WriteFile> textFileOver(std::unique_ptr<WriteFile> file) {
   if (!file) return nullptr;
   return std::make_unique<TextWriteFile>(std::move(file));

@@ -11,10 +11,8 @@
 
 namespace kelno {
 
-// Text files on top of byte files, as DOS text mode does it: writing stores
-// each line feed as CR LF.
-std::unique_ptr<WriteFile> createTextFile(Platform& platform, std::string_view path);
-// The same over a file already open.
+// A text file over an open byte file, as DOS text mode writes it: each line
+// feed is stored as CR LF. Null for a null file.
 std::unique_ptr<WriteFile> textFileOver(std::unique_ptr<WriteFile> file);
 
 // Reads a text file as DOS text mode does: every CR byte is dropped and the

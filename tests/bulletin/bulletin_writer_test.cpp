@@ -11,8 +11,6 @@
 namespace kelno {
 namespace {
 
-using test::FakePlatform;
-using test::TempDir;
 
 // The pieces of the layout, spelled out for the default colours.
 const std::string kRst = "\x1B[40m";
@@ -29,8 +27,8 @@ RankEntry entry(const std::string& name, int32_t value) {
   return e;
 }
 
-// Writes through real text files, so the stored bytes (CR LF) are what a
-// test sees.
+// Writes through text files, so the stored bytes (CR LF) are what a test
+// sees.
 class BulletinWriterTest : public ::testing::Test {
  protected:
   struct Written {
@@ -40,15 +38,14 @@ class BulletinWriterTest : public ::testing::Test {
 
   template <typename Write>
   Written write(Write body) {
-    std::unique_ptr<WriteFile> ansi = createTextFile(platform_, "OUT.ANS");
-    std::unique_ptr<WriteFile> plain = createTextFile(platform_, "OUT.ASC");
-    EXPECT_TRUE(ansi && plain);
-    if (!ansi || !plain) return {};
+    Written written;
+    std::unique_ptr<WriteFile> ansi = textFileOver(test::stringFile(&written.ansi));
+    std::unique_ptr<WriteFile> plain = textFileOver(test::stringFile(&written.plain));
     BulletinPair pair{*ansi, *plain};
     body(pair);
     EXPECT_TRUE(ansi->close());
     EXPECT_TRUE(plain->close());
-    return Written{dir_.read("OUT.ANS").value_or("?"), dir_.read("OUT.ASC").value_or("?")};
+    return written;
   }
 
   Written bulletin(const Settings& settings, const RankTable& table, ListKind kind, std::string_view title) {
@@ -68,8 +65,6 @@ class BulletinWriterTest : public ::testing::Test {
     });
   }
 
-  TempDir dir_;
-  FakePlatform platform_{dir_.path()};
   TimeZoneRule gmt_ = parseTimeZone(std::string("GMT0"));
 };
 

@@ -94,9 +94,9 @@ TEST_F(PlatformFiles, KeptListingsStillFindEveryEntryAsItIsNow) {
   // set back to the one of the listing (which a miss reads again first).
   dir.setModified("drive_d/BBS", 2021, 1, 2, 3, 4);
   EXPECT_EQ(d + "/BBS/NONE", hostOf("D:\\BBS\\NONE"));
-  auto made = platform.createFile("D:\\BBS\\New.Ans");
-  ASSERT_TRUE(made);
-  made->close();
+  std::string made;
+  ASSERT_TRUE(platform.createTemporaryFile("D:\\BBS\\New.Ans", &made));
+  ASSERT_TRUE(platform.replaceFile(made, "D:\\BBS\\New.Ans"));
   dir.setModified("drive_d/BBS", 2021, 1, 2, 3, 4);
   EXPECT_EQ(d + "/BBS/New.Ans", hostOf("D:\\BBS\\NEW.ANS"));
   ASSERT_TRUE(platform.replaceFile("D:\\BBS\\NEW.ANS", "D:\\BBS\\Moved.Ans"));
@@ -120,21 +120,22 @@ TEST_F(PlatformFiles, CurrentDriveIsTheDeepestMappedDriveHoldingTheDirectory) {
   EXPECT_EQ(dir.file("cwd") + "/RA/X.BBS", hostOf("\\ra\\x.bbs"));
 }
 
-TEST_F(PlatformFiles, CreatingReplacesAnEntryOfOtherCaseOrKeepsTheName) {
+TEST_F(PlatformFiles, ReplacingReplacesAnEntryOfOtherCaseOrKeepsTheName) {
+  const auto replace = [&](const char* target, const char* bytes) {
+    std::string temporary;
+    auto file = platform.createTemporaryFile(target, &temporary);
+    if (!file || !file->write(bytes) || !file->close()) return false;
+    return platform.replaceFile(temporary, target);
+  };
   dir.write("drive_d/BBS/TOPCALL.ANS", "old");
-  auto file = platform.createFile("D:\\BBS\\topcall.ans");
-  ASSERT_TRUE(file);
-  ASSERT_TRUE(file->write("new"));
-  ASSERT_TRUE(file->close());
+  ASSERT_TRUE(replace("D:\\BBS\\topcall.ans", "new"));
   EXPECT_EQ("new", dir.read("drive_d/BBS/TOPCALL.ANS").value_or(""));
   EXPECT_FALSE(dir.exists("drive_d/BBS/topcall.ans"));
 
-  auto fresh = platform.createFile("D:\\BBS\\Fresh.Asc");
-  ASSERT_TRUE(fresh);
-  fresh->close();
+  ASSERT_TRUE(replace("D:\\BBS\\Fresh.Asc", ""));
   EXPECT_TRUE(dir.exists("drive_d/BBS/Fresh.Asc"));
-  EXPECT_FALSE(platform.createFile("D:\\NODIR\\X.ANS"));
-  EXPECT_FALSE(platform.createFile("D:\\BBS\\D:X.ANS"));
+  EXPECT_FALSE(replace("D:\\NODIR\\X.ANS", ""));
+  EXPECT_FALSE(replace("D:\\BBS\\D:X.ANS", ""));
 }
 
 TEST_F(PlatformFiles, TemporaryFilesAreNewFilesOfTheirOwnBesideTheirTarget) {

@@ -16,11 +16,13 @@ using test::TempDir;
 TEST(TextFile, StoresCrLfAndReadsAsDosTextMode) {
   TempDir dir;
   FakePlatform platform(dir.path());
-  auto out = createTextFile(platform, "T.TXT");
+  std::string stored;
+  auto out = textFileOver(test::stringFile(&stored));
   ASSERT_TRUE(out);
   out->write("a\nb\n\nc");
   ASSERT_TRUE(out->close());
-  EXPECT_EQ("a\r\nb\r\n\r\nc", dir.read("T.TXT").value_or(""));
+  EXPECT_EQ("a\r\nb\r\n\r\nc", stored);
+  EXPECT_FALSE(textFileOver(nullptr));
 
   dir.write("IN.TXT", "one\r\ntwo\r\r\n" + std::string(10, 'x') + "\nafter\x1Ahidden\n");
   TextReader reader(platform.openRead("IN.TXT", nullptr));

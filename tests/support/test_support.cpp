@@ -208,14 +208,6 @@ std::unique_ptr<WriteFile> FakePlatform::faulty(std::unique_ptr<WriteFile> file,
                                            injected_);
 }
 
-std::unique_ptr<WriteFile> FakePlatform::createFile(std::string_view path) {
-  if (endsWith(path, failCreateSuffix_)) {
-    ++injected_;
-    return nullptr;
-  }
-  return faulty(PosixPlatform::createFile(path), path);
-}
-
 std::unique_ptr<WriteFile> FakePlatform::createTemporaryFile(std::string_view target, std::string* path) {
   if (endsWith(target, failCreateSuffix_)) {
     ++injected_;
@@ -322,5 +314,30 @@ RecordBuilder& RecordBuilder::setText(std::size_t offset, std::string_view text)
   for (std::size_t i = 0; i < text.size(); ++i) setByte(offset + 1 + i, static_cast<uint8_t>(text[i]));
   return *this;
 }
+
+namespace {
+
+class StringFile : public WriteFile {
+ public:
+  explicit StringFile(std::string* bytes) : bytes_(bytes) {}
+  bool write(std::string_view bytes) override {
+    if (closed_) return false;
+    bytes_->append(bytes);
+    return true;
+  }
+  bool sync() override { return !closed_; }
+  bool close() override {
+    closed_ = true;
+    return true;
+  }
+
+ private:
+  std::string* bytes_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<WriteFile> stringFile(std::string* bytes) { return std::make_unique<StringFile>(bytes); }
 
 }  // namespace kelno::test

@@ -90,7 +90,6 @@ class FakePlatform : public PosixPlatform {
   void sleepMilliseconds(int milliseconds) override { slept_ += milliseconds; }
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
-  std::unique_ptr<WriteFile> createFile(std::string_view path) override;
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
 
   void setEnv(const std::string& name, const std::string& value) { env_[name] = value; }
@@ -108,8 +107,8 @@ class FakePlatform : public PosixPlatform {
   void failFlushes() { failFlush_ = true; }
   // Makes a rename onto a path that ends with `suffix` (ignoring case) fail.
   void failRenameTo(std::string suffix) { failRenameSuffix_ = std::move(suffix); }
-  // Suffixes match ignoring case, against the path of createFile and the
-  // target of createTemporaryFile. Makes creating such files fail.
+  // Suffixes match ignoring case, against the target of
+  // createTemporaryFile. Makes creating such files fail.
   void failCreate(std::string suffix) { failCreateSuffix_ = std::move(suffix); }
   // Files opened for reading from now on whose path ends with `suffix`
   // (ignoring case) go wrong as `faults` says; one suffix at a time.
@@ -177,6 +176,9 @@ class FakePlatform : public PosixPlatform {
   std::optional<uint64_t> diskSpace_;
   int injected_ = 0;
 };
+
+// A file whose bytes go to `*bytes`, for the writers' tests without a disk.
+std::unique_ptr<WriteFile> stringFile(std::string* bytes);
 
 // Shows both sides escaped (\xNN for bytes outside printable ASCII) around
 // the first difference.
