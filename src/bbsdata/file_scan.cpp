@@ -1,5 +1,6 @@
 #include "bbsdata/file_scan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -27,6 +28,16 @@ constexpr std::size_t kAreaNameField = area::kSize - area::kName;
 unsigned areaNumber(const uint8_t* record, unsigned position) {
   const uint16_t stored = decodeFixed16(record + area::kNumber);
   return stored != 0 ? stored : position;
+}
+
+// The greatest download count of four files in a row.
+int32_t mostDownloadsOfFour(const uint8_t* records) {
+  const uint8_t* counts = records + header::kDownloadCount;
+  const uint16_t a = decodeFixed16(counts);
+  const uint16_t b = decodeFixed16(counts + header::kSize);
+  const uint16_t c = decodeFixed16(counts + 2 * header::kSize);
+  const uint16_t d = decodeFixed16(counts + 3 * header::kSize);
+  return std::max(std::max(a, b), std::max(c, d));
 }
 
 [[noreturn]] void cannotOpen(Console& console, const std::string& path) {
@@ -89,33 +100,32 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
   std::size_t count = 0;
   while (reader.nextBlock(&records, &count) == RecordReader::Result::kRecord) {
     // Files from 0 to `decided` - 1 of the block are behind the last one
-    // offered; `lastOutPlace` - 1 is the last one left out after it, its
-    // name not looked at yet (0: none).
+    // offered. Once the table is full nearly every file falls below the bar,
+    // so the loop looks at its download count alone; whether a file counts
+    // at all (its flags, a count of 0, its name) is asked only of one that
+    // reaches the bar, since a file that does not count is never offered.
+    const uint8_t* const block = records;  // a copy the offers cannot change
     std::size_t decided = 0;
-    std::size_t lastOutPlace = 0;
     int32_t bar = lastSlotBar(files, filesPlaced);
     for (std::size_t i = 0; i < count; ++i) {
-      const uint8_t* record = records + i * header::kSize;
+      while (i + 4 <= count && mostDownloadsOfFour(block + i * header::kSize) < bar) i += 4;
+      if (i == count) break;
+      const uint8_t* record = block + i * header::kSize;
       const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
-      // Without a branch per test: which files count is a matter of chance
-      // that no branch predictor could guess. The name lies in another part
-      // of the record and is looked at only for a file offered.
-      const bool counts = ((record[header::kFlags] & header::kExcludeMask) == 0) & (downloads != 0);
-      if (counts & (downloads >= bar)) {
-        const uint8_t* nameField = record + header::kFileName;
-        if (fieldTextEmpty(nameField, header::kNameField)) continue;  // no name, no file
-        offerRankEntry(files, filesPlaced, fieldText(nameField, header::kNameField), downloads);
-        bar = lastSlotBar(files, filesPlaced);
-        decided = i + 1;
-        lastOutPlace = 0;
-        lastOut = false;
-        continue;
-      }
-      lastOutPlace = counts ? i + 1 : lastOutPlace;  // a select, not a branch
+      if (downloads < bar) [[likely]] continue;
+      if ((record[header::kFlags] & header::kExcludeMask) != 0 || downloads == 0) continue;
+      const uint8_t* nameField = record + header::kFileName;
+      if (fieldTextEmpty(nameField, header::kNameField)) continue;  // no name, no file
+      offerRankEntry(files, filesPlaced, fieldText(nameField, header::kNameField), downloads);
+      bar = lastSlotBar(files, filesPlaced);
+      decided = i + 1;
+      lastOut = false;
     }
-    // The last file left out that has a name: nearly always the last left out.
-    for (; lastOutPlace > decided; --lastOutPlace) {
-      const uint8_t* record = records + (lastOutPlace - 1) * header::kSize;
+    // Every file after `decided` that counts fell below the bar: the last of
+    // them with a name is the one slot 10 would hold, and it is nearly always
+    // the block's last file.
+    for (std::size_t place = count; place > decided; --place) {
+      const uint8_t* record = block + (place - 1) * header::kSize;
       const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
       if ((record[header::kFlags] & header::kExcludeMask) != 0 || downloads == 0 ||
           !staysInLastSlot(files, filesPlaced, downloads) ||

@@ -87,9 +87,13 @@ void addCall(const Call& c, const Settings& settings, RankTable& table) {
   sortRankTable(table);
 }
 
+void encodeTable(const RankTable& table, uint8_t* bytes) {
+  for (std::size_t i = 0; i < stored::kCount; ++i) encodeEntry(table[i], bytes + i * stored::kSize);
+}
+
 }  // namespace
 
-HistoryLoad loadHistory(Platform& platform, RankTable& table) {
+HistoryLoad loadHistory(Platform& platform, RankTable& table, StoredHistory* found) {
   FileStatus status;
   const FileError error = platform.fileStatus(kHistoryFileName, &status);
   if (error == FileError::kMissing) {
@@ -109,7 +113,17 @@ HistoryLoad loadHistory(Platform& platform, RankTable& table) {
   for (std::size_t i = 0; i < stored::kCount && static_cast<long long>(i * stored::kSize) < got; ++i) {
     decodeEntry(bytes + i * stored::kSize, table[i]);
   }
+  if (found) {
+    found->whole = status.size == stored::kFileSize && got == static_cast<long long>(stored::kFileSize);
+    std::memcpy(found->bytes, bytes, sizeof(bytes));
+  }
   return HistoryLoad::kLoaded;
+}
+
+bool historyHolds(const StoredHistory& found, const RankTable& table) {
+  uint8_t bytes[stored::kFileSize];
+  encodeTable(table, bytes);
+  return found.whole && std::memcmp(found.bytes, bytes, sizeof(bytes)) == 0;
 }
 
 bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
@@ -148,7 +162,7 @@ bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_
 
 bool saveHistory(Platform& platform, const RankTable& table) {
   uint8_t bytes[stored::kFileSize];
-  for (std::size_t i = 0; i < stored::kCount; ++i) encodeEntry(table[i], bytes + i * stored::kSize);
+  encodeTable(table, bytes);
 
   // A save that fails or is cut short leaves the old file whole; the new one
   // is on the disk before its name is, and its name once the save succeeds.
@@ -169,7 +183,8 @@ void saveHistoryOrAbort(Platform& platform, Console& console, const RankTable& t
 
 bool updateHistory(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    const TimeZoneRule& zone, RankTable& table) {
-  const HistoryLoad load = loadHistory(platform, table);
+  StoredHistory found;
+  const HistoryLoad load = loadHistory(platform, table, &found);
   if (load == HistoryLoad::kFailed) {
     // Months of history that nothing can rebuild: never overwrite it.
     abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cannot read kelno.dat");
@@ -184,7 +199,9 @@ bool updateHistory(Platform& platform, Console& console, const Settings& setting
     console.printWarning("\n\xFE KELNO - Cannot access %s", paths.lastCallPath.c_str());
     console.writeWarning("\n\xFE KELNO - Writing default last ten callers file");
   }
-  saveHistoryOrAbort(platform, console, table);
+  // Rewriting the same bytes would only cost the syncs that keep the file
+  // safe, and most runs between two calls find no new one.
+  if (load == HistoryLoad::kMissing || !historyHolds(found, table)) saveHistoryOrAbort(platform, console, table);
   return readable;
 }
 

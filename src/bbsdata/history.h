@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bbsdata/bbs_paths.h"
+#include "bbsdata/record_layouts.h"
 #include "config/settings.h"
 #include "rank/rank_table.h"
 #include "platform/console.h"
@@ -17,10 +18,22 @@ inline constexpr std::string_view kHistoryFileName = "kelno.dat";
 
 enum class HistoryLoad { kLoaded, kMissing, kFailed };
 
+// kelno.dat's bytes as they were loaded; `whole` when the file held exactly
+// the 440 bytes of one table.
+struct StoredHistory {
+  bool whole = false;
+  uint8_t bytes[history_record::kFileSize] = {};
+};
+
 // Fills all eleven slots from kelno.dat. kMissing: no such file, and the table
 // is eleven "Nobody" entries of value 0. kFailed: it exists but cannot be
 // read; the table is left as it was. A short file fills what it reaches.
-HistoryLoad loadHistory(Platform& platform, RankTable& table);
+// `found`, when given, gets the bytes read.
+HistoryLoad loadHistory(Platform& platform, RankTable& table, StoredHistory* found = nullptr);
+
+// Whether kelno.dat as loaded already holds `table` byte for byte, so that a
+// save would write the same file again.
+bool historyHolds(const StoredHistory& found, const RankTable& table);
 
 // Adds the calls of LASTCALL.BBS (at `lastCallPath`) with the date of
 // `fileDate`: every record when `historyMissing`, else only the last one
@@ -36,7 +49,8 @@ bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_
 bool saveHistory(Platform& platform, const RankTable& table);
 
 // The LastTen steps before its bulletins: load kelno.dat, merge LASTCALL.BBS
-// and save. False when LASTCALL.BBS has no status or cannot be opened: both
+// and save, unless the file already holds the table (a run that finds no new
+// call writes nothing there). False when LASTCALL.BBS has no status or cannot be opened: both
 // messages are printed, the history is saved as loaded and no LastTen
 // bulletin follows. Ends the run with kConfigFault when kelno.dat exists but
 // cannot be read (it is then never overwritten) or cannot be saved.

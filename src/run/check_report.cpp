@@ -84,6 +84,7 @@ struct FileLine {
   std::string path;
   Use use;
   bool reached = true;
+  bool kept = false;  // a write the run got to and left out: the file holds its bytes already
 };
 
 class Report {
@@ -161,7 +162,7 @@ class Report {
     }
   }
 
-  std::string stateText(const PathDescription& d, const FileRole& role, Use use, std::string_view path) {
+  std::string stateText(const PathDescription& d, const FileRole& role, Use use, bool kept, std::string_view path) {
     switch (d.state) {
       case PathState::kRegular: {
         std::string text = "found, ";
@@ -175,7 +176,7 @@ class Report {
           }
         }
         if (use == Use::kRead && role.role == "config" && notes_.readAsUtf8) text.append(", read as UTF-8");
-        if (use == Use::kWrite) text.append(", replaced");
+        if (use == Use::kWrite) text.append(kept ? ", left as it is (it holds the new bytes already)" : ", replaced");
         return text;
       }
       case PathState::kDirectory:
@@ -202,7 +203,7 @@ class Report {
     std::string line = file.use == Use::kRead ? "read " : "write ";
     line.append(role.role).append(" ").append(file.path).append(" -> ");
     line.append(d.hostPath.empty() ? std::string("(none)") : d.hostPath).append(": ");
-    line.append(stateText(d, role, file.use, file.path));
+    line.append(stateText(d, role, file.use, file.kept, file.path));
     if (!file.reached) line.append(" (the run does not get to it)");
     info(line);
     if (!d.hostLookalike.empty()) {
@@ -284,11 +285,31 @@ class Report {
   std::string hints_;
 };
 
-// The files a run over `state` reads and writes, so far as the run got to
-// know them: those it did not get to are added after the ones it used.
-std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const RunState& state) {
+// The files a run over `state` that ended with `code` reads and writes, so
+// far as the run got to know them: those it did not get to are added after
+// the ones it used.
+std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const RunState& state, ExitCode code) {
   std::vector<FileLine> files;
-  for (const DryRunPlatform::Touch& touch : dry.touches()) files.push_back(FileLine{touch.path, touch.use, true});
+  const auto touched = [&](std::string_view path, Use use) {
+    for (const DryRunPlatform::Touch& touch : dry.touches()) {
+      if (touch.path == path && touch.use == use) return true;
+    }
+    return false;
+  };
+  // A run that finds kelno.dat holding the table it would save leaves it as
+  // it is: shown where the save would have been, after the last callers.
+  // (A run that read it and ends with code 1 stopped at it.)
+  const bool historyKept = code != ExitCode::kConfigFault && touched(kHistoryFileName, Use::kRead) &&
+                           !touched(kHistoryFileName, Use::kWrite);
+  const std::string_view lastCallPath = state.paths.lastCallPath.view();
+  for (const DryRunPlatform::Touch& touch : dry.touches()) {
+    files.push_back(FileLine{touch.path, touch.use, true});
+    if (historyKept && touch.use == Use::kRead && (touch.path == lastCallPath || touch.path == kHistoryFileName)) {
+      // Moved along to the last of the two reads.
+      std::erase_if(files, [](const FileLine& f) { return f.kept; });
+      files.push_back(FileLine{std::string(kHistoryFileName), Use::kWrite, true, true});
+    }
+  }
   if (files.empty()) return files;  // the run ended before the BBS setup
 
   std::vector<FileLine> expected{{std::string(state.configFileName.view()), Use::kRead, false}};
@@ -335,7 +356,7 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &notes);
 
   Report report(platform, console.quiet(), *state, notes);
-  console.writeOutput(report.build(reportedFiles(dry, *state), code));
+  console.writeOutput(report.build(reportedFiles(dry, *state, code), code));
   return code;
 }
 

@@ -160,14 +160,19 @@ TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
   // 675 records fill a 128 KiB read. Many ties, so the names decide often;
   // the tail of ineligible files keeps the last file left out of the top
   // ten in an earlier block than the end of the file.
+  // Rising counts put nearly every file into the table, so the files that
+  // fall below the bar come one or two at a time, never four in a row.
   struct Case {
     const char* label;
     int files;
     int ineligibleTail;
+    bool rising;
   } cases[] = {
-      {"the last file ranked is in the last block", 1500, 0},
-      {"the last file ranked is two blocks before the end", 1400, 700},
-      {"one block", 600, 0},
+      {"the last file ranked is in the last block", 1500, 0, false},
+      {"the last file ranked is two blocks before the end", 1400, 700, false},
+      {"one block", 600, 0, false},
+      {"rising counts", 1500, 0, true},
+      {"rising counts, then none that count", 1353, 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -177,7 +182,8 @@ TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
     RankTable expected{};
     int placed = 0;
     for (int i = 0; i < c.files + c.ineligibleTail; ++i) {
-      FileSpec f{text("F%u.ZIP", next() % 300), static_cast<uint16_t>(next() % 40), 0};
+      const uint32_t downloads = c.rising ? 1 + i / 2 + next() % 3 : next() % 40;
+      FileSpec f{text("F%u.ZIP", next() % 300), static_cast<uint16_t>(downloads), 0};
       if (next() % 10 == 0) f.flags = 0x08;
       if (next() % 12 == 0) f.name = next() % 2 ? std::string() : std::string("\0X", 2);  // no name
       if (i >= c.files) f.downloads = 0;

@@ -1,6 +1,7 @@
 #include "bbsdata/history.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -278,6 +279,58 @@ TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
         bbs.platform.console());
     EXPECT_EQ(rows(kHistory), rows(table));
     EXPECT_BYTES(history, bbs.dir.read("kelno.dat").value_or(""));
+  }
+}
+
+TEST_F(HistoryTest, KelnoDatIsRewrittenOnlyWhenItsBytesChange) {
+  std::string history;
+  for (const auto& [name, value] : kHistory) history += BbsFixture::historyRecord(name, value);
+  std::string fullName = history;
+  fullName.replace(0, 36, std::string(36, 'N'));  // no NUL in the name field: read as its first 35
+  struct Case {
+    const char* label;
+    std::optional<std::string> before;  // kelno.dat as the run finds it
+    std::string lastCall;               // the time of LASTCALL.BBS's last call
+    bool rewritten;
+  } cases[] = {
+      {"no new call", history, "09:00", false},
+      {"a new call", history, "10:00", true},
+      {"no new call, the file longer than a table", history + "more", "09:00", true},
+      {"no new call, the file shorter than a table", history.substr(0, 400), "09:00", true},
+      {"no new call, a name without its NUL", fullName, "09:00", true},
+      {"no file yet", std::nullopt, "09:00", true},
+  };
+  Console console(bbs.platform);
+  BbsPaths paths;
+  paths.lastCallPath.assign(kLastCallPath);
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(bbs.dir.file("kelno.dat").c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(bbs.dir.file("kelno.dat"));
+    if (c.before) bbs.dir.write("kelno.dat", *c.before);
+    bbs.writeCallers({caller("Alice", c.lastCall)});
+    bbs.dir.setModified("BBS/LASTCALL.BBS", kFileDate.year, kFileDate.month, kFileDate.day, kFileDate.hour,
+                        kFileDate.minute);
+    const auto inodeBefore = inode();
+    bbs.platform.clearConsole();
+    RankTable table{};
+    EXPECT_TRUE(updateHistory(bbs.platform, console, settings, paths, gmt, table));
+    EXPECT_BYTES("", bbs.platform.console());
+    const std::string after = bbs.dir.read("kelno.dat").value_or("<missing>");
+    if (c.rewritten) {
+      EXPECT_NE(inodeBefore, inode());
+      ASSERT_EQ(440u, after.size());
+      RankTable reloaded{};
+      ASSERT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, reloaded));
+      EXPECT_EQ(rows(table), rows(reloaded));
+    } else {
+      EXPECT_EQ(inodeBefore, inode());
+      EXPECT_BYTES(*c.before, after);
+    }
+    EXPECT_EQ((std::set<std::string>{"kelno.dat"}), filesIn(bbs.dir));
   }
 }
 

@@ -75,10 +75,15 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
               "result: 0, a run would succeed\n";
   EXPECT_BYTES(expected, bbs.platform.console());
 
-  // After a run the same files are there to be replaced.
+  // After a run the same files are there to be replaced; kelno.dat only
+  // once there is a call it does not hold.
   ASSERT_EQ(0, bbs.run());
   ASSERT_EQ(0, check(bbs));
   EXPECT_TRUE(hasLine(bbs, "read history kelno.dat -> " + at("kelno.dat") + ": found, 11 records"));
+  EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + at("kelno.dat") +
+                               ": found, 11 records, left as it is (it holds the new bytes already)"));
+  bbs.writeCallers({{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "10:45", 0}, {"Cy Caller", "", "11:30", 0}});
+  ASSERT_EQ(0, check(bbs));
   EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + at("kelno.dat") + ": found, 11 records, replaced"));
   const std::string asc = bbs.bulletin("TOPCALL.asc");
   EXPECT_TRUE(hasLine(bbs, "write bulletin C:\\BBS\\TXT\\TOPCALL.asc -> " + at("BBS/TXT/TOPCALL.asc") + ": found, " +
