@@ -30,26 +30,32 @@ int16_t fullYear(int16_t twoDigits) {
 }
 
 // Where one list's value lies in the user record: the 32-bit counters are
-// taken unchanged, the 16-bit message count zero-extended.
+// taken unchanged, the 16-bit message count zero-extended. Every field is
+// read as 32 bits and masked, so that the test of a user takes no branch
+// per list (the message count is followed by more of the record).
 struct ValueField {
   std::size_t offset = 0;
-  bool sixteenBits = false;
+  uint32_t mask = 0;
 };
+
+constexpr uint32_t k32Bits = 0xFFFFFFFFu;
+constexpr uint32_t k16Bits = 0xFFFFu;
+static_assert(layout::kMessagesPosted + 4 <= layout::kSize);
 
 ValueField valueField(ValueSource source) {
   switch (source) {
     case ValueSource::kUserKbDownloaded:
-      return {layout::kKbDownloaded, false};
+      return {layout::kKbDownloaded, k32Bits};
     case ValueSource::kUserFilesDownloaded:
-      return {layout::kFilesDownloaded, false};
+      return {layout::kFilesDownloaded, k32Bits};
     case ValueSource::kUserKbUploaded:
-      return {layout::kKbUploaded, false};
+      return {layout::kKbUploaded, k32Bits};
     case ValueSource::kUserFilesUploaded:
-      return {layout::kFilesUploaded, false};
+      return {layout::kFilesUploaded, k32Bits};
     case ValueSource::kUserCalls:
-      return {layout::kCalls, false};
+      return {layout::kCalls, k32Bits};
     case ValueSource::kUserMessagesPosted:
-      return {layout::kMessagesPosted, true};
+      return {layout::kMessagesPosted, k16Bits};
     case ValueSource::kLastCallers:
     case ValueSource::kFileDownloads:
       break;
@@ -58,8 +64,7 @@ ValueField valueField(ValueSource source) {
 }
 
 int32_t userValue(const uint8_t* record, ValueField field) {
-  return field.sixteenBits ? static_cast<int32_t>(decodeFixed16(record + field.offset))
-                           : static_cast<int32_t>(decodeFixed32(record + field.offset));
+  return static_cast<int32_t>(decodeFixed32(record + field.offset) & field.mask);
 }
 
 // The lists that the user scan feeds, in the order of kLists.

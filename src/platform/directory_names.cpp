@@ -18,6 +18,18 @@ uint64_t leadOf(std::string_view folded) {
   return lead;
 }
 
+// FNV-1a over the folded name.
+uint64_t hashOf(std::string_view folded) {
+  uint64_t h = 0xCBF29CE484222325ULL;
+  for (const char c : folded) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001B3ULL;
+  }
+  return h;
+}
+
+constexpr std::size_t kLongestName = 255;
+
 }  // namespace
 
 void DirectoryNames::reserve(std::size_t entries, std::size_t nameBytes) {
@@ -27,7 +39,7 @@ void DirectoryNames::reserve(std::size_t entries, std::size_t nameBytes) {
 
 void DirectoryNames::add(std::string_view name) {
   // A host name has at most 255 bytes; a longer one could never be asked for.
-  if (name.size() > 255) return;
+  if (name.size() > kLongestName) return;
   const uint32_t at = static_cast<uint32_t>(block_.size());
   block_.push_back(static_cast<char>(name.size()));
   for (const char c : name) block_.push_back(static_cast<char>(foldAscii(static_cast<unsigned char>(c))));
@@ -43,26 +55,47 @@ bool DirectoryNames::before(const Entry& a, const Entry& b) const {
 
 void DirectoryNames::sort() {
   std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) { return before(a, b); });
+  std::size_t size = 16;
+  while (size < 2 * entries_.size()) size *= 2;
+  slots_.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::string_view folded = foldedAt(entries_[i].at);
+    if (i > 0 && entries_[i - 1].lead == entries_[i].lead && foldedAt(entries_[i - 1].at) == folded) continue;
+    std::size_t slot = hashOf(folded) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<uint32_t>(i + 1);
+  }
 }
 
 void DirectoryNames::clear() {
   block_.clear();
   entries_.clear();
+  slots_.clear();
 }
 
 std::string_view DirectoryNames::match(std::string_view name) const {
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
-  const uint64_t lead = leadOf(folded);
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), folded, [&](const Entry& e, const std::string& key) {
-    return e.lead != lead ? e.lead < lead : foldedAt(e.at) < key;
-  });
-  if (it == entries_.end() || it->lead != lead || foldedAt(it->at) != folded) return {};
-  const std::string_view smallest = nameAt(it->at);
-  for (; it != entries_.end() && it->lead == lead && foldedAt(it->at) == folded; ++it) {
-    if (nameAt(it->at) == name) return nameAt(it->at);
+  if (slots_.empty() || name.size() > kLongestName) return {};
+  char foldedBytes[kLongestName];
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    foldedBytes[i] = static_cast<char>(foldAscii(static_cast<unsigned char>(name[i])));
   }
-  return smallest;
+  const std::string_view folded(foldedBytes, name.size());
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t first = entries_.size();
+  for (std::size_t slot = hashOf(folded) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::size_t i = slots_[slot] - 1;
+    if (foldedAt(entries_[i].at) == folded) {
+      first = i;
+      break;
+    }
+  }
+  if (first == entries_.size()) return {};
+  // The entries of one folded name lie together, the smallest first.
+  for (std::size_t i = first; i < entries_.size() && foldedAt(entries_[i].at) == folded; ++i) {
+    if (nameAt(entries_[i].at) == name) return nameAt(entries_[i].at);
+  }
+  return nameAt(entries_[first].at);
 }
 
 std::string_view DirectoryNames::foldedAt(uint32_t at) const {

@@ -8,14 +8,18 @@
 
 namespace kelno {
 
-// The names are kept in one block, sorted by their upper-case form, so that
-// a large directory costs a few bytes per entry and a lookup a binary search.
+// The names are kept in one block, sorted by their upper-case form, with a
+// hash table over that form: a large directory costs a few bytes per entry,
+// and a lookup touches a handful of cache lines, not a binary search's worth
+// (the header files of two thousand areas are looked up one after another,
+// each just after its bytes went through the cache).
 class DirectoryNames {
  public:
   // Makes room for `entries` names of `nameBytes` bytes in all, so that the
   // block is not copied as it grows.
   void reserve(std::size_t entries, std::size_t nameBytes);
-  // Adds one entry name. Call sort() after the last.
+  // Adds one entry name. Call sort() after the last: match() knows only the
+  // names added before it.
   void add(std::string_view name);
   void sort();
   void clear();
@@ -37,6 +41,9 @@ class DirectoryNames {
 
   std::string block_;           // per entry: length byte, folded name, name
   std::vector<Entry> entries_;  // in the order of before()
+  // Open addressing over the folded names, a power of two in size: 1 + the
+  // index in entries_ of the first entry of each folded name, 0 for none.
+  std::vector<uint32_t> slots_;
 };
 
 }  // namespace kelno
