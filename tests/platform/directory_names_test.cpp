@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/ascii.h"
 
 namespace kelno {
 namespace {
@@ -36,6 +39,46 @@ TEST(DirectoryNames, MatchesAsWrittenElseTheSmallestOfOtherCase) {
   }
   names.clear();
   EXPECT_EQ("", names.match("users.bbs"));
+}
+
+TEST(DirectoryNames, ALargeDirectoryMatchesAsALinearSearchWould) {
+  // The header files of a large board in both cases, some in two, and the
+  // lookups of each in other case; the rule checked against a plain search.
+  std::vector<std::string> entries;
+  for (int n = 1; n <= 3000; ++n) {
+    entries.push_back((n % 2 ? "FDB" : "fdb") + std::to_string(n) + (n % 2 ? ".HDR" : ".hdr"));
+    if (n % 7 == 0) entries.push_back("Fdb" + std::to_string(n) + ".Hdr");
+  }
+  DirectoryNames names;
+  names.reserve(entries.size(), 12 * entries.size());
+  for (const std::string& entry : entries) names.add(entry);
+  names.sort();
+  const auto fold = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::vector<std::string> folded;
+  for (const std::string& entry : entries) folded.push_back(fold(entry));
+  const auto expected = [&](const std::string& name) {
+    const std::string key = fold(name);
+    std::string smallest;
+    bool found = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i] == name) return entries[i];
+      if (folded[i] == key && (!found || entries[i] < smallest)) {
+        smallest = entries[i];
+        found = true;
+      }
+    }
+    return smallest;
+  };
+  for (int n = 1; n <= 3100; n += 3) {
+    for (const std::string& name : {"fdb" + std::to_string(n) + ".hdr", "FDB" + std::to_string(n) + ".HDR",
+                                    "Fdb" + std::to_string(n) + ".Hdr", "fDB" + std::to_string(n) + ".hDR"}) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(expected(name), names.match(name));
+    }
+  }
 }
 
 }  // namespace
