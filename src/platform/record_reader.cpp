@@ -6,8 +6,6 @@ namespace kelno {
 
 namespace {
 
-constexpr std::size_t kRecordBlockBytes = 128 * 1024;
-
 std::size_t recordsPerBlock(std::size_t recordSize, std::size_t blockRecords) {
   if (blockRecords) return blockRecords;
   const std::size_t fit = kRecordBlockBytes / (recordSize ? recordSize : 1);

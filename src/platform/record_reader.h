@@ -8,13 +8,17 @@
 
 namespace kelno {
 
+// The bytes asked for per read unless a reader is told otherwise: the
+// header file of an area of a thousand files in one read.
+inline constexpr std::size_t kRecordBlockBytes = 256 * 1024;
+
 // Reads fixed-size records in large blocks: one system call for many records.
 class RecordReader {
  public:
   enum class Result { kRecord, kEnd, kError };
 
   // `blockRecords` records are asked for per read; 0 takes as many as fit
-  // in 128 KiB.
+  // in kRecordBlockBytes.
   RecordReader(ReadFile& file, std::size_t recordSize, std::size_t blockRecords = 0);
   ~RecordReader();
   RecordReader(const RecordReader&) = delete;

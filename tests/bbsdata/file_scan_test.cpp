@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/record_reader.h"
 #include "support/bbs_fixture.h"
 
 namespace kelno {
@@ -21,6 +22,8 @@ using test::tableRows;
 using test::text;
 
 constexpr std::size_t kAreaSize = 168;
+// The files of one read of a header file (194 bytes each).
+constexpr int kHeadersPerRead = static_cast<int>(kRecordBlockBytes / 194);
 
 constexpr auto areaRecord = &BbsFixture::areaRecord;
 constexpr auto areasFile = &BbsFixture::areasFile;
@@ -157,9 +160,9 @@ TEST_F(FileScanTest, FilesOfAllAreasCompeteInTheOneTable) {
 }
 
 TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
-  // 675 records fill a 128 KiB read. Many ties, so the names decide often;
-  // the tail of ineligible files keeps the last file left out of the top
-  // ten in an earlier block than the end of the file.
+  // Many ties, so the names decide often; the tail of ineligible files
+  // keeps the last file left out of the top ten in an earlier block than the
+  // end of the file.
   // Rising counts put nearly every file into the table, so the files that
   // fall below the bar come one or two at a time, never four in a row.
   struct Case {
@@ -168,11 +171,12 @@ TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
     int ineligibleTail;
     bool rising;
   } cases[] = {
-      {"the last file ranked is in the last block", 1500, 0, false},
-      {"the last file ranked is two blocks before the end", 1400, 700, false},
-      {"one block", 600, 0, false},
-      {"rising counts", 1500, 0, true},
-      {"rising counts, then none that count", 1353, 3, true},
+      {"the last file ranked is in the last block", kHeadersPerRead + 150, 0, false},
+      {"the last file ranked is two blocks before the end", 2 * kHeadersPerRead + 50, 2 * kHeadersPerRead + 10,
+       false},
+      {"one block", kHeadersPerRead - 75, 0, false},
+      {"rising counts", kHeadersPerRead + 150, 0, true},
+      {"rising counts, then none that count", kHeadersPerRead + 2, 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -210,9 +214,8 @@ TEST_F(FileScanTest, SlotTenHoldsTheLastFileLeftOutThatHasAName) {
   for (int i = 9; i >= 0; --i) topRows += text("TOP%d=%d\n", i, 100 + i);
   const std::vector<FileSpec> leftOut = {{"OUT1.ZIP", 5, 0}, {"OUT2.ZIP", 6, 0}, {"", 3, 0}, {std::string("\0X", 2), 4, 0}};
   const std::vector<FileSpec> unranked(200, FileSpec{"ZERO.ZIP", 0, 0});
-  // 675 records fill a read: pads the first block so that the files left
-  // out without a name are its last.
-  std::vector<FileSpec> pad(675 - 10 - leftOut.size(), FileSpec{"PAD.ZIP", 1, 0});
+  // Pads the first block so that the files left out without a name are its last.
+  std::vector<FileSpec> pad(kHeadersPerRead - 10 - leftOut.size(), FileSpec{"PAD.ZIP", 1, 0});
   const auto join = [](std::initializer_list<const std::vector<FileSpec>*> parts) {
     std::vector<FileSpec> all;
     for (const auto* part : parts) all.insert(all.end(), part->begin(), part->end());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bbsdata/record_text.h"
+#include "platform/record_reader.h"
 #include "support/bbs_fixture.h"
 
 namespace kelno {
@@ -21,6 +22,8 @@ using test::text;
 using test::UserSpec;
 
 constexpr std::size_t kUserSize = 1016;
+// The users of one read.
+constexpr int kUsersPerRead = static_cast<int>(kRecordBlockBytes / kUserSize);
 
 // The record of `user`, in a buffer of exactly one record, so that a read
 // past it is caught by the address sanitizer.
@@ -275,7 +278,7 @@ TEST_F(UserScanTest, KeepsTheTopTenOfEachTableAcrossThirteenUsers) {
 }
 
 TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
-  // 129 records fill a 128 KiB read. Many ties, so the names decide often; a
+  // Many ties, so the names decide often; a
   // tail of deleted users keeps the last user left out of the top ten in an
   // earlier block than the end of the file. Users deleted, hidden, the
   // Sysop or too long gone are mixed in throughout.
@@ -286,11 +289,12 @@ TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
     bool alias;
     bool mixed;
   } cases[] = {
-      {"the last user ranked is in the last block", 400, 0, false, false},
-      {"the last user ranked is two blocks before the end", 300, 260, false, false},
-      {"by handle", 300, 40, true, false},
-      {"users that take no part among them", 600, 0, false, true},
-      {"users that take no part among them, by handle", 500, 130, true, true},
+      {"the last user ranked is in the last block", 3 * kUsersPerRead + 13, 0, false, false},
+      {"the last user ranked is two blocks before the end", 2 * kUsersPerRead + 30, 2 * kUsersPerRead + 5, false,
+       false},
+      {"by handle", 2 * kUsersPerRead + 42, kUsersPerRead / 3, true, false},
+      {"users that take no part among them", 4 * kUsersPerRead + 84, 0, false, true},
+      {"users that take no part among them, by handle", 3 * kUsersPerRead + 116, kUsersPerRead + 1, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -411,12 +415,12 @@ TEST_F(UserScanTest, OnATerminalTheProgressLineIsPacedAndEndsWithTheLastRecord) 
   FakePlatform faulty(bbs.dir.path());
   Console out(faulty);
   faulty.setTerminal(true);
-  faulty.faultReads("USERS.BBS", ReadFaults::readsFailAfter(129 * kUserSize));  // the second block of 129 records
+  faulty.faultReads("USERS.BBS", ReadFaults::readsFailAfter(kUsersPerRead * kUserSize));  // the second block
   EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scanUserFile(faulty, out, settings, paths, tables); }));
   EXPECT_BYTES(
       "\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 300 users...\n"
-      "\xFE KELNO reading record #1\r\xFE KELNO reading record #130\r"
-      "\n\nKELNO abort - read error on BBS\\USERS.BBS\n\n\a",
+      "\xFE KELNO reading record #1\r" + text("\xFE KELNO reading record #%d\r", kUsersPerRead + 1) +
+          "\n\nKELNO abort - read error on BBS\\USERS.BBS\n\n\a",
       faulty.console());
 }
 
