@@ -190,7 +190,7 @@ bool updateHistory(Platform& platform, Console& console, const Settings& setting
     abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cannot read kelno.dat");
   }
   // A LASTCALL.BBS without a status and one that exists but cannot be opened
-  // are reported alike; the history is then saved as loaded.
+  // are reported alike; the history then stays as loaded.
   FileStatus status;
   const bool readable = platform.fileStatus(paths.lastCallPath.view(), &status) == FileError::kNone &&
                         mergeLastCallers(platform, settings, paths.lastCallPath.view(), zone, status.modified,

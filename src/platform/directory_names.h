@@ -10,9 +10,9 @@ namespace kelno {
 
 // The names are kept in one block, sorted by their upper-case form, with a
 // hash table over that form: a large directory costs a few bytes per entry,
-// and a lookup touches a handful of cache lines, not a binary search's worth
-// (the header files of two thousand areas are looked up one after another,
-// each just after its bytes went through the cache).
+// and a lookup touches a handful of cache lines, not a binary search's worth.
+// (The header files of two thousand areas are looked up one after another,
+// each just after the one before has swept the cache.)
 class DirectoryNames {
  public:
   // Makes room for `entries` names of `nameBytes` bytes in all, so that the
