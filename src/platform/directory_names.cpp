@@ -55,6 +55,23 @@ bool DirectoryNames::before(const Entry& a, const Entry& b) const {
 
 void DirectoryNames::sort() {
   std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) { return before(a, b); });
+  buildSlots();
+}
+
+void DirectoryNames::remove(std::string_view name) {
+  const std::string_view found = match(name);
+  if (found.empty() || found != name) return;
+  // The entry's bytes stay in the block; only its place in the order goes.
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (nameAt(it->at).data() == found.data()) {
+      entries_.erase(it);
+      break;
+    }
+  }
+  buildSlots();
+}
+
+void DirectoryNames::buildSlots() {
   std::size_t size = 16;
   while (size < 2 * entries_.size()) size *= 2;
   slots_.assign(size, 0);

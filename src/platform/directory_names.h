@@ -22,6 +22,8 @@ class DirectoryNames {
   // names added before it.
   void add(std::string_view name);
   void sort();
+  // Takes out the entry `name` exactly as written, if there is one.
+  void remove(std::string_view name);
   void clear();
   // The entry that DOS takes for `name`: `name` itself when it is an entry
   // as written, else the smallest entry equal to it ignoring ASCII case,
@@ -38,6 +40,8 @@ class DirectoryNames {
   std::string_view nameAt(uint32_t at) const;
   // The order of the entries: by folded name, then by name.
   bool before(const Entry& a, const Entry& b) const;
+  // Builds slots_ over entries_, which are in order.
+  void buildSlots();
 
   std::string block_;           // per entry: length byte, folded name, name
   std::vector<Entry> entries_;  // in the order of before()

@@ -453,6 +453,7 @@ std::string_view PosixPlatform::findEntry(const std::string& directory, Director
 }
 
 void PosixPlatform::readListing(const std::string& directory, DirectoryListing& listing) {
+  ++listingsRead_;
   listing.filesCreated = filesCreated_;
   listing.names.clear();
   listing.listed = false;
@@ -486,6 +487,15 @@ void PosixPlatform::readListing(const std::string& directory, DirectoryListing& 
   while (const struct dirent* entry = readdir(dir)) listing.names.add(entry->d_name);
   closedir(dir);
   listing.names.sort();
+}
+
+PosixPlatform::DirectoryListing* PosixPlatform::listingOf(const std::string& path) {
+  // Listings are kept under the host path of their directory as hostFile()
+  // built it: without a final slash, except for the root.
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return nullptr;
+  const auto kept = listings_.find(path.substr(0, slash == 0 ? 1 : slash));
+  return kept != listings_.end() && kept->second.listed ? &kept->second : nullptr;
 }
 
 FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {
@@ -551,6 +561,11 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
       return nullptr;
     }
     ++filesCreated_;  // a new entry: a listing that lacks a name is read again
+    // Its own directory's listing knows it: renaming it costs no new listing.
+    if (DirectoryListing* listing = listingOf(hostDirectory + name)) {
+      listing->names.add(name);
+      listing->names.sort();
+    }
     // The new file takes the permissions of the one it replaces, as a file
     // written over in place keeps them.
     if (replacesFile) fchmod(fd, old.st_mode & 0777);
@@ -568,7 +583,15 @@ bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
   // Only files are renamed, over a name found as it stands or into a new
   // one: a listing that lacks a name is read again, as after a create.
   ++filesCreated_;
-  return std::rename(hostFrom->c_str(), hostTo->c_str()) == 0;
+  if (std::rename(hostFrom->c_str(), hostTo->c_str()) != 0) return false;
+  const std::string fromName = hostFrom->substr(hostFrom->rfind('/') + 1);
+  const std::string toName = hostTo->substr(hostTo->rfind('/') + 1);
+  if (DirectoryListing* listing = listingOf(*hostFrom)) listing->names.remove(fromName);
+  if (DirectoryListing* listing = listingOf(*hostTo); listing && listing->names.match(toName) != toName) {
+    listing->names.add(toName);
+    listing->names.sort();
+  }
+  return true;
 }
 
 bool PosixPlatform::removeFile(std::string_view path) {

@@ -53,6 +53,9 @@ class PosixPlatform : public Platform {
   // the path names no drive or is not a valid DOS path. Each directory is
   // listed once and the listing kept (see findEntry).
   std::optional<std::string> hostPath(std::string_view dosPath);
+  // How many times a directory's entries have been read: once per directory
+  // and run, unless another program changes the directory meanwhile.
+  uint64_t listingsRead() const { return listingsRead_; }
 
  private:
   // The entries of one host directory, so that a name in any case costs one
@@ -101,8 +104,8 @@ class PosixPlatform : public Platform {
   // The entry of host directory `directory` to use for `name`: `name` itself
   // when the directory holds it as written, else the entry equal to it
   // ignoring ASCII case, else an empty view. The listing is read once and
-  // kept until this platform renames or removes a file; a name it lacks
-  // makes it be read again if the directory may have changed since.
+  // kept, with the names this platform creates and renames there; a name it
+  // lacks makes it be read again if the directory may have changed since.
   std::string_view findEntry(const std::string& directory, std::string_view name);
   // findEntry() with the listing kept for `directory`.
   std::string_view findEntry(const std::string& directory, DirectoryListing& listing, std::string_view name);
@@ -114,6 +117,8 @@ class PosixPlatform : public Platform {
   std::optional<std::string> startOf(char drive, bool rooted);
   // Reads the entries of `directory` into `listing`.
   void readListing(const std::string& directory, DirectoryListing& listing);
+  // The listing read of the directory that holds host path `path`, if any.
+  DirectoryListing* listingOf(const std::string& path);
 
   std::string workingDirectory_;
   std::string consoleBuffer_;
@@ -124,6 +129,7 @@ class PosixPlatform : public Platform {
   int lockFd_ = -1;  // the history directory, locked while open
   uint64_t temporarySequence_ = 0;  // the next temporary name, per run its own
   uint64_t filesCreated_ = 0;
+  uint64_t listingsRead_ = 0;
   std::optional<DriveAnswer> driveAnswer_;
   // Valid while the listing of its host directory is kept.
   std::optional<ResolvedDirectory> lastDirectory_;

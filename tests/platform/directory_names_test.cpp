@@ -37,6 +37,17 @@ TEST(DirectoryNames, MatchesAsWrittenElseTheSmallestOfOtherCase) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.match, names.match(c.name));
   }
+  // Only an entry as written goes; one of the same name in other case stays.
+  names.remove("Fdb2.Hdr");
+  EXPECT_EQ("FDB2.HDR", names.match("fdb2.HDR"));
+  names.remove("FDB2.HDR");
+  EXPECT_EQ("fdb2.hdr", names.match("FDB2.HDR"));
+  names.remove("fdb2.hdr");
+  EXPECT_EQ("", names.match("fdb2.hdr"));
+  EXPECT_EQ("FDB1.HDR", names.match("fdb1.hdr"));
+  names.add("Fdb2.Hdr");
+  names.sort();
+  EXPECT_EQ("Fdb2.Hdr", names.match("FDB2.HDR"));
   names.clear();
   EXPECT_EQ("", names.match("users.bbs"));
 }

@@ -252,6 +252,27 @@ TEST_F(Run, TheConsoleIsPushedOutBeforeEachFileIsOpened) {
             opened);
 }
 
+TEST_F(Run, EachDirectoryIsListedOncePerRun) {
+  // The directory's own listing keeps up with the temporary files a run
+  // creates and renames there, so a run that replaces every bulletin and
+  // kelno.dat lists each directory once: the current one (C:\ here), BBS,
+  // its TXT, FILES and HDR. Each run on a platform of its own, as a process.
+  bbs.writeSmallBoard();
+  const auto runOnce = [&] {
+    test::FakePlatform platform(bbs.dir.path());
+    platform.setEnv("KELNO_DRIVE_C", bbs.dir.path());
+    platform.setEnv("RA", "C:\\BBS");
+    platform.setEnv("TZ", "GMT0");
+    EXPECT_EQ(ExitCode::kDone, runKelno(platform, {})) << platform.console();
+    return platform.listingsRead();
+  };
+  runOnce();
+  bbs.writeCallers({{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "10:45", 0}, {"Cy Caller", "", "11:30", 0}});
+  const std::string historyBefore = bbs.dir.read("kelno.dat").value_or("");
+  EXPECT_EQ(5u, runOnce());
+  EXPECT_NE(historyBefore, bbs.dir.read("kelno.dat").value_or(""));  // replaced, with Cy's call
+}
+
 TEST_F(Run, AFaultInAScanWritesNoBulletinAndLeavesTheHistory) {
   bbs.writeSetup();
   bbs.writeConfig("BBS b\nCalls TOPCALL\nLastTen LASTTEN\nFiles TOPFILES\n");
