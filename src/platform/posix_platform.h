@@ -54,7 +54,8 @@ class PosixPlatform : public Platform {
   // listed once and the listing kept (see findEntry).
   std::optional<std::string> hostPath(std::string_view dosPath);
   // How many times a directory's entries have been read: once per directory
-  // and run, unless another program changes the directory meanwhile.
+  // and run, and again only for a name that a listing lacks after the
+  // directory changed (the first bulletins of a board, another program).
   uint64_t listingsRead() const { return listingsRead_; }
 
  private:
