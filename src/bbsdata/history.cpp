@@ -94,19 +94,20 @@ void encodeTable(const RankTable& table, uint8_t* bytes) {
 }  // namespace
 
 HistoryLoad loadHistory(Platform& platform, RankTable& table, StoredHistory* found) {
-  FileStatus status;
-  const FileError error = platform.fileStatus(kHistoryFileName, &status);
-  if (error == FileError::kMissing) {
+  // The open tells a missing file from one that is there and cannot be read
+  // (not a regular file, no permission).
+  FileError error = FileError::kNone;
+  const std::unique_ptr<ReadFile> file = platform.openRead(kHistoryFileName, &error);
+  if (!file && error == FileError::kMissing) {
     for (RankEntry& entry : table) {
       entry = RankEntry{};
       entry.setName(kNobody);
     }
     return HistoryLoad::kMissing;
   }
-  if (error != FileError::kNone || !status.regular) return HistoryLoad::kFailed;
-  const std::unique_ptr<ReadFile> file = platform.openRead(kHistoryFileName, nullptr);
   if (!file) return HistoryLoad::kFailed;
-  uint8_t bytes[stored::kFileSize] = {};
+  // One byte more than a table: a file that goes on past it is no whole table.
+  uint8_t bytes[stored::kFileSize + 1] = {};
   const long long got = file->read(bytes, sizeof(bytes));
   if (got < 0) return HistoryLoad::kFailed;
   // A short file fills the slots it reaches; the bytes it lacks read as zero.
@@ -114,8 +115,8 @@ HistoryLoad loadHistory(Platform& platform, RankTable& table, StoredHistory* fou
     decodeEntry(bytes + i * stored::kSize, table[i]);
   }
   if (found) {
-    found->whole = status.size == stored::kFileSize && got == static_cast<long long>(stored::kFileSize);
-    std::memcpy(found->bytes, bytes, sizeof(bytes));
+    found->whole = got == static_cast<long long>(stored::kFileSize);
+    std::memcpy(found->bytes, bytes, sizeof(found->bytes));
   }
   return HistoryLoad::kLoaded;
 }
@@ -182,7 +183,7 @@ void saveHistoryOrAbort(Platform& platform, Console& console, const RankTable& t
 }  // namespace
 
 bool updateHistory(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   const TimeZoneRule& zone, RankTable& table) {
+                   const TimeZoneRule& zone, RankTable& table, bool* kept) {
   StoredHistory found;
   const HistoryLoad load = loadHistory(platform, table, &found);
   if (load == HistoryLoad::kFailed) {
@@ -201,7 +202,9 @@ bool updateHistory(Platform& platform, Console& console, const Settings& setting
   }
   // Rewriting the same bytes would only cost the syncs that keep the file
   // safe, and most runs between two calls find no new one.
-  if (load == HistoryLoad::kMissing || !historyHolds(found, table)) saveHistoryOrAbort(platform, console, table);
+  const bool unchanged = load == HistoryLoad::kLoaded && historyHolds(found, table);
+  if (!unchanged) saveHistoryOrAbort(platform, console, table);
+  if (kept) *kept = unchanged;
   return readable;
 }
 

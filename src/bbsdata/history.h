@@ -50,11 +50,12 @@ bool saveHistory(Platform& platform, const RankTable& table);
 
 // The LastTen steps before its bulletins: load kelno.dat, merge LASTCALL.BBS
 // and save, unless the file already holds the table (a run that finds no new
-// call writes nothing there). False when LASTCALL.BBS has no status or cannot
-// be opened: both messages are printed, the history stays as loaded and no
-// LastTen bulletin follows. Ends the run with kConfigFault when kelno.dat exists but
-// cannot be read (it is then never overwritten) or cannot be saved.
+// call writes nothing there; `kept`, when given, says whether that was so).
+// False when LASTCALL.BBS has no status or cannot be opened: both messages
+// are printed, the history stays as loaded and no LastTen bulletin follows.
+// Ends the run with kConfigFault when kelno.dat exists but cannot be read (it
+// is then never overwritten) or cannot be saved.
 bool updateHistory(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   const TimeZoneRule& zone, RankTable& table);
+                   const TimeZoneRule& zone, RankTable& table, bool* kept = nullptr);
 
 }  // namespace kelno

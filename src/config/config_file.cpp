@@ -25,7 +25,6 @@ constexpr std::string_view kOptionKeywords[kConfigOptionCount] = {
 
 // A line holds at most 126 characters, the rest of a longer line is the next.
 constexpr std::size_t kMaxLineChars = 126;
-constexpr std::size_t kBbsNameChars = 40;
 
 constexpr const char* kNoBbsMessage = "\n\a\xFE KELNO abort - no BBS specified\n";
 
@@ -105,7 +104,7 @@ class ConfigParser {
         break;
       case ConfigOption::kBbs:
         if (!line.hasValue) return fault(kNoBbsMessage);
-        settings_.bbsName.assign(value.substr(0, kBbsNameChars));
+        settings_.bbsName.assign(value.substr(0, settings_.bbsName.kCapacity));
         bbsGiven_ = true;
         break;
       case ConfigOption::kBox: {

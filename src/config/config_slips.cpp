@@ -16,8 +16,6 @@ namespace {
 // redirections. Bytes from 0x80 up (CP437 letters) are allowed.
 constexpr std::string_view kDosForbidden = " \"*+,/:;<=>?[\\]|";
 
-constexpr std::size_t kBbsNameChars = 40;
-
 std::string quoted(std::string_view text) {
   std::string out("\"");
   out.append(text).append("\"");
@@ -153,16 +151,15 @@ void noteText(std::string_view keyword, std::string_view value, int line, Config
 
 void noteSysop(std::string_view value, int line, ConfigNotes& notes) {
   noteText("Sysop", value, line, notes);
-  std::size_t end = value.size();
-  while (end > 0 && isDosSpace(static_cast<unsigned char>(value[end - 1]))) --end;
-  if (end == value.size()) return;
+  const std::string_view trimmed = withoutTrailingSpace(value);
+  if (trimmed.size() == value.size()) return;
   notes.add(line, keywordAndValue("Sysop", value) + ": the blank at the end is part of the name, so a user named " +
-                      quoted(value.substr(0, end)) + " is not left out of the lists");
+                      quoted(trimmed) + " is not left out of the lists");
 }
 
 void noteBbs(std::string_view value, const Settings& settings, int line, ConfigNotes& notes) {
   noteText("BBS", value, line, notes);
-  if (value.size() > kBbsNameChars) {
+  if (value.size() > settings.bbsName.kCapacity) {
     notes.add(line, keywordAndValue("BBS", value) + ": longer than 40 characters: the bulletins show " +
                         quoted(settings.bbsName.view()));
   }

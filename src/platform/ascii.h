@@ -15,6 +15,13 @@ namespace kelno {
 // No byte from 128 to 255 is white space.
 bool isDosSpace(unsigned char c);
 
+// `text` without the white space at its end.
+inline std::string_view withoutTrailingSpace(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && isDosSpace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(0, end);
+}
+
 // Folds only 'a'..'z' to upper case; every other byte stays as it is.
 inline unsigned char foldAscii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 0x20) : c;

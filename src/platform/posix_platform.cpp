@@ -596,8 +596,9 @@ bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
 
 bool PosixPlatform::removeFile(std::string_view path) {
   const std::optional<std::string> host = hostPath(path);
-  listings_.clear();
-  return host && ::unlink(host->c_str()) == 0;
+  if (!host || ::unlink(host->c_str()) != 0) return false;
+  if (DirectoryListing* listing = listingOf(*host)) listing->names.remove(host->substr(host->rfind('/') + 1));
+  return true;
 }
 
 bool PosixPlatform::syncDirectoryOf(std::string_view path) {

@@ -44,14 +44,9 @@ constexpr KnownFile kKnownFiles[] = {
     {kHistoryFileName, {"history", history_record::kSize}},
 };
 
-std::string_view lastPart(std::string_view path) {
-  const std::size_t end = path.find_last_of("\\/:");
-  return end == std::string_view::npos ? path : path.substr(end + 1);
-}
-
 FileRole roleOf(std::string_view path, Use use, std::string_view configFileName) {
   if (use == Use::kRead && path == configFileName) return {"config", 0};
-  const std::string_view name = lastPart(path);
+  const std::string_view name = path.substr(dosDirectoryPart(path).size());
   for (const KnownFile& known : kKnownFiles) {
     if (equalIgnoreCase(name, known.name)) return known.role;
   }
@@ -249,11 +244,8 @@ class Report {
     const std::optional<bool> found = userFileHoldsName(platform_, state_.paths, sysop);
     if (!found || *found) return;
     // A name that ends in a blank has its own note; without the blank it may match.
-    std::size_t end = sysop.size();
-    while (end > 0 && isDosSpace(static_cast<unsigned char>(sysop[end - 1]))) --end;
-    if (end < sysop.size() && userFileHoldsName(platform_, state_.paths, sysop.substr(0, end)).value_or(false)) {
-      return;
-    }
+    const std::string_view trimmed = withoutTrailingSpace(sysop);
+    if (trimmed.size() < sysop.size() && userFileHoldsName(platform_, state_.paths, trimmed).value_or(false)) return;
     warning("Sysop " + quoted(sysop) + " matches no user of " + usersFilePath(state_.paths) +
             ": nobody is left out of the lists");
   }
@@ -285,30 +277,19 @@ class Report {
   std::string hints_;
 };
 
-// The files a run over `state` that ended with `code` reads and writes, so
-// far as the run got to know them: those it did not get to are added after
-// the ones it used.
-std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const RunState& state, ExitCode code) {
+// The files a run over `state` reads and writes, so far as the run got to
+// know them: those it did not get to are added after the ones it used.
+std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const RunState& state) {
   std::vector<FileLine> files;
-  const auto touched = [&](std::string_view path, Use use) {
-    for (const DryRunPlatform::Touch& touch : dry.touches()) {
-      if (touch.path == path && touch.use == use) return true;
-    }
-    return false;
-  };
-  // A run that finds kelno.dat holding the table it would save leaves it as
-  // it is: shown where the save would have been, after the last callers.
-  // (A run that read it and ends with code 1 stopped at it.)
-  const bool historyKept = code != ExitCode::kConfigFault && touched(kHistoryFileName, Use::kRead) &&
-                           !touched(kHistoryFileName, Use::kWrite);
-  const std::string_view lastCallPath = state.paths.lastCallPath.view();
-  for (const DryRunPlatform::Touch& touch : dry.touches()) {
-    files.push_back(FileLine{touch.path, touch.use, true});
-    if (historyKept && touch.use == Use::kRead && (touch.path == lastCallPath || touch.path == kHistoryFileName)) {
-      // Moved along to the last of the two reads.
-      std::erase_if(files, [](const FileLine& f) { return f.kept; });
-      files.push_back(FileLine{std::string(kHistoryFileName), Use::kWrite, true, true});
-    }
+  for (const DryRunPlatform::Touch& touch : dry.touches()) files.push_back(FileLine{touch.path, touch.use, true});
+  if (state.historyKept) {
+    // Shown where the save would have been: after the later of the
+    // history's and the last callers' reads.
+    const std::string_view lastCallPath = state.paths.lastCallPath.view();
+    const auto read = std::find_if(files.rbegin(), files.rend(), [&](const FileLine& f) {
+      return f.use == Use::kRead && (f.path == lastCallPath || f.path == kHistoryFileName);
+    });
+    files.insert(read.base(), FileLine{std::string(kHistoryFileName), Use::kWrite, true, true});
   }
   if (files.empty()) return files;  // the run ended before the BBS setup
 
@@ -356,7 +337,7 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &notes);
 
   Report report(platform, console.quiet(), *state, notes);
-  console.writeOutput(report.build(reportedFiles(dry, *state, code), code));
+  console.writeOutput(report.build(reportedFiles(dry, *state), code));
   return code;
 }
 

@@ -11,6 +11,7 @@
 #include "bbsdata/user_scan.h"
 #include "bulletin/list_bulletins.h"
 #include "config/config_file.h"
+#include "platform/ascii.h"
 #include "platform/fixed_text.h"
 #include "run/check_report.h"
 
@@ -148,7 +149,8 @@ ExitCode runSteps(Platform& platform, Console& console, std::string_view configF
   }
   state.stage = RunStage::kScanned;
   const TimeZoneRule zone = parseTimeZone(platform.environment("TZ"));
-  const bool allWritten = generateLists(platform, console, settings, state.paths, zone, state.tables);
+  const bool allWritten =
+      generateLists(platform, console, settings, state.paths, zone, state.tables, &state.historyKept);
 
   // The run reached its end; a list whose bulletins failed was reported.
   console.writeProgress("\n\nKELNO done.\n");
@@ -167,12 +169,15 @@ ExitCode finish(Platform& platform, ExitCode code) {
 }  // namespace
 
 bool generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   const TimeZoneRule& zone, ListTables& tables) {
+                   const TimeZoneRule& zone, ListTables& tables, bool* historyKept) {
   bool allWritten = true;
   for (const ListInfo& list : kLists) {
     if (!settings.enabled(list.kind)) continue;
     RankTable& table = tableOf(tables, list.kind);
-    if (list.kind == ListKind::kLastTen && !updateHistory(platform, console, settings, paths, zone, table)) continue;
+    if (list.kind == ListKind::kLastTen &&
+        !updateHistory(platform, console, settings, paths, zone, table, historyKept)) {
+      continue;
+    }
     if (!writeListBulletins(platform, console, settings, paths, zone, list, table)) allWritten = false;
   }
   return allWritten;
@@ -188,9 +193,7 @@ ExitCode runBoard(Platform& platform, Console& console, std::string_view configF
 }
 
 int outputDriveNumber(const Settings& settings) {
-  char letter = settings.outputDrive;
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  return static_cast<unsigned char>(letter) - 'A' + 1;
+  return foldAscii(static_cast<unsigned char>(settings.outputDrive)) - 'A' + 1;
 }
 
 ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {

@@ -34,6 +34,7 @@ struct RunState {
   Settings settings;
   BbsPaths paths;
   ListTables tables{};
+  bool historyKept = false;  // kelno.dat held the table already and was not written
 };
 
 // Runs KELNO once with the command-line arguments after the program name and
@@ -54,7 +55,8 @@ int outputDriveNumber(const Settings& settings);
 // Writes every enabled list in the order of kLists. LastTen's history steps
 // come right before its bulletins and decide whether they are written. False
 // when the bulletins of at least one list could not be written.
+// `historyKept`, when given, says whether kelno.dat was left as it was.
 bool generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   const TimeZoneRule& zone, ListTables& tables);
+                   const TimeZoneRule& zone, ListTables& tables, bool* historyKept = nullptr);
 
 }  // namespace kelno

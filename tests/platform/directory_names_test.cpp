@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,9 +54,9 @@ TEST(DirectoryNames, MatchesAsWrittenElseTheSmallestOfOtherCase) {
   EXPECT_EQ("", names.match("users.bbs"));
 }
 
-TEST(DirectoryNames, ALargeDirectoryMatchesAsALinearSearchWould) {
+TEST(DirectoryNames, ALargeDirectoryMatchesAsThePlainRuleSays) {
   // The header files of a large board in both cases, some in two, and the
-  // lookups of each in other case; the rule checked against a plain search.
+  // lookups of each in other case; the rule checked against a plain model of it.
   std::vector<std::string> entries;
   for (int n = 1; n <= 3000; ++n) {
     entries.push_back((n % 2 ? "FDB" : "fdb") + std::to_string(n) + (n % 2 ? ".HDR" : ".hdr"));
@@ -68,20 +70,18 @@ TEST(DirectoryNames, ALargeDirectoryMatchesAsALinearSearchWould) {
     for (char& c : text) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
     return text;
   };
-  std::vector<std::string> folded;
-  for (const std::string& entry : entries) folded.push_back(fold(entry));
+  // The rule spelled out: the name itself if it is an entry, else the
+  // smallest entry of the same folded name.
+  std::set<std::string> exact(entries.begin(), entries.end());
+  std::map<std::string, std::string> smallestByFolded;
+  for (const std::string& entry : entries) {
+    auto [it, added] = smallestByFolded.emplace(fold(entry), entry);
+    if (!added && entry < it->second) it->second = entry;
+  }
   const auto expected = [&](const std::string& name) {
-    const std::string key = fold(name);
-    std::string smallest;
-    bool found = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i] == name) return entries[i];
-      if (folded[i] == key && (!found || entries[i] < smallest)) {
-        smallest = entries[i];
-        found = true;
-      }
-    }
-    return smallest;
+    if (exact.count(name)) return name;
+    const auto it = smallestByFolded.find(fold(name));
+    return it == smallestByFolded.end() ? std::string() : it->second;
   };
   for (int n = 1; n <= 3100; n += 3) {
     for (const std::string& name : {"fdb" + std::to_string(n) + ".hdr", "FDB" + std::to_string(n) + ".HDR",

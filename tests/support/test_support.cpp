@@ -26,9 +26,13 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ec;
-  // Undo read-only directories that a test made, so everything can go.
+  // Undo read-only directories that a test made, so everything can go. A
+  // link is left alone: changing its permissions changes its target's, and
+  // tests link to devices and to files outside.
   for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
+    std::error_code linkError;
+    if (it->is_symlink(linkError) || linkError) continue;
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
