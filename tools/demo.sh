@@ -18,7 +18,7 @@ if [ "${1:-}" = "--no-build" ]; then
   shift
 else
   if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release
+    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELNO_TESTS=OFF
   fi
   cmake --build "$build" --target kelno kelno-samplebbs kelno-view -j "$(nproc 2>/dev/null || echo 2)"
 fi

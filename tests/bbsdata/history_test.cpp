@@ -38,14 +38,6 @@ CallerSpec hiddenCaller(std::string name, std::string time) { return caller(std:
 
 constexpr auto callsFile = &BbsFixture::callersFile;
 
-std::set<std::string> filesIn(const test::TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    if (entry.is_regular_file()) names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 using Listing = std::vector<std::pair<std::string, int32_t>>;
 
 std::string rows(const RankTable& table, int count = kRankSlots) { return test::tableRows(table, count); }
@@ -247,8 +239,7 @@ TEST_F(HistoryTest, ALaterCallOfTheSameMinuteStandsOnceOverManyRuns) {
 }
 
 TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
-  std::string history;
-  for (const auto& [name, value] : kHistory) history += BbsFixture::historyRecord(name, value);
+  const std::string history = BbsFixture::historyFile(kHistory);
   struct Case {
     const char* label;
     bool permissions;  // root reads the file anyway
@@ -283,8 +274,7 @@ TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
 }
 
 TEST_F(HistoryTest, KelnoDatIsRewrittenOnlyWhenItsBytesChange) {
-  std::string history;
-  for (const auto& [name, value] : kHistory) history += BbsFixture::historyRecord(name, value);
+  const std::string history = BbsFixture::historyFile(kHistory);
   std::string fullName = history;
   fullName.replace(0, 36, std::string(36, 'N'));  // no NUL in the name field: read as its first 35
   struct Case {
@@ -332,7 +322,7 @@ TEST_F(HistoryTest, KelnoDatIsRewrittenOnlyWhenItsBytesChange) {
       EXPECT_EQ(inodeBefore, inode());
       EXPECT_BYTES(*c.before, after);
     }
-    EXPECT_EQ((std::set<std::string>{"kelno.dat"}), filesIn(bbs.dir));
+    EXPECT_EQ((std::set<std::string>{"kelno.dat"}), bbs.dir.fileNames());
   }
 }
 
@@ -379,7 +369,7 @@ TEST_F(HistoryTest, ASavedTableLoadsBackByteForByte) {
 
   ASSERT_TRUE(saveHistory(bbs.platform, table));
   EXPECT_BYTES(expected, bbs.dir.read("kelno.dat").value_or(""));
-  EXPECT_EQ(std::set<std::string>{"kelno.dat"}, filesIn(bbs.dir));
+  EXPECT_EQ(std::set<std::string>{"kelno.dat"}, bbs.dir.fileNames());
 
   RankTable loaded{};
   EXPECT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, loaded));
@@ -497,7 +487,7 @@ TEST_F(HistoryTest, AFailedSaveLeavesTheOldFileAndNoTempFile) {
     EXPECT_FALSE(saveHistory(fresh.platform, tableFrom(kHistory)));
     EXPECT_EQ(1, fresh.platform.injectedFaults());
     EXPECT_BYTES(old, fresh.dir.read("kelno.dat").value_or(""));
-    EXPECT_EQ(std::set<std::string>{"kelno.dat"}, filesIn(fresh.dir));
+    EXPECT_EQ(std::set<std::string>{"kelno.dat"}, fresh.dir.fileNames());
   }
 }
 

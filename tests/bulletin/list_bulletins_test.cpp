@@ -11,8 +11,6 @@
 namespace kelno {
 namespace {
 
-using test::FakePlatform;
-using test::TempDir;
 
 class ListBulletinsTest : public test::ListsFixture {
  protected:
@@ -46,7 +44,7 @@ TEST_F(ListBulletinsTest, PairsThatCannotBeCreatedAreReportedAndSkipped) {
     SCOPED_TRACE(c.label);
     platform_.clearConsole();
     paths_.bulletinDir.assign(c.bulletinDir);
-    write({ListKind::kDownloadsK, ListKind::kDownloadsF, ListKind::kCalls}, c.outputName);
+    EXPECT_FALSE(write({ListKind::kDownloadsK, ListKind::kDownloadsF, ListKind::kCalls}, c.outputName));
     EXPECT_BYTES(
         "\n\xFE KELNO - selecting top downloaders by K..."
         "\n\n\a\xFE KELNO error writing top downloader file."
@@ -64,7 +62,7 @@ TEST_F(ListBulletinsTest, PairsThatCannotBeCreatedAreReportedAndSkipped) {
 TEST_F(ListBulletinsTest, NameOf127CharactersFits) {
   paths_.bulletinDir.assign(std::string(60, 'L') + "\\");
   dir_.makeDir(std::string(60, 'L'));
-  write({ListKind::kCalls}, std::string(62, 'N'));  // 61 + 62 + 4 = 127
+  EXPECT_TRUE(write({ListKind::kCalls}, std::string(62, 'N')));  // 61 + 62 + 4 = 127
   EXPECT_BYTES("\n\xFE KELNO - selecting top callers...writing files", platform_.console());
   EXPECT_TRUE(dir_.exists(std::string(60, 'L') + "/" + std::string(62, 'N') + ".ans"));
   EXPECT_TRUE(dir_.exists(std::string(60, 'L') + "/" + std::string(62, 'N') + ".asc"));

@@ -178,7 +178,9 @@ TEST(SecondsToLocal, EveryMinuteOfAChangeDayRoundTrips) {
         EXPECT_EQ(2, local.hour);  // only the changing hour may disagree
       }
     }
-    EXPECT_LE(repeated, 60);
+    // Spring skips its hour, which then has no minute to disagree; autumn
+    // repeats one, whose first pass reads back as its second.
+    EXPECT_EQ(d.month == 10 ? 60 : 0, repeated);
   }
 }
 

@@ -172,12 +172,12 @@ TEST_F(PlatformFiles, TemporaryFilesAreNewFilesOfTheirOwnBesideTheirTarget) {
   EXPECT_EQ("", dir.read("drive_d/BBS/TOPCALL.ANS").value_or("<missing>"));
   EXPECT_FALSE(dir.exists("drive_d/BBS/topcall.ans"));
 
-  const std::size_t entries = std::distance(std::filesystem::directory_iterator(dir.file("drive_d/BBS")), {});
+  const auto before = dir.snapshot();
   for (const char* target : {"D:\\NODIR\\X.ANS", "D:\\BBS\\D:X.ANS", "D:\\BBS\\", "D:", "Q:\\X.ANS"}) {
     SCOPED_TRACE(target);
     EXPECT_FALSE(platform.createTemporaryFile(target, &path));
   }
-  EXPECT_EQ(entries, std::size_t(std::distance(std::filesystem::directory_iterator(dir.file("drive_d/BBS")), {})));
+  EXPECT_EQ(before, dir.snapshot());
 
   EXPECT_TRUE(platform.syncDirectoryOf("D:\\BBS\\TOPCALL.ANS"));
   EXPECT_TRUE(platform.syncDirectoryOf("kelno.dat"));

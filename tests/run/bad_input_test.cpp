@@ -112,12 +112,6 @@ bool validHistory(const std::string& bytes) {
   return true;
 }
 
-std::string historyBytes(const std::vector<std::pair<std::string, int32_t>>& entries) {
-  std::string bytes;
-  for (const auto& [name, value] : entries) bytes += BbsFixture::historyRecord(name, value);
-  return bytes;
-}
-
 // The same bytes on every run and host: raw engine output, no distribution.
 std::string randomBytes(uint32_t seed, std::size_t n) {
   std::mt19937 engine(seed);
@@ -151,7 +145,7 @@ class BadInput : public ::testing::Test {
     bbs.writeHeader(2, {{"DOOM.ZIP", 300}});
     std::vector<std::pair<std::string, int32_t>> history = {{"Carl", 740000000}, {"Dora", 739990000}};
     history.resize(11, {"Nobody", 0});
-    bbs.dir.write(kHistory, historyBytes(history));
+    bbs.dir.write(kHistory, BbsFixture::historyFile(history));
   }
 
   struct Case {

@@ -36,14 +36,6 @@ std::string callerRecord(const std::string& name, const std::string& time) {
   return BbsFixture::callerRecord(CallerSpec{name, "", time});
 }
 
-std::set<std::string> filesIn(const std::string& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 class GenerateListsTest : public test::ListsFixture {
  protected:
   GenerateListsTest() { paths_.lastCallPath.assign("BBS\\LASTCALL.BBS"); }
@@ -177,7 +169,7 @@ TEST_F(GenerateListsTest, APairThatCannotBeWrittenLeavesTheOldPairAndTheRunGoesO
     }
     // No temporary file is left behind.
     EXPECT_EQ((std::set<std::string>{"CALLS.ans", "CALLS.asc", "POSTERS.ans", "POSTERS.asc"}),
-              filesIn(dir.file("TXT")));
+              dir.fileNames("TXT"));
   }
 }
 
@@ -211,7 +203,7 @@ TEST_F(GenerateListsTest, LinksAndNamesInOtherCaseAreReplacedWhereTheyStand) {
   // A bulletin that exists in other letter case is replaced under its own name.
   EXPECT_NE(std::string::npos, bulletin("posters.ASC").find("Top Ten Posters"));
   EXPECT_EQ((std::set<std::string>{"CALLS.ans", "CALLS.asc", "LAST.ans", "LAST.asc", "POSTERS.ans", "posters.ASC"}),
-            filesIn(dir_.file("TXT")));
+            dir_.fileNames("TXT"));
 }
 
 TEST_F(GenerateListsTest, LaterListOverwritesTheSameOutputName) {

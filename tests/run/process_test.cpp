@@ -47,14 +47,6 @@ int exitCode(const ProgramOutcome& outcome) {
   return WEXITSTATUS(outcome.status);
 }
 
-std::set<std::string> bulletinDirectory(const BbsFixture& bbs) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(bbs.dir.file("BBS/TXT"))) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // Whether process `pid` holds a flock on the directory (from /proc/locks:
 // "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF").
 bool holdsDirectoryLock(pid_t pid, const std::string& directory) {
@@ -125,7 +117,7 @@ TEST(Process, ASecondRunWaitsForTheFirstAndBothEndWhole) {
   ASSERT_EQ(440u, history.size());
   EXPECT_EQ(0u, history.find(std::string("Bob Baker\0", 10)));
   EXPECT_EQ(40u, history.find(std::string("Ann Able\0", 9)));
-  EXPECT_EQ(std::set<std::string>(std::begin(kNames), std::end(kNames)), bulletinDirectory(bbs));
+  EXPECT_EQ(std::set<std::string>(std::begin(kNames), std::end(kNames)), bbs.dir.fileNames("BBS/TXT"));
   EXPECT_EQ(15u * 71u + 2u, bbs.bulletin("TOPCALL.asc").size());
   EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find("   1. Bob Baker "));
 }

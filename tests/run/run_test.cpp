@@ -260,9 +260,7 @@ TEST_F(Run, EachDirectoryIsListedOncePerRun) {
   bbs.writeSmallBoard();
   const auto runOnce = [&] {
     test::FakePlatform platform(bbs.dir.path());
-    platform.setEnv("KELNO_DRIVE_C", bbs.dir.path());
-    platform.setEnv("RA", "C:\\BBS");
-    platform.setEnv("TZ", "GMT0");
+    bbs.configure(platform);
     EXPECT_EQ(ExitCode::kDone, runKelno(platform, {})) << platform.console();
     return platform.listingsRead();
   };

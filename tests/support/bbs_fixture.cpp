@@ -3,9 +3,7 @@
 namespace kelno::test {
 
 BbsFixture::BbsFixture() : platform(dir.path()) {
-  platform.setEnv("KELNO_DRIVE_C", dir.path());
-  platform.setEnv("RA", "C:\\BBS");
-  platform.setEnv("TZ", "GMT0");
+  configure(platform);
   dir.makeDir("BBS/TXT");
   dir.makeDir("BBS/FILES/HDR");
 }
@@ -63,6 +61,12 @@ std::string BbsFixture::fileRecord(const FileSpec& f) {
   return RecordBuilder(194).setText(0, f.name).set16(69, f.downloads).setByte(71, f.flags).bytes();
 }
 
+std::string BbsFixture::historyFile(const std::vector<std::pair<std::string, int32_t>>& entries) {
+  std::string bytes;
+  for (const auto& [name, value] : entries) bytes += historyRecord(name, value);
+  return bytes;
+}
+
 std::string BbsFixture::historyRecord(std::string_view nameBytes, int32_t value) {
   RecordBuilder r(40);
   for (std::size_t i = 0; i < nameBytes.size() && i < 36; ++i) r.setByte(i, static_cast<uint8_t>(nameBytes[i]));
@@ -109,6 +113,12 @@ void BbsFixture::writeSmallBoard() {
   writeAreas({"Uploads", "", "Games"});
   writeHeader(1, {{"GAME.ZIP", 4, 0}});
   writeHeader(3, {{"DOOM.ZIP", 9, 0}});
+}
+
+void BbsFixture::configure(FakePlatform& other) const {
+  other.setEnv("KELNO_DRIVE_C", dir.path());
+  other.setEnv("RA", "C:\\BBS");
+  other.setEnv("TZ", "GMT0");
 }
 
 int BbsFixture::run(const std::vector<std::string>& args) {

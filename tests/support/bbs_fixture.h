@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run/run.h"
@@ -58,6 +59,8 @@ class BbsFixture {
   static std::string historyRecord(std::string_view nameBytes, int32_t value);
   static std::string usersFile(const std::vector<UserSpec>& users);
   static std::string callersFile(const std::vector<CallerSpec>& callers);
+  // kelno.dat's entries back to back, as many as given.
+  static std::string historyFile(const std::vector<std::pair<std::string, int32_t>>& entries);
   static std::string areasFile(const std::vector<std::string>& names);
   static std::string headerFile(const std::vector<FileSpec>& files);
 
@@ -69,6 +72,9 @@ class BbsFixture {
       "UploadsF TOPULF\nCalls TOPCALL\nPosters TOPPOST\nLastTen LASTTEN\nFiles TOPFILES\n";
 
   int run(const std::vector<std::string>& args = {});
+  // Gives `other` this board's drive C:, RA and TZ, as the fixture's own
+  // platform has them: a run on a platform of its own, as a process has.
+  void configure(FakePlatform& other) const;
   std::string bulletin(const std::string& name) const;  // from C:\BBS\TXT, empty if missing
 
   TempDir dir;

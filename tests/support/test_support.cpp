@@ -74,6 +74,16 @@ void TempDir::setModified(std::string_view relative, int year, int month, int da
   utime(file(relative).c_str(), &times);
 }
 
+std::set<std::string> TempDir::fileNames(std::string_view relative) const {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(relative.empty() ? path_ : file(relative), ec)) {
+    std::error_code typeError;
+    if (!fs::is_directory(entry.symlink_status(typeError))) names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 std::map<std::string, std::string> TempDir::snapshot() const {
   std::map<std::string, std::string> tree;
   std::error_code ec;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ class TempDir {
   // Every entry of the tree by relative path: a file's bytes, "<directory>"
   // for a directory, "<other>" for anything else.
   std::map<std::string, std::string> snapshot() const;
+  // The names of the entries of directory `relative` ("" for the top) that
+  // are not directories themselves: its files, links and whatever else.
+  std::set<std::string> fileNames(std::string_view relative = "") const;
 
  private:
   std::string path_;

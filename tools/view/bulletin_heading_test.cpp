@@ -2,27 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "bulletin/bulletin_writer.h"
 #include "config/settings.h"
+#include "support/test_support.h"
 
 namespace kelno::tools {
 namespace {
-
-class StringFile : public WriteFile {
- public:
-  bool write(std::string_view bytes) override {
-    bytes_.append(bytes);
-    return true;
-  }
-  bool sync() override { return true; }
-  bool close() override { return true; }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
 
 std::u32string headingOf(const std::string& bytes) { return bulletinHeading(layOutBulletin(bytes)); }
 
@@ -34,11 +22,13 @@ TEST(BulletinHeading, FindsTheBoardsNameInEveryBoxStyleTheWriterDraws) {
       settings.boxStyle = style;
       settings.clearScreen = clear;
       ASSERT_TRUE(settings.bbsName.assign("Caf\x82 & Bar  BBS"));
-      StringFile ansi, plain;
-      BulletinPair pair{ansi, plain};
+      std::string ansiBytes, plainBytes;
+      const std::unique_ptr<WriteFile> ansi = test::stringFile(&ansiBytes);
+      const std::unique_ptr<WriteFile> plain = test::stringFile(&plainBytes);
+      BulletinPair pair{*ansi, *plain};
       writeBulletinHeader(pair, settings, "Top Ten Callers");
-      EXPECT_EQ(U"Caf\u00E9 & Bar  BBS", headingOf(ansi.bytes())) << "the .ans file";
-      EXPECT_EQ(U"Caf\u00E9 & Bar  BBS", headingOf(plain.bytes())) << "the .asc file";
+      EXPECT_EQ(U"Caf\u00E9 & Bar  BBS", headingOf(ansiBytes)) << "the .ans file";
+      EXPECT_EQ(U"Caf\u00E9 & Bar  BBS", headingOf(plainBytes)) << "the .asc file";
     }
   }
 }

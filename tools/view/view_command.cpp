@@ -19,13 +19,7 @@ std::string baseName(const std::string& path) {
 // An HTML page's name: the host and every web server take it by its extension.
 bool isHtmlName(const std::string& path) {
   const std::string name = baseName(path);
-  for (std::string_view extension : {".html", ".htm"}) {
-    if (name.size() >= extension.size() &&
-        equalIgnoreCase(std::string_view(name).substr(name.size() - extension.size()), extension)) {
-      return true;
-    }
-  }
-  return false;
+  return endsWithIgnoreCase(name, ".html") || endsWithIgnoreCase(name, ".htm");
 }
 
 int usage(std::string* err, const char* problem, const std::string& detail) {
