@@ -16,7 +16,6 @@ namespace {
 using test::abortCode;
 using test::BbsFixture;
 using test::FileSpec;
-using test::RecordBuilder;
 using test::ReadFaults;
 using test::tableRows;
 using test::text;
@@ -25,7 +24,7 @@ constexpr std::size_t kAreaSize = 168;
 // The files of one read of a header file (194 bytes each).
 constexpr int kHeadersPerRead = static_cast<int>(kRecordBlockBytes / 194);
 
-constexpr auto areaRecord = &BbsFixture::areaRecord;
+std::string areaRecord(const std::string& name, uint16_t number = 0) { return BbsFixture::areaRecord(name, number); }
 constexpr auto areasFile = &BbsFixture::areasFile;
 constexpr auto fileRecord = &BbsFixture::fileRecord;
 constexpr auto headerFile = &BbsFixture::headerFile;
@@ -308,7 +307,7 @@ TEST_F(FileScanTest, AnAreaIsNumberedByItsRecordOrItsPosition) {
       std::filesystem::remove(entry.path());
     }
     std::string bytes;
-    for (const Area& a : c.areas) bytes += RecordBuilder(kAreaSize).set16(0, a.number).setText(4, a.name).bytes();
+    for (const Area& a : c.areas) bytes += areaRecord(a.name, a.number);
     writeAreas(bytes);
     // Each header holds one file named after its area, so the table shows
     // which headers were read.
@@ -329,7 +328,7 @@ TEST_F(FileScanTest, AnAreaIsNumberedByItsRecordOrItsPosition) {
 }
 
 TEST_F(FileScanTest, AMissingHeaderIsNamedByTheAreaNumber) {
-  writeAreas(RecordBuilder(kAreaSize).set16(0, 42).setText(4, "Moved").bytes());
+  writeAreas(areaRecord("Moved", 42));
   writeHeader(1, headerFile({{"ONE.ZIP", 1, 0}}));  // the header of the position is no stand-in
   EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scan(); }));
   EXPECT_BYTES(

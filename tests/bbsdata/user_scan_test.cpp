@@ -156,7 +156,7 @@ TEST(SelectUser, DisplayNameIsTheHandleOnlyWithAliasAndAHandle) {
 
 class UserScanTest : public ::testing::Test {
  protected:
-  UserScanTest() : platform(bbs.dir.path()), console(platform) {
+  UserScanTest() : platform(bbs.platform), console(platform) {
     paths.userDir.assign("BBS\\");
     platform.setToday(2026, 12, 22);
   }
@@ -171,7 +171,7 @@ class UserScanTest : public ::testing::Test {
   }
 
   BbsFixture bbs;
-  FakePlatform platform;
+  FakePlatform& platform;
   Console console;
   Settings settings;
   BbsPaths paths;

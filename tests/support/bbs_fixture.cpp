@@ -55,7 +55,9 @@ void BbsFixture::writeCallers(const std::vector<CallerSpec>& callers) {
   dir.write("BBS/LASTCALL.BBS", callersFile(callers));
 }
 
-std::string BbsFixture::areaRecord(const std::string& name) { return RecordBuilder(168).setText(4, name).bytes(); }
+std::string BbsFixture::areaRecord(const std::string& name, uint16_t number) {
+  return RecordBuilder(168).set16(0, number).setText(4, name).bytes();
+}
 
 std::string BbsFixture::fileRecord(const FileSpec& f) {
   return RecordBuilder(194).setText(0, f.name).set16(69, f.downloads).setByte(71, f.flags).bytes();

@@ -53,7 +53,8 @@ class BbsFixture {
                                  std::string_view fileBaseDir);
   static std::string userRecord(const UserSpec& user);
   static std::string callerRecord(const CallerSpec& caller);
-  static std::string areaRecord(const std::string& name);
+  // `number` is the area's number field (0: the area is numbered by its place).
+  static std::string areaRecord(const std::string& name, uint16_t number = 0);
   static std::string fileRecord(const FileSpec& file);
   // One 40-byte kelno.dat entry: up to 36 name bytes as given, NUL-padded.
   static std::string historyRecord(std::string_view nameBytes, int32_t value);

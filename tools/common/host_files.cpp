@@ -9,7 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/ascii.h"
+#include "platform/directory_names.h"
 
 namespace kelno::tools {
 
@@ -138,14 +138,16 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::
 }
 
 std::optional<std::string> findIgnoringCase(const std::string& dir, std::string_view name) {
-  const fs::path exact = fs::path(dir) / std::string(name);
+  // The entry the program itself takes for the name (DirectoryNames' rule).
+  DirectoryNames names;
   std::error_code ec;
-  if (fs::exists(exact, ec)) return exact.string();
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (equalIgnoreCase(entry, name)) return it->path().string();
+    names.add(it->path().filename().string());
   }
-  return std::nullopt;
+  names.sort();
+  const std::string_view entry = names.match(name);
+  if (entry.empty()) return std::nullopt;
+  return (fs::path(dir) / std::string(entry)).string();
 }
 
 bool setModified(const std::string& path, const LocalDateTime& when, std::string* error) {

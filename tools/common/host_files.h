@@ -47,8 +47,8 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string* error);
 
 // The host path of `name` in directory `dir`: the name as written if it
-// exists, else an entry whose name equals it ignoring ASCII case; none if
-// neither exists.
+// exists, else the smallest entry whose name equals it ignoring ASCII case,
+// the one kelno itself takes; none if neither exists.
 std::optional<std::string> findIgnoringCase(const std::string& dir, std::string_view name);
 
 // Sets the file's modification (and access) time to a host-local time.
