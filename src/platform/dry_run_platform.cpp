@@ -72,4 +72,11 @@ bool DryRunPlatform::removeFile(std::string_view path) {
   return true;
 }
 
+void DryRunPlatform::keepFile(std::string_view path) {
+  const auto written = [&](const Touch& t) { return t.use == Use::kWrite && t.path == path; };
+  if (std::none_of(touches_.begin(), touches_.end(), written)) {
+    touches_.push_back(Touch{std::string(path), Use::kWrite, true});
+  }
+}
+
 }  // namespace kelno

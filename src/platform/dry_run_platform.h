@@ -24,6 +24,7 @@ class DryRunPlatform : public Platform {
   struct Touch {
     std::string path;  // the DOS path as the run gave it
     Use use;
+    bool kept = false;  // a write left out: the file holds its bytes already
   };
 
   explicit DryRunPlatform(Platform& below) : below_(below) {}
@@ -57,6 +58,8 @@ class DryRunPlatform : public Platform {
   bool replaceFile(std::string_view from, std::string_view to) override;
   // Removes nothing; forgets the path as written.
   bool removeFile(std::string_view path) override;
+  // Records `path` as written and kept, unless it is recorded as written.
+  void keepFile(std::string_view path) override;
 
  private:
   void record(std::string_view path, Use use);

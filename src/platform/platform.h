@@ -132,6 +132,10 @@ class Platform {
   // Pushes the entries of the directory that holds `path` (a rename into
   // it) to the disk; false on failure.
   virtual bool syncDirectoryOf(std::string_view path) = 0;
+  // The run leaves out its write of `path`: the file holds those bytes
+  // already. Nothing is done to the file; a platform that records the run's
+  // files (a check's) lists it as a write.
+  virtual void keepFile(std::string_view path) { (void)path; }
 
   // The host path of a DOS path and what stands there. Opens nothing but a
   // plain file (to see whether it can be read) and never blocks.

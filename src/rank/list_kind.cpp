@@ -39,4 +39,11 @@ const ListInfo& listInfo(ListKind kind) {
   return kLists[0];  // every kind has its row; the list table test walks them
 }
 
+const ListInfo* enabledListFedBy(const std::array<bool, kListKindCount>& enabled, ValueSource source) {
+  for (const ListInfo& list : kLists) {
+    if (list.source == source && enabled[listIndex(list.kind)]) return &list;
+  }
+  return nullptr;
+}
+
 }  // namespace kelno

@@ -66,6 +66,10 @@ extern const std::array<ListInfo, kListKindCount> kLists;
 // The row of `kind`.
 const ListInfo& listInfo(ListKind kind);
 
+// The first list in kLists fed by `source` whose flag in `enabled` (indexed
+// by listIndex()) is set; null when there is none.
+const ListInfo* enabledListFedBy(const std::array<bool, kListKindCount>& enabled, ValueSource source);
+
 // One table per list, indexed by listIndex().
 using ListTables = std::array<RankTable, kListKindCount>;
 inline RankTable& tableOf(ListTables& tables, ListKind kind) { return tables[listIndex(kind)]; }

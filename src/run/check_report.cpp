@@ -12,12 +12,11 @@
 #include "bbsdata/history.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/user_scan.h"
-#include "bulletin/list_bulletins.h"
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/local_time.h"
 #include "platform/dry_run_platform.h"
-#include "run/run.h"
+#include "run/board_run.h"
 
 namespace kelno {
 
@@ -277,46 +276,17 @@ class Report {
   std::string hints_;
 };
 
-// The files a run over `state` reads and writes, so far as the run got to
-// know them: those it did not get to are added after the ones it used.
+// The files the run used, in the order it used them, then those of its
+// steps it did not get to, in the order of the steps.
 std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const RunState& state) {
   std::vector<FileLine> files;
-  for (const DryRunPlatform::Touch& touch : dry.touches()) files.push_back(FileLine{touch.path, touch.use, true});
-  if (state.historyKept) {
-    // Shown where the save would have been: after the later of the
-    // history's and the last callers' reads.
-    const std::string_view lastCallPath = state.paths.lastCallPath.view();
-    const auto read = std::find_if(files.rbegin(), files.rend(), [&](const FileLine& f) {
-      return f.use == Use::kRead && (f.path == lastCallPath || f.path == kHistoryFileName);
-    });
-    files.insert(read.base(), FileLine{std::string(kHistoryFileName), Use::kWrite, true, true});
+  for (const DryRunPlatform::Touch& touch : dry.touches()) {
+    files.push_back(FileLine{touch.path, touch.use, true, touch.kept});
   }
-  if (files.empty()) return files;  // the run ended before the BBS setup
-
-  std::vector<FileLine> expected{{std::string(state.configFileName.view()), Use::kRead, false}};
-  if (state.stage >= RunStage::kSetupRead) expected.push_back({usersFilePath(state.paths), Use::kRead, false});
-  const Settings& settings = state.settings;
-  if (state.stage >= RunStage::kConfigRead) {
-    if (settings.enabled(ListKind::kFiles)) expected.push_back({fileAreasPath(state.paths), Use::kRead, false});
-    if (settings.enabled(ListKind::kLastTen)) {
-      expected.push_back({std::string(kHistoryFileName), Use::kRead, false});
-      expected.push_back({std::string(state.paths.lastCallPath.view()), Use::kRead, false});
-      expected.push_back({std::string(kHistoryFileName), Use::kWrite, false});
-    }
-    for (const ListInfo& list : kLists) {
-      if (!settings.enabled(list.kind)) continue;
-      for (const std::string_view extension : {".ans", ".asc"}) {
-        FixedText<128> path;
-        if (bulletinPath(state.paths, settings, list.kind, extension, path)) {
-          expected.push_back({std::string(path.view()), Use::kWrite, false});
-        }
-      }
-    }
-  }
-  for (const FileLine& file : expected) {
-    bool listed = false;
-    for (const FileLine& known : files) listed = listed || (known.path == file.path && known.use == file.use);
-    if (!listed) files.push_back(file);
+  for (const RunFile& planned : plannedFiles(state)) {
+    const Use use = planned.written ? Use::kWrite : Use::kRead;
+    const auto same = [&](const FileLine& file) { return file.path == planned.path && file.use == use; };
+    if (std::none_of(files.begin(), files.end(), same)) files.push_back(FileLine{planned.path, use, false});
   }
   return files;
 }

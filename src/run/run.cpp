@@ -4,15 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "bbsdata/bbs_setup.h"
-#include "bbsdata/file_scan.h"
-#include "bbsdata/history.h"
-#include "bbsdata/history_lock.h"
-#include "bbsdata/user_scan.h"
-#include "bulletin/list_bulletins.h"
-#include "config/config_file.h"
-#include "platform/ascii.h"
-#include "platform/fixed_text.h"
+#include "platform/console.h"
+#include "run/board_run.h"
 #include "run/check_report.h"
 
 namespace kelno {
@@ -109,55 +102,6 @@ Options parseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-// Ends the run with kConfigFault unless the output drive has 4 K free. A
-// letter that names no drive fails the check.
-void checkFreeSpace(Platform& platform, Console& console, const Settings& settings) {
-  const std::optional<uint64_t> freeSpaceK = platform.freeKilobytes(outputDriveNumber(settings));
-  if (!freeSpaceK || *freeSpaceK < kMinFreeKilobytes) {
-    abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - insufficient disk space drive %c",
-             settings.outputDrive);
-  }
-}
-
-ExitCode runSteps(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigNotes* notes) {
-  Settings& settings = state.settings;
-  settings.outputDrive = 0;
-  console.clearScreen();
-  console.writeProgress(kBanner);
-  // Before anything is read: the history and the bulletins are one run's.
-  lockHistoryDirectory(platform, console);
-
-  if (!state.configFileName.assign(configFileName)) {
-    abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cfg file name longer than %zu characters\n",
-             state.configFileName.kCapacity);
-  }
-  settings.currentDrive = static_cast<char>('A' + platform.currentDrive());
-
-  readBbsSetup(platform, console, state.paths);
-  state.stage = RunStage::kSetupRead;
-  const ExitCode parsed = parseConfigFile(platform, console, state.configFileName.view(),
-                                          state.paths.lastCallPathFits(), settings, notes);
-  if (parsed != ExitCode::kDone) throw RunAbort{parsed};
-  state.stage = RunStage::kConfigRead;
-  checkFreeSpace(platform, console, settings);
-  state.stage = RunStage::kSpaceChecked;
-
-  scanUserFile(platform, console, settings, state.paths, state.tables);
-  if (settings.enabled(ListKind::kFiles)) {
-    scanFileAreas(platform, console, settings, state.paths, tableOf(state.tables, ListKind::kFiles));
-  }
-  state.stage = RunStage::kScanned;
-  const TimeZoneRule zone = parseTimeZone(platform.environment("TZ"));
-  const bool allWritten =
-      generateLists(platform, console, settings, state.paths, zone, state.tables, &state.historyKept);
-
-  // The run reached its end; a list whose bulletins failed was reported.
-  console.writeProgress("\n\nKELNO done.\n");
-  state.stage = RunStage::kFinished;
-  return allWritten ? ExitCode::kDone : ExitCode::kBulletinFault;
-}
-
 // The console's last bytes go out here. A failed flush (stdout closed or
 // full) does not change the code: the bulletins and the history, which the
 // BBS relies on, are written by then.
@@ -167,34 +111,6 @@ ExitCode finish(Platform& platform, ExitCode code) {
 }
 
 }  // namespace
-
-bool generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   const TimeZoneRule& zone, ListTables& tables, bool* historyKept) {
-  bool allWritten = true;
-  for (const ListInfo& list : kLists) {
-    if (!settings.enabled(list.kind)) continue;
-    RankTable& table = tableOf(tables, list.kind);
-    if (list.kind == ListKind::kLastTen &&
-        !updateHistory(platform, console, settings, paths, zone, table, historyKept)) {
-      continue;
-    }
-    if (!writeListBulletins(platform, console, settings, paths, zone, list, table)) allWritten = false;
-  }
-  return allWritten;
-}
-
-ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigNotes* notes) {
-  try {
-    return runSteps(platform, console, configFileName, state, notes);
-  } catch (const RunAbort& abort) {
-    return abort.code;
-  }
-}
-
-int outputDriveNumber(const Settings& settings) {
-  return foldAscii(static_cast<unsigned char>(settings.outputDrive)) - 'A' + 1;
-}
 
 ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
   const Options options = parseOptions(args);

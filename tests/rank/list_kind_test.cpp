@@ -79,5 +79,16 @@ TEST(ListKind, TheUserScanFeedsSixLists) {
   EXPECT_FALSE(fedByUserScan(ValueSource::kFileDownloads));
 }
 
+TEST(ListKind, EnabledListFedByASource) {
+  std::array<bool, kListKindCount> enabled{};
+  EXPECT_EQ(nullptr, enabledListFedBy(enabled, ValueSource::kFileDownloads));
+  enabled[listIndex(ListKind::kDownloadsK)] = true;
+  enabled[listIndex(ListKind::kDownloadsF)] = true;
+  EXPECT_EQ(nullptr, enabledListFedBy(enabled, ValueSource::kLastCallers));
+  EXPECT_EQ(&listInfo(ListKind::kDownloadsF), enabledListFedBy(enabled, ValueSource::kUserFilesDownloaded));
+  enabled[listIndex(ListKind::kFiles)] = true;
+  EXPECT_EQ(&listInfo(ListKind::kFiles), enabledListFedBy(enabled, ValueSource::kFileDownloads));
+}
+
 }  // namespace
 }  // namespace kelno

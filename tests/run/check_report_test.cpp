@@ -200,6 +200,79 @@ TEST(Check, ShowsWhyARunWouldFail) {
   }
 }
 
+// The report's file lines, shortened to "ROLE DOSPATH", with " kept" for a
+// write left out and " -" for a file the run does not get to.
+std::vector<std::string> fileOrder(const BbsFixture& bbs) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines(bbs, "")) {
+    if (!line.starts_with("read ") && !line.starts_with("write ")) continue;
+    std::string shortLine = line.substr(line.find(' ') + 1, line.find(" -> ") - line.find(' ') - 1);
+    if (line.find(", left as it is") != std::string::npos) shortLine += " kept";
+    if (line.ends_with(" (the run does not get to it)")) shortLine += " -";
+    out.push_back(shortLine);
+  }
+  return out;
+}
+
+// The files the run used come in the order it used them; those it does not
+// get to follow, in the order of its steps: the history's before every
+// bulletin.
+TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
+  const std::vector<std::string> start = {"setup C:\\BBS\\CONFIG.RA", "config KELNO.CFG", "users C:\\BBS\\USERS.BBS"};
+  const std::vector<std::string> scans = {"areas C:\\BBS\\FILES.RA", "header C:\\BBS\\FILES\\HDR\\fdb1.hdr",
+                                          "header C:\\BBS\\FILES\\HDR\\fdb3.hdr"};
+  const auto pairs = [](std::initializer_list<const char*> names, const char* mark) {
+    std::vector<std::string> out;
+    for (const char* name : names) {
+      for (const char* extension : {".ans", ".asc"}) {
+        out.push_back(std::string("bulletin C:\\BBS\\TXT\\") + name + extension + mark);
+      }
+    }
+    return out;
+  };
+  const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const std::vector<std::string>& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  };
+  const std::vector<std::string> userLists = pairs({"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST"}, "");
+  struct Case {
+    const char* label;
+    std::function<void(BbsFixture&)> spoil;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"USERS.BBS is a directory",
+       [](BbsFixture& b) {
+         std::remove(b.dir.file("BBS/USERS.BBS").c_str());
+         b.dir.makeDir("BBS/USERS.BBS");
+       },
+       join({start,
+             {"areas C:\\BBS\\FILES.RA -", "history kelno.dat -", "callers C:\\BBS\\LASTCALL.BBS -",
+              "history kelno.dat -"},
+             pairs({"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST", "LASTTEN", "TOPFILES"}, " -")})},
+      {"kelno.dat cannot be read", [](BbsFixture& b) { b.dir.makeDir("kelno.dat"); },
+       join({start, scans, userLists,
+             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS -", "history kelno.dat -"},
+             pairs({"LASTTEN", "TOPFILES"}, " -")})},
+      {"LASTCALL.BBS gone after a run",
+       [](BbsFixture& b) {
+         EXPECT_EQ(0, b.run());
+         std::remove(b.dir.file("BBS/LASTCALL.BBS").c_str());
+       },
+       join({start, scans, userLists,
+             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS", "history kelno.dat kept"},
+             pairs({"TOPFILES"}, ""), pairs({"LASTTEN"}, " -")})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture b;
+    b.writeSmallBoard();
+    c.spoil(b);
+    check(b);
+    EXPECT_EQ(c.files, fileOrder(b));
+  }
+}
+
 TEST(Check, QuietShowsOnlyFaultsWarningsAndHints) {
   BbsFixture bbs;
   bbs.writeSmallBoard();

@@ -1,12 +1,15 @@
-#include "run/run.h"
+#include "run/board_run.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/dry_run_platform.h"
 #include "support/bbs_fixture.h"
 #include "support/lists_fixture.h"
 
@@ -308,12 +311,151 @@ TEST_F(GenerateListsTest, FailedHistorySaveAborts) {
   EXPECT_FALSE(dir_.exists("TXT/FILES.ans"));
 }
 
+// The files a check's platform saw, one line each: "read PATH", "write
+// PATH", "kept PATH" for a write left out.
+std::vector<std::string> touchLines(const DryRunPlatform& dry) {
+  std::vector<std::string> lines;
+  for (const DryRunPlatform::Touch& touch : dry.touches()) {
+    const char* use = touch.kept ? "kept " : touch.use == DryRunPlatform::Use::kRead ? "read " : "write ";
+    lines.push_back(use + touch.path);
+  }
+  return lines;
+}
+
+TEST_F(GenerateListsTest, AHistoryThatHoldsTheTableAlreadyIsToldAsKeptWhereTheSaveWouldBe) {
+  dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05"));
+  dir_.setModified("BBS/LASTCALL.BBS", 2024, 7, 3, 12, 0);
+  enable(ListKind::kCalls, "CALLS");
+  enable(ListKind::kLastTen, "LAST");
+  generate();
+  const auto dryGenerate = [&] {
+    DryRunPlatform dry(platform_);
+    Console quiet(dry, true);
+    ListTables tables{};
+    EXPECT_TRUE(generateLists(dry, quiet, settings_, paths_, zone_, tables));
+    return touchLines(dry);
+  };
+  std::vector<std::string> expected = {"write TXT\\CALLS.ans", "write TXT\\CALLS.asc", "read kelno.dat",
+                                       "read BBS\\LASTCALL.BBS", "kept kelno.dat", "write TXT\\LAST.ans",
+                                       "write TXT\\LAST.asc"};
+  EXPECT_EQ(expected, dryGenerate());
+
+  // A call kelno.dat does not hold yet: the history is written.
+  dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05") + callerRecord("Bob Caller", "10:15"));
+  expected[4] = "write kelno.dat";
+  EXPECT_EQ(expected, dryGenerate());
+}
+
 TEST_F(GenerateListsTest, LastTenNotEnabledLeavesTheHistoryAlone) {
   dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05"));
   enable(ListKind::kCalls, "CALLS");
   generate();
   EXPECT_FALSE(dir_.exists("kelno.dat"));
   EXPECT_BYTES("\n\xFE KELNO - selecting top callers...writing files", platform_.console());
+}
+
+// Where a run over the small board stops, and the stage it is through by then.
+TEST(BoardRun, StopsAtTheStageOfItsFault) {
+  struct Case {
+    const char* label;
+    std::function<void(BbsFixture&)> spoil;
+    std::string configFileName;
+    ExitCode code;
+    RunStage stage;
+  } cases[] = {
+      {"a whole run", [](BbsFixture&) {}, "KELNO.CFG", ExitCode::kDone, RunStage::kFinished},
+      {"a bulletin cannot be written", [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/TXT")); },
+       "KELNO.CFG", ExitCode::kBulletinFault, RunStage::kFinished},
+      {"the configuration's name is too long", [](BbsFixture&) {}, std::string(128, 'c'), ExitCode::kConfigFault,
+       RunStage::kStarted},
+      {"CONFIG.RA missing", [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/CONFIG.RA")); },
+       "KELNO.CFG", ExitCode::kBbsFileFault, RunStage::kConfigNamed},
+      {"no configuration file", [](BbsFixture&) {}, "NONE.CFG", ExitCode::kConfigFault, RunStage::kSetupRead},
+      {"the output drive has no free space", [](BbsFixture& b) { b.platform.setFreeKilobytes(0); }, "KELNO.CFG",
+       ExitCode::kConfigFault, RunStage::kConfigRead},
+      {"USERS.BBS missing", [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/USERS.BBS")); },
+       "KELNO.CFG", ExitCode::kBbsFileFault, RunStage::kSpaceChecked},
+      {"kelno.dat unreadable", [](BbsFixture& b) { b.dir.makeDir("kelno.dat"); }, "KELNO.CFG",
+       ExitCode::kConfigFault, RunStage::kScanned},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    c.spoil(bbs);
+    Console console(bbs.platform, true);
+    auto state = std::make_unique<RunState>();
+    EXPECT_EQ(c.code, runBoard(bbs.platform, console, c.configFileName, *state, nullptr));
+    EXPECT_EQ(c.stage, state->stage);
+  }
+}
+
+// The files a run would use, from the state a run left: each step names its
+// own once the steps before it have told their paths.
+TEST(BoardRun, PlannedFilesFollowTheStepsAsFarAsTheStateTellsThem) {
+  const auto planned = [](const RunState& state) {
+    std::vector<std::string> lines;
+    for (const RunFile& file : plannedFiles(state)) lines.push_back((file.written ? "write " : "read ") + file.path);
+    return lines;
+  };
+  auto state = std::make_unique<RunState>();
+  state->configFileName.assign("KELNO.CFG");
+  state->paths.systemDir.assign("C:\\BBS\\");
+  state->paths.userDir.assign("D:\\USERS\\");
+  state->paths.bulletinDir.assign("C:\\TXT\\");
+  state->paths.lastCallPath.assign("C:\\BBS\\LASTCALL.BBS");
+  Settings& settings = state->settings;
+  for (const auto& [kind, name] : {std::pair{ListKind::kFiles, "FILES"}, std::pair{ListKind::kCalls, "CALLS"},
+                                   std::pair{ListKind::kLastTen, "LAST"}}) {
+    settings.listEnabled[listIndex(kind)] = true;
+    settings.outputName[listIndex(kind)].assign(name);
+  }
+  const std::vector<std::string> named = {"read KELNO.CFG"};
+  const std::vector<std::string> setupRead = {"read KELNO.CFG", "read D:\\USERS\\USERS.BBS"};
+  // The history's files come before every bulletin; the bulletins go in
+  // the order of the lists.
+  const std::vector<std::string> everything = {
+      "read KELNO.CFG",
+      "read D:\\USERS\\USERS.BBS",
+      "read C:\\BBS\\FILES.RA",
+      "read kelno.dat",
+      "read C:\\BBS\\LASTCALL.BBS",
+      "write kelno.dat",
+      "write C:\\TXT\\CALLS.ans",
+      "write C:\\TXT\\CALLS.asc",
+      "write C:\\TXT\\LAST.ans",
+      "write C:\\TXT\\LAST.asc",
+      "write C:\\TXT\\FILES.ans",
+      "write C:\\TXT\\FILES.asc",
+  };
+  const struct {
+    RunStage stage;
+    std::vector<std::string> files;
+  } stages[] = {
+      {RunStage::kStarted, {}},
+      {RunStage::kConfigNamed, named},
+      {RunStage::kSetupRead, setupRead},
+      {RunStage::kConfigRead, everything},
+      {RunStage::kSpaceChecked, everything},
+      {RunStage::kFinished, everything},
+  };
+  for (const auto& c : stages) {
+    SCOPED_TRACE(static_cast<int>(c.stage));
+    state->stage = c.stage;
+    EXPECT_EQ(c.files, planned(*state));
+  }
+
+  // Neither the file areas nor the history without the lists they feed; a
+  // list whose bulletin names do not fit their field names none.
+  settings.listEnabled[listIndex(ListKind::kFiles)] = false;
+  settings.listEnabled[listIndex(ListKind::kLastTen)] = false;
+  settings.listEnabled[listIndex(ListKind::kPosters)] = true;
+  settings.outputName[listIndex(ListKind::kPosters)].assign(std::string(63, 'p'));
+  state->paths.bulletinDir.assign(std::string(62, 'b') + "\\");
+  EXPECT_EQ((std::vector<std::string>{"read KELNO.CFG", "read D:\\USERS\\USERS.BBS",
+                                      "write " + std::string(62, 'b') + "\\CALLS.ans",
+                                      "write " + std::string(62, 'b') + "\\CALLS.asc"}),
+            planned(*state));
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+#include "run/board_run.h"
+
+#include <optional>
+#include <string>
+
+#include "bbsdata/bbs_setup.h"
+#include "bbsdata/file_scan.h"
+#include "bbsdata/history.h"
+#include "bbsdata/history_lock.h"
+#include "bbsdata/user_scan.h"
+#include "bulletin/list_bulletins.h"
+#include "config/config_file.h"
+#include "platform/ascii.h"
+
+namespace kelno {
+
+namespace {
+
+// What the steps of one run share.
+struct BoardRun {
+  Platform& platform;
+  Console& console;
+  std::string_view configFileName;  // as given, before it is taken into the state
+  RunState& state;
+  ConfigNotes* notes;
+  bool allWritten = true;  // every list's bulletins were written
+};
+
+// Ends the run with kConfigFault unless the output drive has 4 K free. A
+// letter that names no drive fails the check.
+void checkFreeSpace(Platform& platform, Console& console, const Settings& settings) {
+  const std::optional<uint64_t> freeSpaceK = platform.freeKilobytes(outputDriveNumber(settings));
+  if (!freeSpaceK || *freeSpaceK < kMinFreeKilobytes) {
+    abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - insufficient disk space drive %c",
+             settings.outputDrive);
+  }
+}
+
+void startRun(BoardRun& run) {
+  RunState& state = run.state;
+  state.settings.outputDrive = 0;
+  run.console.clearScreen();
+  run.console.writeProgress(kBanner);
+  // Before anything is read: the history and the bulletins are one run's.
+  lockHistoryDirectory(run.platform, run.console);
+  if (!state.configFileName.assign(run.configFileName)) {
+    abortRun(run.console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cfg file name longer than %zu characters\n",
+             state.configFileName.kCapacity);
+  }
+  state.settings.currentDrive = static_cast<char>('A' + run.platform.currentDrive());
+}
+
+void readSetup(BoardRun& run) { readBbsSetup(run.platform, run.console, run.state.paths); }
+
+void readConfig(BoardRun& run) {
+  RunState& state = run.state;
+  const ExitCode parsed = parseConfigFile(run.platform, run.console, state.configFileName.view(),
+                                          state.paths.lastCallPathFits(), state.settings, run.notes);
+  if (parsed != ExitCode::kDone) throw RunAbort{parsed};
+}
+
+void checkSpace(BoardRun& run) { checkFreeSpace(run.platform, run.console, run.state.settings); }
+
+void scanBoard(BoardRun& run) {
+  RunState& state = run.state;
+  scanUserFile(run.platform, run.console, state.settings, state.paths, state.tables);
+  if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
+    scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind));
+  }
+}
+
+void writeLists(BoardRun& run) {
+  RunState& state = run.state;
+  const TimeZoneRule zone = parseTimeZone(run.platform.environment("TZ"));
+  run.allWritten = generateLists(run.platform, run.console, state.settings, state.paths, zone, state.tables);
+  // The run reached its end; a list whose bulletins failed was reported.
+  run.console.writeProgress("\n\nKELNO done.\n");
+}
+
+void configFiles(const RunState& state, std::vector<RunFile>& files) {
+  if (state.stage >= RunStage::kConfigNamed) files.push_back({std::string(state.configFileName.view()), false});
+}
+
+void scanFiles(const RunState& state, std::vector<RunFile>& files) {
+  if (state.stage >= RunStage::kSetupRead) files.push_back({usersFilePath(state.paths), false});
+  if (state.stage >= RunStage::kConfigRead &&
+      enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
+    files.push_back({fileAreasPath(state.paths), false});
+  }
+}
+
+// The history's files come first, before every bulletin, though the run
+// uses them right before the bulletins of the list they feed: they feed a
+// table as the scans' files do, while the bulletins are what the lists make.
+void listFiles(const RunState& state, std::vector<RunFile>& files) {
+  if (state.stage < RunStage::kConfigRead) return;
+  const Settings& settings = state.settings;
+  if (enabledListFedBy(settings.listEnabled, ValueSource::kLastCallers)) {
+    files.push_back({std::string(kHistoryFileName), false});
+    files.push_back({std::string(state.paths.lastCallPath.view()), false});
+    files.push_back({std::string(kHistoryFileName), true});
+  }
+  for (const ListInfo& list : kLists) {
+    if (!settings.enabled(list.kind)) continue;
+    for (const std::string_view extension : {".ans", ".asc"}) {
+      FixedText<128> path;
+      if (bulletinPath(state.paths, settings, list.kind, extension, path)) {
+        files.push_back({std::string(path.view()), true});
+      }
+    }
+  }
+}
+
+// One step of the run: what it does, and the files it uses as far as the
+// steps before it tell them (none for a step that uses no file it could
+// name ahead).
+struct RunStep {
+  RunStage done;  // the stage once the step is through
+  void (*run)(BoardRun& run);
+  void (*files)(const RunState& state, std::vector<RunFile>& files);
+};
+
+// The run, in order.
+constexpr RunStep kRunSteps[] = {
+    {RunStage::kConfigNamed, startRun, nullptr},       // the banner, the lock, the configuration's name
+    {RunStage::kSetupRead, readSetup, nullptr},        // CONFIG.RA
+    {RunStage::kConfigRead, readConfig, configFiles},  // the configuration file
+    {RunStage::kSpaceChecked, checkSpace, nullptr},    // the output drive's free space
+    {RunStage::kScanned, scanBoard, scanFiles},        // USERS.BBS, FILES.RA and its areas' headers
+    {RunStage::kFinished, writeLists, listFiles},      // kelno.dat, LASTCALL.BBS and the bulletins
+};
+
+// The history steps before the bulletins of the list fed by the last
+// callers; a kelno.dat they leave as it was is told to the platform.
+bool updateLastCallers(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                       const TimeZoneRule& zone, RankTable& table) {
+  bool kept = false;
+  const bool readable = updateHistory(platform, console, settings, paths, zone, table, &kept);
+  if (kept) platform.keepFile(kHistoryFileName);
+  return readable;
+}
+
+}  // namespace
+
+ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
+                  ConfigNotes* notes) {
+  BoardRun run{platform, console, configFileName, state, notes};
+  try {
+    for (const RunStep& step : kRunSteps) {
+      step.run(run);
+      state.stage = step.done;
+    }
+  } catch (const RunAbort& abort) {
+    return abort.code;
+  }
+  return run.allWritten ? ExitCode::kDone : ExitCode::kBulletinFault;
+}
+
+std::vector<RunFile> plannedFiles(const RunState& state) {
+  std::vector<RunFile> files;
+  for (const RunStep& step : kRunSteps) {
+    if (step.files) step.files(state, files);
+  }
+  return files;
+}
+
+int outputDriveNumber(const Settings& settings) {
+  return foldAscii(static_cast<unsigned char>(settings.outputDrive)) - 'A' + 1;
+}
+
+bool generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                   const TimeZoneRule& zone, ListTables& tables) {
+  bool allWritten = true;
+  for (const ListInfo& list : kLists) {
+    if (!settings.enabled(list.kind)) continue;
+    RankTable& table = tableOf(tables, list.kind);
+    if (list.source == ValueSource::kLastCallers &&
+        !updateLastCallers(platform, console, settings, paths, zone, table)) {
+      continue;
+    }
+    if (!writeListBulletins(platform, console, settings, paths, zone, list, table)) allWritten = false;
+  }
+  return allWritten;
+}
+
+}  // namespace kelno

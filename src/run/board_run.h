@@ -1,0 +1,73 @@
+// One run over the board: the BBS setup, the configuration, the free space,
+// the scans and the lists, as a sequence of steps that each name the files
+// they use. The command line runs it for real; a check runs it on a platform
+// that writes nothing and asks it for the files it did not get to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbsdata/bbs_paths.h"
+#include "config/config_notes.h"
+#include "config/settings.h"
+#include "platform/console.h"
+#include "platform/exit_code.h"
+#include "platform/fixed_text.h"
+#include "platform/local_time.h"
+#include "platform/platform.h"
+#include "rank/list_kind.h"
+
+namespace kelno {
+
+inline constexpr const char* kBanner = "KELNO v2.50";
+// The output drive must have this much free.
+inline constexpr uint64_t kMinFreeKilobytes = 4;
+
+// How far a run got: each stage is complete when the next one is set.
+enum class RunStage { kStarted, kConfigNamed, kSetupRead, kConfigRead, kSpaceChecked, kScanned, kFinished };
+
+// Everything the run keeps for its whole life, zero when it starts.
+struct RunState {
+  RunStage stage = RunStage::kStarted;
+  FixedText<128> configFileName;
+  Settings settings;
+  BbsPaths paths;
+  ListTables tables{};
+};
+
+// One run over the configuration file `configFileName`. A fault ends it
+// with its code (its message printed); `state` then holds what was read up to
+// there. `notes`, when given, collects the configuration's slips. A write of
+// kelno.dat left out because the file holds the table already is told to the
+// platform (Platform::keepFile).
+ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
+                  ConfigNotes* notes);
+
+// A file a run reads or writes, by the DOS path the run gives it.
+struct RunFile {
+  std::string path;
+  bool written = false;
+};
+
+// Every file a run over `state` reads or writes when nothing goes wrong,
+// step by step, so far as the steps `state` is through tell their paths:
+// the configuration file once its name is taken, USERS.BBS once the setup
+// is read, the rest once the configuration is. CONFIG.RA, which the run
+// finds for itself and opens first, and the file-area headers, which only
+// FILES.RA names, are not among them.
+std::vector<RunFile> plannedFiles(const RunState& state);
+
+// The drive (1 = A) whose free space the run checks: the output drive, a
+// lower-case letter taken as its upper-case drive.
+int outputDriveNumber(const Settings& settings);
+
+// Writes every enabled list in the order of kLists. The history steps of the
+// list fed by the last callers come right before its bulletins and decide
+// whether they are written. False when the bulletins of at least one list
+// could not be written.
+bool generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                   const TimeZoneRule& zone, ListTables& tables);
+
+}  // namespace kelno
