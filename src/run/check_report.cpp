@@ -84,7 +84,7 @@ struct FileLine {
 
 class Report {
  public:
-  Report(Platform& platform, bool quiet, const RunState& state, const ConfigNotes& notes)
+  Report(Platform& platform, bool quiet, const RunState& state, const ConfigWarnings& notes)
       : platform_(platform), quiet_(quiet), state_(state), notes_(notes) {
     currentDrive_ = static_cast<char>('A' + platform.currentDrive());
   }
@@ -228,10 +228,10 @@ class Report {
   }
 
   void configWarnings() {
-    std::vector<ConfigNote> notes = notes_.notes;
+    std::vector<ConfigWarning> notes = notes_.warnings;
     std::stable_sort(notes.begin(), notes.end(),
-                     [](const ConfigNote& a, const ConfigNote& b) { return a.line < b.line; });
-    for (const ConfigNote& note : notes) {
+                     [](const ConfigWarning& a, const ConfigWarning& b) { return a.line < b.line; });
+    for (const ConfigWarning& note : notes) {
       warning(std::string(state_.configFileName.view()) + " line " + number(static_cast<uint64_t>(note.line)) + ": " +
               note.text);
     }
@@ -268,7 +268,7 @@ class Report {
   Platform& platform_;
   bool quiet_;
   const RunState& state_;
-  const ConfigNotes& notes_;
+  const ConfigWarnings& notes_;
   char currentDrive_ = 'C';
   std::set<char> usedDrives_;
   std::set<std::string> hintsGiven_;
@@ -333,7 +333,7 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   DryRunPlatform dry(platform);
   Console runConsole(dry, true);
   auto state = std::make_unique<RunState>();
-  ConfigNotes notes;
+  ConfigWarnings notes;
   const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &notes);
 
   Report report(platform, console.quiet(), *state, notes);

@@ -120,7 +120,7 @@ void checkFreeSpace(Platform& platform, Console& console, const Settings& settin
 }
 
 ExitCode runSteps(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigNotes* notes) {
+                  ConfigWarnings* notes) {
   Settings& settings = state.settings;
   settings.outputDrive = 0;
   console.clearScreen();
@@ -136,9 +136,7 @@ ExitCode runSteps(Platform& platform, Console& console, std::string_view configF
 
   readBbsSetup(platform, console, state.paths);
   state.stage = RunStage::kSetupRead;
-  const ExitCode parsed = parseConfigFile(platform, console, state.configFileName.view(),
-                                          state.paths.lastCallPathFits(), settings, notes);
-  if (parsed != ExitCode::kDone) throw RunAbort{parsed};
+  parseConfigFile(platform, console, state.configFileName.view(), state.paths.lastCallPathFits(), settings, notes);
   state.stage = RunStage::kConfigRead;
   checkFreeSpace(platform, console, settings);
   state.stage = RunStage::kSpaceChecked;
@@ -184,7 +182,7 @@ bool generateLists(Platform& platform, Console& console, const Settings& setting
 }
 
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigNotes* notes) {
+                  ConfigWarnings* notes) {
   try {
     return runSteps(platform, console, configFileName, state, notes);
   } catch (const RunAbort& abort) {

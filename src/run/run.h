@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bbsdata/bbs_paths.h"
-#include "config/config_notes.h"
+#include "config/config_warnings.h"
 #include "config/settings.h"
 #include "platform/console.h"
 #include "platform/exit_code.h"
@@ -46,7 +46,7 @@ ExitCode runKelno(Platform& platform, const std::vector<std::string>& args);
 // with its code (its message printed); `state` then holds what was read up to
 // there. `notes`, when given, collects the configuration's slips.
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigNotes* notes);
+                  ConfigWarnings* notes);
 
 // The drive (1 = A) whose free space the run checks: the output drive, a
 // lower-case letter taken as its upper-case drive.
