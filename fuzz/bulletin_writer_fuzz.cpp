@@ -52,8 +52,8 @@ std::string valueText(const TimeZoneRule& zone, int32_t value, ListKind kind) {
     std::snprintf(text, sizeof(text), "%10luK", u);
   } else if (format == ValueFormat::kCallTime) {
     if (value == 0) return "Never      ";
-    const CalendarFields t = secondsToLocal(zone, value);
-    std::snprintf(text, sizeof(text), "%02d-%02d %02d:%02d", t.month + 1, t.day, t.hour, t.minute);
+    const LocalDateTime t = secondsToLocal(zone, value);
+    std::snprintf(text, sizeof(text), "%02d-%02d %02d:%02d", t.month, t.day, t.hour, t.minute);
   } else {
     std::snprintf(text, sizeof(text), " %10lu", u);
   }

@@ -1,8 +1,8 @@
 // parseConfigFile over arbitrary text. Input: one byte choosing the system
 // directory (it goes into the LASTCALL.BBS path), one byte of flags (bit 0:
 // reads fail from the offset in the next two bytes), then KELNO.CFG itself.
-// Each input is parsed once more with the check's notes collected, which must
-// change nothing the parse does.
+// Each input is parsed once more with the check's warnings collected, which
+// must change nothing the parse does.
 #include <string>
 
 #include "config/config_file.h"
@@ -30,6 +30,18 @@ std::string systemDirFor(uint8_t choice) {
     case 3: return std::string(100, 'D') + "\\";  // 101 + 12: the path still fits
     case 4: return std::string(114, 'D') + "\\";  // 115 + 12 = 127: exactly full
     default: return std::string(126, 'D') + "\\"; // no room for LASTCALL.BBS
+  }
+}
+
+// How the parse ends: kDone when it returns, else the code of the run it ends.
+ExitCode parse(Platform& platform, Console& console, bool lastCallPathFits, Settings& settings,
+               ConfigWarnings* warnings = nullptr) {
+  try {
+    parseConfigFile(platform, console, "KELNO.CFG", lastCallPathFits, settings, warnings);
+    return ExitCode::kDone;
+  } catch (const RunAbort& abort) {
+    fuzz::checkAbort(abort);
+    return abort.code;
   }
 }
 
@@ -68,13 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.currentDrive = 'C';
   settings.outputDrive = 0;
 
-  ExitCode result = ExitCode::kDone;
-  try {
-    result = parseConfigFile(platform, console, "KELNO.CFG", lastCallPathFits, settings);
-  } catch (const RunAbort& abort) {
-    fuzz::checkAbort(abort);
-    return 0;
-  }
+  const ExitCode result = parse(platform, console, lastCallPathFits, settings);
   FUZZ_CHECK(result == ExitCode::kDone || result == ExitCode::kConfigFault);
 
   FUZZ_CHECK(settings.boxStyle >= 0 && settings.boxStyle < kBoxStyleCount);
@@ -102,23 +108,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (!lastCallPathFits) FUZZ_CHECK(!settings.enabled(ListKind::kLastTen));
 
-  // The check's notes change nothing: the same result, messages and settings.
-  fuzz::MemoryPlatform noted;
-  noted.setFile("KELNO.CFG", *platform.file("KELNO.CFG"));
-  if (flags & 1) noted.failReadsFrom("KELNO.CFG", failFrom);
+  // The check's warnings change nothing: the same result, messages and settings.
+  fuzz::MemoryPlatform warned;
+  warned.setFile("KELNO.CFG", *platform.file("KELNO.CFG"));
+  if (flags & 1) warned.failReadsFrom("KELNO.CFG", failFrom);
   platform.captureConsole();
-  noted.captureConsole();
+  warned.captureConsole();
   Console plainConsole(platform);
-  Console notedConsole(noted);
-  Settings plain, withNotes;
-  plain.currentDrive = withNotes.currentDrive = 'C';
-  ConfigNotes notes;
-  const ExitCode plainResult = parseConfigFile(platform, plainConsole, "KELNO.CFG", lastCallPathFits, plain);
-  const ExitCode notedResult =
-      parseConfigFile(noted, notedConsole, "KELNO.CFG", lastCallPathFits, withNotes, &notes);
-  FUZZ_CHECK(plainResult == notedResult);
-  FUZZ_CHECK(platform.console() == noted.console());
-  FUZZ_CHECK(sameSettings(plain, withNotes));
-  for (const ConfigNote& note : notes.notes) FUZZ_CHECK(note.line >= 1 && !note.text.empty());
+  Console warnedConsole(warned);
+  Settings plain, withWarnings;
+  plain.currentDrive = withWarnings.currentDrive = 'C';
+  ConfigWarnings warnings;
+  const ExitCode plainResult = parse(platform, plainConsole, lastCallPathFits, plain);
+  const ExitCode warnedResult = parse(warned, warnedConsole, lastCallPathFits, withWarnings, &warnings);
+  FUZZ_CHECK(plainResult == warnedResult);
+  FUZZ_CHECK(platform.console() == warned.console());
+  FUZZ_CHECK(sameSettings(plain, withWarnings));
+  for (const ConfigWarning& w : warnings.warnings) FUZZ_CHECK(w.line >= 1 && !w.text.empty());
   return 0;
 }

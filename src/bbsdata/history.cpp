@@ -39,7 +39,7 @@ struct Call {
   std::string_view name;
   std::string_view handle;
   bool hidden = false;
-  int32_t stamp = 0;
+  int32_t stamp = 0;  // seconds since 1970 UTC, as kelno.dat keeps a call; -1 when out of range
 };
 
 Call readCall(const uint8_t* record, const TimeZoneRule& zone, const LocalDateTime& fileDate) {
@@ -50,14 +50,11 @@ Call readCall(const uint8_t* record, const TimeZoneRule& zone, const LocalDateTi
   // LASTCALL.BBS keeps only the time of day; every call takes the date of the
   // file's last change.
   const TimeFields time = parseTime(fieldText(record + call::kCallTime, call::kTimeField));
-  CalendarFields fields;
-  fields.year = fileDate.year;
-  fields.month = fileDate.month - 1;
-  fields.day = fileDate.day;
-  fields.hour = time.hours;
-  fields.minute = time.minutes;
-  fields.second = 0;
-  c.stamp = localToSeconds(zone, fields);
+  LocalDateTime local = fileDate;
+  local.hour = time.hours;
+  local.minute = time.minutes;
+  local.second = 0;
+  c.stamp = localToSeconds(zone, local);
   return c;
 }
 

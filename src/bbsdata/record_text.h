@@ -37,11 +37,16 @@ inline bool fieldTextEmpty(const uint8_t* field, std::size_t fieldSize) {
   return fieldSize < 2 || (field[0] == 0) | (field[1] == 0);
 }
 
+// The numbers of a record's "MM-DD-YY" text, as written: month 1-12, day
+// 1-31 and the year's last two digits when the text is a date, whatever
+// numbers it holds when it is not. In 16 bits, as the BBS's tools keep them;
+// a date of the host's clock is a LocalDate (platform.h), month 1-12 too.
 struct DateFields {
-  int16_t month = 0;
+  int16_t month = 0;  // 1-12, as written
   int16_t day = 0;
   int16_t year = 0;  // the two digits, no century
 };
+// The numbers of an "HH:MM" text, as written (0-23 and 0-59 for a time).
 struct TimeFields {
   int16_t hours = 0;
   int16_t minutes = 0;
@@ -68,8 +73,9 @@ inline DateFields parseDate(std::string_view text) {
 }
 TimeFields parseTime(std::string_view text);
 
-// A day count in the Gregorian calendar (1 January 1970 is 719529), computed
-// in the 16- and 32-bit steps of the BBS's tools.
+// A day count in the Gregorian calendar (1 January 1970 is 719529) of month
+// 1-12 and a full year, computed in the 16- and 32-bit steps of the BBS's
+// tools.
 inline int32_t dayNumber(int16_t month, int16_t day, int16_t year) {
   const uint16_t t = static_cast<uint16_t>(month + 9);
   const uint16_t y = static_cast<uint16_t>(year + t / 12 + 399);

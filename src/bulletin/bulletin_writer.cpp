@@ -102,9 +102,8 @@ std::string valueText(const TimeZoneRule& zone, int32_t value, ValueFormat forma
       if (value == 0) {
         std::snprintf(text, sizeof(text), "%-11s", "Never");
       } else {
-        const CalendarFields local = secondsToLocal(zone, value);
-        std::snprintf(text, sizeof(text), "%02d-%02d %02d:%02d", local.month + 1, local.day, local.hour,
-                      local.minute);
+        const LocalDateTime local = secondsToLocal(zone, value);
+        std::snprintf(text, sizeof(text), "%02d-%02d %02d:%02d", local.month, local.day, local.hour, local.minute);
       }
       break;
     case ValueFormat::kCount:

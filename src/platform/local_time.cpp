@@ -11,7 +11,7 @@ int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
   return era * 146097 + doe - 719468;
 }
 
-CivilDate civilFromDays(int64_t z) {
+LocalDate civilFromDays(int64_t z) {
   z += 719468;
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const int64_t doe = z - era * 146097;
@@ -20,7 +20,7 @@ CivilDate civilFromDays(int64_t z) {
   const int64_t mp = (5 * doy + 2) / 153;
   const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return CivilDate{yoe + era * 400 + (month <= 2), month, day};
+  return LocalDate{static_cast<int>(yoe + era * 400 + (month <= 2)), month, day};
 }
 
 namespace {
@@ -45,14 +45,15 @@ int firstSunday(int year, int month) {
   return 1 + (7 - weekday(first)) % 7;
 }
 
-CalendarFields fieldsOf(int64_t seconds) {
+// The date and time `seconds` after 1970-01-01 00:00, with no zone applied.
+LocalDateTime fieldsOf(int64_t seconds) {
   const int64_t days = floorDiv(seconds, 86400);
   const int64_t rest = seconds - days * 86400;
-  const CivilDate c = civilFromDays(days);
-  CalendarFields f;
-  f.year = static_cast<int>(c.year);
-  f.month = c.month - 1;
-  f.day = c.day;
+  const LocalDate date = civilFromDays(days);
+  LocalDateTime f;
+  f.year = date.year;
+  f.month = date.month;
+  f.day = date.day;
   f.hour = static_cast<int>(rest / 3600);
   f.minute = static_cast<int>(rest / 60 % 60);
   f.second = static_cast<int>(rest % 60);
@@ -112,30 +113,29 @@ bool inDaylightSaving(int year, int month, int day, int hour) {
   return day < end || (day == end && hour < 2);
 }
 
-int32_t localToSeconds(const TimeZoneRule& zone, CalendarFields& fields) {
-  // Carry every field into range by counting it all in seconds.
-  const int64_t months = static_cast<int64_t>(fields.year) * 12 + fields.month;
+int32_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local) {
+  // Carry every field into range by counting the months from year 0 and all
+  // the rest in seconds.
+  const int64_t months = static_cast<int64_t>(local.year) * 12 + (static_cast<int64_t>(local.month) - 1);
   const int64_t year = floorDiv(months, 12);
   const int64_t month = months - year * 12 + 1;
-  const int64_t days = daysFromCivil(year, month, 1) + (static_cast<int64_t>(fields.day) - 1);
-  const int64_t asUtc = days * 86400 + static_cast<int64_t>(fields.hour) * 3600 +
-                        static_cast<int64_t>(fields.minute) * 60 + fields.second;
-  const CalendarFields carried = fieldsOf(asUtc);
+  const int64_t days = daysFromCivil(year, month, 1) + (static_cast<int64_t>(local.day) - 1);
+  const int64_t asUtc = days * 86400 + static_cast<int64_t>(local.hour) * 3600 +
+                        static_cast<int64_t>(local.minute) * 60 + local.second;
+  const LocalDateTime carried = fieldsOf(asUtc);
   if (carried.year < 1970 || carried.year > 2038) return -1;
   int64_t result = asUtc + zone.secondsWest;
-  if (zone.daylight && inDaylightSaving(carried.year, carried.month + 1, carried.day, carried.hour)) {
-    result -= 3600;
-  }
+  if (zone.daylight && inDaylightSaving(carried.year, carried.month, carried.day, carried.hour)) result -= 3600;
   if (result <= 0 || result > INT32_MAX) return -1;
-  fields = secondsToLocal(zone, static_cast<int32_t>(result));
+  local = secondsToLocal(zone, static_cast<int32_t>(result));
   return static_cast<int32_t>(result);
 }
 
-CalendarFields secondsToLocal(const TimeZoneRule& zone, int32_t seconds) {
+LocalDateTime secondsToLocal(const TimeZoneRule& zone, int32_t seconds) {
   int64_t local = static_cast<int64_t>(seconds) - zone.secondsWest;
   if (zone.daylight) {
-    const CalendarFields standard = fieldsOf(local);
-    if (inDaylightSaving(standard.year, standard.month + 1, standard.day, standard.hour)) local += 3600;
+    const LocalDateTime standard = fieldsOf(local);
+    if (inDaylightSaving(standard.year, standard.month, standard.day, standard.hour)) local += 3600;
   }
   return fieldsOf(local);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace kelno {
 
 struct TimeZoneRule {
@@ -25,39 +27,26 @@ TimeZoneRule parseTimeZone(const std::optional<std::string>& tz, bool* valid = n
 // Whether `tz` is set and parseTimeZone reads it rather than falling back.
 bool timeZoneIsValid(const std::optional<std::string>& tz);
 
-// A date of the proleptic Gregorian calendar.
-struct CivilDate {
-  int64_t year = 1970;  // full year
-  int month = 1;        // 1-12
-  int day = 1;          // 1-31
-};
-
-// Days since 1970-01-01 of a date (month 1-12; negative before 1970), and the
-// date of such a day count. Exact for every date, in whole numbers only.
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar (full
+// year, month 1-12; negative before 1970), and the date of such a day count.
+// Exact for every date whose year an int holds, in whole numbers only.
 int64_t daysFromCivil(int64_t year, int64_t month, int64_t day);
-CivilDate civilFromDays(int64_t days);
+LocalDate civilFromDays(int64_t days);
 
-// Broken-down time, month 0-11 as the DOS library counts it.
-struct CalendarFields {
-  int year = 1970;  // full year
-  int month = 0;    // 0-11
-  int day = 1;      // 1-31
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
+// Local time (month 1-12) to seconds since 1970-01-01 00:00 UTC. The fields
+// are carried into range first: month 13 is January of the next year, month
+// 0 December of the one before, minute 60 the next hour. A year outside
+// 1970-2038 or a result outside 1..2^31-1 gives -1; otherwise `local` is
+// replaced by the result converted back.
+int32_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local);
 
-// Local fields to seconds since 1970-01-01 00:00 UTC. Fields are carried into
-// range first. A year outside 1970-2038 or a result outside 1..2^31-1 gives
-// -1; otherwise `fields` is replaced by the result converted back.
-int32_t localToSeconds(const TimeZoneRule& zone, CalendarFields& fields);
+// Seconds since 1970 to local time, month 1-12 (any 32-bit value, negative
+// included).
+LocalDateTime secondsToLocal(const TimeZoneRule& zone, int32_t seconds);
 
-// Seconds since 1970 to local fields (any 32-bit value, negative included).
-CalendarFields secondsToLocal(const TimeZoneRule& zone, int32_t seconds);
-
-// Whether daylight saving is in force at the given date and hour: from the
-// first Sunday in April (before 1987 the last) to the last Sunday in October,
-// each at 02:00.
+// Whether daylight saving is in force at the given date (month 1-12) and
+// hour: from the first Sunday in April (before 1987 the last) to the last
+// Sunday in October, each at 02:00.
 bool inDaylightSaving(int year, int month, int day, int hour);
 
 }  // namespace kelno

@@ -22,7 +22,7 @@ struct BoardRun {
   Console& console;
   std::string_view configFileName;  // as given, before it is taken into the state
   RunState& state;
-  ConfigNotes* notes;
+  ConfigWarnings* warnings;
   bool allWritten = true;  // every list's bulletins were written
 };
 
@@ -54,9 +54,8 @@ void readSetup(BoardRun& run) { readBbsSetup(run.platform, run.console, run.stat
 
 void readConfig(BoardRun& run) {
   RunState& state = run.state;
-  const ExitCode parsed = parseConfigFile(run.platform, run.console, state.configFileName.view(),
-                                          state.paths.lastCallPathFits(), state.settings, run.notes);
-  if (parsed != ExitCode::kDone) throw RunAbort{parsed};
+  parseConfigFile(run.platform, run.console, state.configFileName.view(), state.paths.lastCallPathFits(),
+                  state.settings, run.warnings);
 }
 
 void checkSpace(BoardRun& run) { checkFreeSpace(run.platform, run.console, run.state.settings); }
@@ -143,8 +142,8 @@ bool updateLastCallers(Platform& platform, Console& console, const Settings& set
 }  // namespace
 
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigNotes* notes) {
-  BoardRun run{platform, console, configFileName, state, notes};
+                  ConfigWarnings* warnings) {
+  BoardRun run{platform, console, configFileName, state, warnings};
   try {
     for (const RunStep& step : kRunSteps) {
       step.run(run);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bbsdata/bbs_paths.h"
-#include "config/config_notes.h"
+#include "config/config_warnings.h"
 #include "config/settings.h"
 #include "platform/console.h"
 #include "platform/exit_code.h"
@@ -39,11 +39,11 @@ struct RunState {
 
 // One run over the configuration file `configFileName`. A fault ends it
 // with its code (its message printed); `state` then holds what was read up to
-// there. `notes`, when given, collects the configuration's slips. A write of
+// there. `warnings`, when given, collects the configuration's warnings. A write of
 // kelno.dat left out because the file holds the table already is told to the
 // platform (Platform::keepFile).
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigNotes* notes);
+                  ConfigWarnings* warnings);
 
 // A file a run reads or writes, by the DOS path the run gives it.
 struct RunFile {

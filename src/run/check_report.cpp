@@ -83,8 +83,8 @@ struct FileLine {
 
 class Report {
  public:
-  Report(Platform& platform, bool quiet, const RunState& state, const ConfigNotes& notes)
-      : platform_(platform), quiet_(quiet), state_(state), notes_(notes) {
+  Report(Platform& platform, bool quiet, const RunState& state, const ConfigWarnings& warnings)
+      : platform_(platform), quiet_(quiet), state_(state), configWarnings_(warnings) {
     currentDrive_ = static_cast<char>('A' + platform.currentDrive());
   }
 
@@ -169,7 +169,7 @@ class Report {
             text.append(" and ").append(number(rest)).append(" bytes of a partial one, which is not read");
           }
         }
-        if (use == Use::kRead && role.role == "config" && notes_.readAsUtf8) text.append(", read as UTF-8");
+        if (use == Use::kRead && role.role == "config" && configWarnings_.readAsUtf8) text.append(", read as UTF-8");
         if (use == Use::kWrite) text.append(kept ? ", left as it is (it holds the new bytes already)" : ", replaced");
         return text;
       }
@@ -227,12 +227,12 @@ class Report {
   }
 
   void configWarnings() {
-    std::vector<ConfigNote> notes = notes_.notes;
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const ConfigNote& a, const ConfigNote& b) { return a.line < b.line; });
-    for (const ConfigNote& note : notes) {
-      warning(std::string(state_.configFileName.view()) + " line " + number(static_cast<uint64_t>(note.line)) + ": " +
-              note.text);
+    std::vector<ConfigWarning> found = configWarnings_.warnings;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const ConfigWarning& a, const ConfigWarning& b) { return a.line < b.line; });
+    for (const ConfigWarning& each : found) {
+      warning(std::string(state_.configFileName.view()) + " line " + number(static_cast<uint64_t>(each.line)) + ": " +
+              each.text);
     }
   }
 
@@ -267,7 +267,7 @@ class Report {
   Platform& platform_;
   bool quiet_;
   const RunState& state_;
-  const ConfigNotes& notes_;
+  const ConfigWarnings& configWarnings_;
   char currentDrive_ = 'C';
   std::set<char> usedDrives_;
   std::set<std::string> hintsGiven_;
@@ -303,10 +303,10 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   DryRunPlatform dry(platform);
   Console runConsole(dry, true);
   auto state = std::make_unique<RunState>();
-  ConfigNotes notes;
-  const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &notes);
+  ConfigWarnings warnings;
+  const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &warnings);
 
-  Report report(platform, console.quiet(), *state, notes);
+  Report report(platform, console.quiet(), *state, warnings);
   console.writeOutput(report.build(reportedFiles(dry, *state), code));
   return code;
 }

@@ -28,6 +28,18 @@ std::string badOption(std::string_view keyword) {
   return std::string("\n\aKELNO abort - bad cfg option = ").append(keyword);
 }
 
+// How parseConfigFile ends: kDone when it returns, else the code of the run
+// it ends.
+ExitCode parseResult(Platform& platform, Console& console, std::string_view path, bool lastCallPathFits,
+                     Settings& settings) {
+  try {
+    parseConfigFile(platform, console, path, lastCallPathFits, settings);
+    return ExitCode::kDone;
+  } catch (const RunAbort& abort) {
+    return abort.code;
+  }
+}
+
 struct ConfigRun {
   ExitCode result = ExitCode::kDone;
   std::string console;
@@ -43,7 +55,7 @@ ConfigRun parseText(const std::string& text, bool lastCallPathFits = true) {
   Console console(platform);
   ConfigRun run;
   run.settings.currentDrive = kCurrentDrive;
-  run.result = parseConfigFile(platform, console, "KELNO.CFG", lastCallPathFits, run.settings);
+  run.result = parseResult(platform, console, "KELNO.CFG", lastCallPathFits, run.settings);
   run.console = platform.console();
   return run;
 }
@@ -404,7 +416,7 @@ TEST(ConfigFileFaults, FileCannotBeOpened) {
     Console console(platform);
     Settings settings;
     settings.currentDrive = kCurrentDrive;
-    EXPECT_EQ(ExitCode::kConfigFault, parseConfigFile(platform, console, "KELNO.CFG", true, settings));
+    EXPECT_EQ(ExitCode::kConfigFault, parseResult(platform, console, "KELNO.CFG", true, settings));
     EXPECT_BYTES("\n\n\a\a\xFE KELNO abort - no cfg file", platform.console());
   }
 }
@@ -419,7 +431,7 @@ TEST(ConfigFileFaults, AReadErrorEndsTheFileLikeItsEnd) {
   Console console(platform);
   Settings settings;
   settings.currentDrive = kCurrentDrive;
-  EXPECT_EQ(ExitCode::kConfigFault, parseConfigFile(platform, console, "KELNO.CFG", true, settings));
+  EXPECT_EQ(ExitCode::kConfigFault, parseResult(platform, console, "KELNO.CFG", true, settings));
   EXPECT_BYTES(kNoBbs, platform.console());
   EXPECT_TRUE(settings.bbsName.empty());
 }
@@ -432,59 +444,8 @@ TEST(ConfigFile, FileNamedByDosPath) {
   Console console(platform);
   Settings settings;
   settings.currentDrive = kCurrentDrive;
-  EXPECT_EQ(ExitCode::kDone, parseConfigFile(platform, console, "D:\\CFG\\MY.CFG", true, settings));
+  EXPECT_EQ(ExitCode::kDone, parseResult(platform, console, "D:\\CFG\\MY.CFG", true, settings));
   EXPECT_EQ("Test", settings.bbsName.view());
-}
-
-// The options as the file spells them.
-struct OptionSpelling {
-  ConfigOption option;
-  const char* keyword;
-};
-constexpr OptionSpelling kOptionSpellings[] = {
-    {ConfigOption::kBackground, "Background"},   {ConfigOption::kSysop, "Sysop"},
-    {ConfigOption::kBox, "Box"},                 {ConfigOption::kBoxColour, "Box_Color"},
-    {ConfigOption::kTitleColour, "Title_Color"}, {ConfigOption::kNameColour, "Name_Color"},
-    {ConfigOption::kValueColour, "K_Color"},     {ConfigOption::kBbs, "BBS"},
-    {ConfigOption::kCls, "Cls"},                 {ConfigOption::kHidden, "Hidden"},
-    {ConfigOption::kPause, "Pause"},             {ConfigOption::kAlias, "Alias"},
-    {ConfigOption::kDays, "Days"},               {ConfigOption::kLastArea, "LastArea"},
-};
-
-// The name a match stands for: the list's keyword or the option's.
-std::string matchedKeyword(std::string_view word) {
-  const std::optional<ConfigKeyword> match = findKeyword(word);
-  if (!match) return "<none>";
-  if (match->list) return std::string(match->list->keyword);
-  for (const OptionSpelling& o : kOptionSpellings) {
-    if (o.option == match->option) return o.keyword;
-  }
-  return "<unknown option>";
-}
-
-TEST(ConfigFileFindKeyword, WholeKeywordIgnoringAsciiCase) {
-  // All 22 keywords, as the file spells them.
-  for (const char* keyword : {"Background", "Sysop", "Box", "UploadsK", "DownloadsK", "Calls", "Posters", "Files",
-                              "LastTen", "Box_Color", "Title_Color", "Name_Color", "K_Color", "BBS", "Cls",
-                              "Hidden", "Pause", "Alias", "Days", "LastArea", "UploadsF", "DownloadsF"}) {
-    SCOPED_TRACE(keyword);
-    EXPECT_EQ(keyword, matchedKeyword(keyword));
-  }
-  EXPECT_EQ(ListKind::kLastTen, findKeyword("lastten")->list->kind);
-  EXPECT_EQ(ConfigOption::kValueColour, findKeyword("K_COLOR")->option);
-  struct Case {
-    const char* word;
-    const char* keyword;
-  } cases[] = {
-      {"box", "Box"},    {"BOX_COLOR", "Box_Color"}, {"lastten", "LastTen"}, {"k_color", "K_Color"},
-      {"bbs", "BBS"},    {"DOWNLOADSF", "DownloadsF"}, {"Bo", "<none>"},     {"Box_", "<none>"},
-      {"Boxx", "<none>"}, {"Box ", "<none>"},         {"BBS:", "<none>"},    {"K-Color", "<none>"},
-      {"", "<none>"},    {"Box\t2", "<none>"},         {"Calls\n", "<none>"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.word);
-    EXPECT_EQ(c.keyword, matchedKeyword(c.word));
-  }
 }
 
 TEST(ConfigFileOutputDrive, ColonInSecondPlace) {

@@ -7,8 +7,8 @@
 namespace kelno {
 namespace {
 
-CalendarFields at(int year, int month1, int day, int hour, int minute, int second = 0) {
-  return CalendarFields{year, month1 - 1, day, hour, minute, second};
+LocalDateTime at(int year, int month, int day, int hour, int minute, int second = 0) {
+  return LocalDateTime{year, month, day, hour, minute, second};
 }
 
 TEST(CivilDays, CountsFrom1970AcrossLeapDaysAndCenturies) {
@@ -24,7 +24,7 @@ TEST(CivilDays, CountsFrom1970AcrossLeapDaysAndCenturies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
     EXPECT_EQ(c.days, daysFromCivil(c.year, c.month, c.day));
-    const CivilDate back = civilFromDays(c.days);
+    const LocalDate back = civilFromDays(c.days);
     EXPECT_EQ(c.year, back.year);
     EXPECT_EQ(c.month, back.month);
     EXPECT_EQ(c.day, back.day);
@@ -121,7 +121,7 @@ TEST(LocalToSeconds, KnownInstants) {
   struct Case {
     const char* label;
     const TimeZoneRule& zone;
-    CalendarFields fields;
+    LocalDateTime local;
     int32_t seconds;
   } cases[] = {
       {"GMT 1993-01-01", gmt, at(1993, 1, 1, 0, 0), 725846400},
@@ -135,22 +135,23 @@ TEST(LocalToSeconds, KnownInstants) {
       {"past 32 bits in 2038", gmt, at(2038, 1, 19, 3, 14, 8), -1},
       {"minute 60 carries", gmt, at(1993, 1, 1, 0, 60), 725846400 + 3600},
       {"hour 24 carries into the next day", gmt, at(1993, 1, 1, 24, 0), 725846400 + 86400},
-      {"month 12 carries into the next year", gmt, CalendarFields{1992, 12, 1, 0, 0, 0}, 725846400},
+      {"month 13 carries into the next year", gmt, at(1992, 13, 1, 0, 0), 725846400},
+      {"month 0 is December of the year before", gmt, at(1993, 0, 1, 0, 0), 725846400 - 31 * 86400},
       {"day 0 is the last of the month before", gmt, at(1993, 1, 32, 0, 0), 725846400 + 31 * 86400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    CalendarFields f = c.fields;
+    LocalDateTime f = c.local;
     EXPECT_EQ(c.seconds, localToSeconds(c.zone, f));
   }
 }
 
 TEST(LocalToSeconds, ReplacesTheFieldsByTheCarriedTime) {
   const TimeZoneRule gmt = parseTimeZone(std::string("GMT0"));
-  CalendarFields f = at(1993, 12, 31, 23, 70);
+  LocalDateTime f = at(1993, 12, 31, 23, 70);
   localToSeconds(gmt, f);
   EXPECT_EQ(1994, f.year);
-  EXPECT_EQ(0, f.month);
+  EXPECT_EQ(1, f.month);
   EXPECT_EQ(1, f.day);
   EXPECT_EQ(0, f.hour);
   EXPECT_EQ(10, f.minute);
@@ -165,13 +166,13 @@ TEST(SecondsToLocal, EveryMinuteOfAChangeDayRoundTrips) {
   } days[] = {{1986, 4, 27}, {1986, 10, 26}, {1993, 4, 4}, {1993, 10, 31}};
   for (const auto& d : days) {
     SCOPED_TRACE(d.year * 10000 + d.month * 100 + d.day);
-    CalendarFields midnight = at(d.year, d.month, d.day, 0, 0);
+    LocalDateTime midnight = at(d.year, d.month, d.day, 0, 0);
     const int32_t start = localToSeconds(est, midnight);
     int repeated = 0;
     for (int minute = 0; minute < 25 * 60; ++minute) {
       const int32_t t = start + minute * 60;
-      CalendarFields local = secondsToLocal(est, t);
-      CalendarFields copy = local;
+      LocalDateTime local = secondsToLocal(est, t);
+      LocalDateTime copy = local;
       const int32_t back = localToSeconds(est, copy);
       if (back != t) {
         ++repeated;
@@ -186,12 +187,12 @@ TEST(SecondsToLocal, EveryMinuteOfAChangeDayRoundTrips) {
 
 TEST(SecondsToLocal, ShowsTheLocalFields) {
   const TimeZoneRule est = parseTimeZone(std::string("EST5EDT"));
-  const CalendarFields f = secondsToLocal(est, 741484800 + 43200 + 14400);  // 1993-07-01 16:00 UTC
+  const LocalDateTime f = secondsToLocal(est, 741484800 + 43200 + 14400);  // 1993-07-01 16:00 UTC
   EXPECT_EQ(1993, f.year);
-  EXPECT_EQ(6, f.month);
+  EXPECT_EQ(7, f.month);
   EXPECT_EQ(1, f.day);
   EXPECT_EQ(12, f.hour);
-  const CalendarFields before = secondsToLocal(parseTimeZone(std::string("GMT0")), -60);
+  const LocalDateTime before = secondsToLocal(parseTimeZone(std::string("GMT0")), -60);
   EXPECT_EQ(1969, before.year);
   EXPECT_EQ(23, before.hour);
   EXPECT_EQ(59, before.minute);

@@ -1,4 +1,4 @@
-// kelno --check, run in-process on a small board: the report, the slips of a
+// kelno --check, run in-process on a small board: the report, the warnings about a
 // configuration, and that nothing is ever written.
 #include "run/check_report.h"
 
@@ -306,9 +306,9 @@ TEST(Check, NamedConfigurationAndTheEndOfTheOptions) {
   EXPECT_EQ(1u, lines(bbs, "warning: -my.cfg line 3: Cls \"on\"").size());
 }
 
-// One configuration slip per row: the line after a base that has none, and
+// One configuration line taken otherwise than meant per row: the line after a base that has none, and
 // the one warning the check gives for it.
-TEST(Check, WarnsOncePerConfigurationSlip) {
+TEST(Check, WarnsOncePerMisreadConfigurationLine) {
   BbsFixture bbs;
   const std::string base = "BBS Slip Board\nSysop Sam Sysop\nPosters TOPPOST\n";
   struct Case {

@@ -7,8 +7,7 @@
 namespace kelno::tools {
 
 LocalDate daysBefore(const LocalDate& date, int64_t days) {
-  const CivilDate d = civilFromDays(daysFromCivil(date.year, date.month, date.day) - days);
-  return LocalDate{static_cast<int>(d.year), d.month, d.day};
+  return civilFromDays(daysFromCivil(date.year, date.month, date.day) - days);
 }
 
 std::string dosDateText(const LocalDate& date) {
@@ -53,7 +52,7 @@ std::optional<LocalDateTime> parseDateTime(std::string_view text) {
   if (t.year < 1980 || t.year > 2099 || t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 || t.minute > 59) {
     return std::nullopt;
   }
-  const CivilDate check = civilFromDays(daysFromCivil(t.year, t.month, t.day));
+  const LocalDate check = civilFromDays(daysFromCivil(t.year, t.month, t.day));
   if (check.day != t.day || check.month != t.month) return std::nullopt;
   return t;
 }

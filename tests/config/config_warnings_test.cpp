@@ -1,0 +1,81 @@
+#include "config/config_warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/config_file.h"
+#include "support/test_support.h"
+
+namespace kelno {
+namespace {
+
+using test::FakePlatform;
+using test::TempDir;
+
+// The warnings of a file that parses, each as "line: text".
+std::vector<std::string> warningsOf(const std::string& text, bool* readAsUtf8 = nullptr) {
+  TempDir dir;
+  dir.write("KELNO.CFG", text);
+  FakePlatform platform(dir.path());
+  Console console(platform);
+  Settings settings;
+  settings.currentDrive = 'C';
+  ConfigWarnings warnings;
+  parseConfigFile(platform, console, "KELNO.CFG", true, settings, &warnings);
+  EXPECT_EQ("", platform.console());
+  if (readAsUtf8) *readAsUtf8 = warnings.readAsUtf8;
+  std::vector<std::string> out;
+  for (const ConfigWarning& w : warnings.warnings) out.push_back(std::to_string(w.line) + ": " + w.text);
+  return out;
+}
+
+// The lines are the file's: blank and comment lines count, and the rest of a
+// long line stands on the line it continues.
+TEST(ConfigWarnings, StandOnTheLinesOfTheFile) {
+  const std::string text = "Calls top\n\n; remark\nDays 5" + std::string(120, ' ') + "Cls on\nBBS x\nHidden yes\n";
+  const std::vector<std::string> expected = {
+      "4: the line is longer than 126 characters: from character 127 on it is read as a line of its own",
+      "4: Cls \"on\": the keyword takes no value and is on whatever follows it: every bulletin starts by clearing "
+      "the screen",
+      "6: Hidden \"yes\": the keyword takes no value and is on whatever follows it: hidden users are counted",
+  };
+  bool utf8 = true;
+  EXPECT_EQ(expected, warningsOf(text, &utf8));
+  EXPECT_FALSE(utf8);
+}
+
+TEST(ConfigWarnings, CharactersLostToCp437) {
+  bool utf8 = false;
+  const std::vector<std::string> expected = {"2: U+20AC has no CP437 form: it is read as '?'"};
+  EXPECT_EQ(expected, warningsOf("Calls top\nBBS Caf\xC3\xA9 5 \xE2\x82\xAC\n", &utf8));
+  EXPECT_TRUE(utf8);
+}
+
+TEST(ConfigWarnings, DosBulletinNames) {
+  struct Case {
+    const char* name;
+    const char* fault;
+  } cases[] = {
+      {"TOPCALL", ""},
+      {"..\\TXT\\TOP", ""},
+      {".\\TOP", ""},
+      {"TXT.DIR/TOP", ""},
+      {"A\\\\TOP", ""},  // an empty part between two separators
+      {"CAF\x82", ""},  // CP437 letters are allowed
+      {"TOP\x01", "byte 0x01 is not allowed in a DOS name"},
+      {"TOP*", "'*' is not allowed in a DOS name"},
+      {"..", "the program adds .ans, so the name has two extensions"},
+      {".TOP\\X", "a DOS name needs a character before the dot"},
+      {"A.B.C\\X", "a DOS name has at most one dot"},
+      {"TOP/", "the name ends in a separator, so the bulletins are named .ans and .asc"},
+      {"", "the name ends in a separator, so the bulletins are named .ans and .asc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.fault, dosBulletinNameFault(c.name));
+  }
+}
+
+}  // namespace
+}  // namespace kelno
