@@ -44,18 +44,18 @@ void DryRunPlatform::record(std::string_view path, Use use) {
 
 FileError DryRunPlatform::fileStatus(std::string_view path, FileStatus* out) {
   record(path, Use::kRead);
-  return below_.fileStatus(path, out);
+  return below().fileStatus(path, out);
 }
 
 std::unique_ptr<ReadFile> DryRunPlatform::openRead(std::string_view path, FileError* error) {
   record(path, Use::kRead);
-  return below_.openRead(path, error);
+  return below().openRead(path, error);
 }
 
 std::unique_ptr<WriteFile> DryRunPlatform::createTemporaryFile(std::string_view target, std::string* path) {
   // The file the run means to write is the target, whether or not it gets there.
   record(target, Use::kWrite);
-  if (!couldCreate(below_, target)) return nullptr;
+  if (!couldCreate(below(), target)) return nullptr;
   if (path) *path = std::string(dosDirectoryPart(target)) + "KELNO" + std::to_string(++temporaries_) + ".$$$";
   return std::make_unique<DiscardFile>();
 }
