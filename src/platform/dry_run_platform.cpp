@@ -4,23 +4,11 @@
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/memory_write_file.h"
 
 namespace kelno {
 
 namespace {
-
-class DiscardFile : public WriteFile {
- public:
-  bool write(std::string_view) override { return !closed_; }
-  bool sync() override { return !closed_; }
-  bool close() override {
-    closed_ = true;
-    return true;
-  }
-
- private:
-  bool closed_ = false;
-};
 
 // The directory a DOS path's file goes in, as a path of its own: a bare
 // name's is the current directory.
@@ -57,7 +45,7 @@ std::unique_ptr<WriteFile> DryRunPlatform::createTemporaryFile(std::string_view 
   record(target, Use::kWrite);
   if (!couldCreate(below(), target)) return nullptr;
   if (path) *path = std::string(dosDirectoryPart(target)) + "KELNO" + std::to_string(++temporaries_) + ".$$$";
-  return std::make_unique<DiscardFile>();
+  return std::make_unique<MemoryWriteFile>();
 }
 
 bool DryRunPlatform::replaceFile(std::string_view from, std::string_view to) {
