@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/memory_write_file.h"
+
 namespace kelno::fuzz {
 
 namespace {
@@ -42,26 +44,6 @@ class MemoryReadFile : public ReadFile {
   uint64_t failFrom_;
   LocalDateTime modified_;
   uint64_t position_ = 0;
-};
-
-class MemoryWriteFile : public WriteFile {
- public:
-  explicit MemoryWriteFile(std::shared_ptr<std::string> bytes) : bytes_(std::move(bytes)) {}
-
-  bool write(std::string_view bytes) override {
-    if (closed_) return false;
-    bytes_->append(bytes);
-    return true;
-  }
-  bool sync() override { return !closed_; }
-  bool close() override {
-    closed_ = true;
-    return true;
-  }
-
- private:
-  std::shared_ptr<std::string> bytes_;
-  bool closed_ = false;
 };
 
 }  // namespace

@@ -4,23 +4,11 @@
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/memory_write_file.h"
 
 namespace kelno {
 
 namespace {
-
-class DiscardFile : public WriteFile {
- public:
-  bool write(std::string_view) override { return !closed_; }
-  bool sync() override { return !closed_; }
-  bool close() override {
-    closed_ = true;
-    return true;
-  }
-
- private:
-  bool closed_ = false;
-};
 
 // The directory a DOS path's file goes in, as a path of its own: a bare
 // name's is the current directory.
@@ -44,20 +32,20 @@ void DryRunPlatform::record(std::string_view path, Use use) {
 
 FileError DryRunPlatform::fileStatus(std::string_view path, FileStatus* out) {
   record(path, Use::kRead);
-  return below_.fileStatus(path, out);
+  return below().fileStatus(path, out);
 }
 
 std::unique_ptr<ReadFile> DryRunPlatform::openRead(std::string_view path, FileError* error) {
   record(path, Use::kRead);
-  return below_.openRead(path, error);
+  return below().openRead(path, error);
 }
 
 std::unique_ptr<WriteFile> DryRunPlatform::createTemporaryFile(std::string_view target, std::string* path) {
   // The file the run means to write is the target, whether or not it gets there.
   record(target, Use::kWrite);
-  if (!couldCreate(below_, target)) return nullptr;
+  if (!couldCreate(below(), target)) return nullptr;
   if (path) *path = std::string(dosDirectoryPart(target)) + "KELNO" + std::to_string(++temporaries_) + ".$$$";
-  return std::make_unique<DiscardFile>();
+  return std::make_unique<MemoryWriteFile>();
 }
 
 bool DryRunPlatform::replaceFile(std::string_view from, std::string_view to) {

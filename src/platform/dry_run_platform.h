@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/forwarding_platform.h"
 
 namespace kelno {
 
@@ -16,7 +16,7 @@ namespace kelno {
 // not tested.
 bool couldCreate(Platform& platform, std::string_view path);
 
-class DryRunPlatform : public Platform {
+class DryRunPlatform : public ForwardingPlatform {
  public:
   // Whether the run read a file (or asked for its status) or wrote it.
   enum class Use { kRead, kWrite };
@@ -27,26 +27,15 @@ class DryRunPlatform : public Platform {
     bool kept = false;  // a write left out: the file holds its bytes already
   };
 
-  explicit DryRunPlatform(Platform& below) : below_(below) {}
+  explicit DryRunPlatform(Platform& below) : ForwardingPlatform(below) {}
 
   // Every path read or written, in the order of first use. A file that was
   // created and then renamed or removed is left out: it was a temporary one,
   // and the name it was renamed to is the one written.
   const std::vector<Touch>& touches() const { return touches_; }
 
-  void writeConsole(std::string_view bytes) override { below_.writeConsole(bytes); }
-  void clearScreen() override { below_.clearScreen(); }
-  bool flushConsole() override { return below_.flushConsole(); }
-  bool consoleIsTerminal() override { return below_.consoleIsTerminal(); }
-  uint64_t monotonicMilliseconds() override { return below_.monotonicMilliseconds(); }
-  int currentDrive() override { return below_.currentDrive(); }
-  LocalDate today() override { return below_.today(); }
-  std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
-  std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
-  PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
   // A check writes nothing, so it neither takes nor waits for a run's lock.
   bool tryLockHistoryDirectory() override { return true; }
-  void sleepMilliseconds(int milliseconds) override { below_.sleepMilliseconds(milliseconds); }
   bool syncDirectoryOf(std::string_view) override { return true; }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
@@ -64,7 +53,6 @@ class DryRunPlatform : public Platform {
  private:
   void record(std::string_view path, Use use);
 
-  Platform& below_;
   std::vector<Touch> touches_;
   int temporaries_ = 0;
 };

@@ -1,6 +1,23 @@
 // Everything the program needs of the operating system. Nothing above this
 // interface touches the host: paths are DOS paths ("C:\RA\USERS.BBS"), and the
 // implementation turns each one into a host path when it is used.
+//
+// The files of src/platform are of two kinds. The operating-system seam is
+// this interface and what implements it or stands in for it:
+//   platform.h             the interface
+//   posix_platform.*       this host's platform, the one place of POSIX calls
+//   host_paths.*           DOS paths to host paths for a host's platform,
+//                          which gives it what it needs of the host
+//   forwarding_platform.h  passes every call to a platform below
+//   dry_run_platform.*     the check's platform: reads below, writes nothing
+//   memory_write_file.*    a write file in memory, for platforms that write
+//                          nothing to disk
+// Everything else is plain ground that knows no host, at most this interface:
+// text (ascii, cp437, utf8, fixed_text, shown_text), DOS path syntax
+// (dos_path), a listing's names (directory_names), files over the interface
+// (record_reader, text_file, replacement_file), the console's messages
+// (console, progress_line, exit_code) and the program's own time-zone rule
+// (local_time).
 #pragma once
 
 #include <cstddef>

@@ -25,11 +25,6 @@ namespace {
 
 constexpr std::size_t kConsoleBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
-// File systems stamp changes coarsely (FAT in steps of 2 s): a directory
-// changed this recently may change again without its stamp moving.
-constexpr long long kCoarseStampSeconds = 3;
-// The current drive when no mapped drive holds the current directory.
-constexpr int kDefaultDrive = 'C' - 'A';
 // Temporary names are "KELNO", three of these and ".$$$": a DOS 8.3 name.
 constexpr std::string_view kTemporaryNameChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int kTemporaryNameAttempts = 100;
@@ -176,31 +171,44 @@ class PosixWriteFile : public WriteFile {
   std::string buffer_;
 };
 
-bool isPrefixDirectory(const std::string& root, const std::string& dir) {
-  if (root == "/") return true;
-  return dir == root || (dir.size() > root.size() && dir.compare(0, root.size(), root) == 0 &&
-                         dir[root.size()] == '/');
+// A directory kept open by a listing, for opens relative to it.
+class PosixDirectory : public OpenDirectory {
+ public:
+  explicit PosixDirectory(int fd) : fd_(fd) {}
+  ~PosixDirectory() override { ::close(fd_); }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The descriptor to open a file relative to: every directory that this
+// platform's resolver keeps open is one this platform opened.
+int descriptorOf(const OpenDirectory* directory) {
+  return directory ? static_cast<const PosixDirectory*>(directory)->fd() : AT_FDCWD;
 }
 
-std::string realDirectory(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string result(real);
-  std::free(real);
-  return result;
+DirectoryStamp stampOf(const struct stat& st) { return DirectoryStamp{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}; }
+
+// How much room the names of a directory of `size` bytes want. Its size is
+// about that of its entries, a third of it names (ext4: eight bytes of header
+// per entry, names padded to four). A directory that once held far more
+// entries keeps its size: only a few MiB of it are taken as a hint.
+void reserveFor(DirectoryNames& names, off_t size) {
+  constexpr std::size_t kHintCap = std::size_t{4} << 20;
+  const std::size_t hint = size <= 0                                ? 0
+                           : static_cast<uint64_t>(size) > kHintCap ? kHintCap
+                                                                    : static_cast<std::size_t>(size);
+  names.reserve(hint / 24, hint / 3);
 }
 
-std::string joinHost(const std::string& base, std::string_view name) {
-  std::string joined(base);
-  if (joined.empty() || joined.back() != '/') joined.push_back('/');
-  joined.append(name);
-  return joined;
-}
-
-// The host directory that holds host path `path`, with its final slash.
-std::string hostDirectoryPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+// The process's working directory when `given` is empty.
+std::string orProcessDirectory(std::string given) {
+  if (!given.empty()) return given;
+  char* cwd = getcwd(nullptr, 0);
+  std::string directory = cwd ? cwd : ".";
+  std::free(cwd);
+  return directory;
 }
 
 bool syncHostDirectory(const std::string& directory) {
@@ -214,14 +222,10 @@ bool syncHostDirectory(const std::string& directory) {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform(std::string workingDirectory) : workingDirectory_(std::move(workingDirectory)) {
+PosixPlatform::PosixPlatform(std::string workingDirectory)
+    : paths_(*this, orProcessDirectory(std::move(workingDirectory))) {
   openStandardDescriptors();
   temporarySequence_ = firstTemporaryNumber();
-  if (workingDirectory_.empty()) {
-    char* cwd = getcwd(nullptr, 0);
-    workingDirectory_ = cwd ? cwd : ".";
-    std::free(cwd);
-  }
   // A closed pipe on standard output is an output failure, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   consoleIsTerminal_ = isatty(STDOUT_FILENO) == 1;
@@ -279,43 +283,6 @@ std::optional<std::string> PosixPlatform::environment(const char* name) {
   return std::string(value);
 }
 
-std::optional<std::string> PosixPlatform::driveRoot(char letter) {
-  if (letter < 'A' || letter > 'Z') return std::nullopt;
-  char name[] = "KELNO_DRIVE_?";
-  name[sizeof(name) - 2] = letter;
-  std::optional<std::string> root = environment(name);
-  if (root && !root->empty()) return root;
-  if (letter == 'C') return std::string("/");
-  return std::nullopt;
-}
-
-int PosixPlatform::currentDrive() {
-  // The answer depends on the drive map and on where the directories lie,
-  // which do not move while the program runs: it is worked out again only
-  // for another drive map.
-  std::array<std::optional<std::string>, 26> roots;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) roots[letter - 'A'] = driveRoot(letter);
-  if (driveAnswer_ && driveAnswer_->roots == roots) return driveAnswer_->drive;
-
-  const std::string here = realDirectory(workingDirectory_);
-  int best = kDefaultDrive;
-  std::size_t bestLength = 0;
-  bool found = false;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::optional<std::string>& root = roots[letter - 'A'];
-    if (!root) continue;
-    const std::string real = realDirectory(*root);
-    if (!isPrefixDirectory(real, here)) continue;
-    if (!found || real.size() > bestLength) {
-      best = letter - 'A';
-      bestLength = real.size();
-      found = true;
-    }
-  }
-  driveAnswer_ = DriveAnswer{std::move(roots), best};
-  return best;
-}
-
 LocalDate PosixPlatform::today() {
   const LocalDateTime now = localDateTime(std::time(nullptr));
   return LocalDate{now.year, now.month, now.day};
@@ -324,7 +291,7 @@ LocalDate PosixPlatform::today() {
 bool PosixPlatform::tryLockHistoryDirectory() {
   if (lockFd_ >= 0) return true;
   // The lock is on the directory itself: a crash leaves no lock file behind.
-  const int fd = ::open(workingDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(paths_.workingDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return true;  // no lock to be had here, so none that another run holds
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
@@ -353,153 +320,41 @@ std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
   return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
 }
 
-std::optional<std::string> PosixPlatform::startOf(char drive, bool rooted) {
-  if (drive) return driveRoot(drive);
-  if (rooted) return driveRoot(static_cast<char>('A' + currentDrive()));
-  return workingDirectory_;
+std::string PosixPlatform::realDirectory(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string result(real);
+  std::free(real);
+  return result;
 }
 
-PosixPlatform::DirectoryListing::~DirectoryListing() {
-  if (handle >= 0) ::close(handle);
+std::optional<DirectoryStamp> PosixPlatform::directoryStamp(const std::string& directory) {
+  struct stat st {};
+  if (stat(directory.c_str(), &st) != 0) return std::nullopt;
+  return stampOf(st);
 }
 
-std::optional<std::string> PosixPlatform::hostPath(std::string_view dosPath) {
-  std::optional<HostFile> file = hostFile(dosPath, true);
-  if (!file) return std::nullopt;
-  return std::move(file->path);
-}
-
-std::optional<PosixPlatform::HostFile> PosixPlatform::hostFile(std::string_view dosPath, bool withPath) {
-  // The files of one directory (the header files of all the areas) find it
-  // resolved by the path before: only the last name is looked up.
-  std::size_t cut = dosPath.size();
-  bool plainName = cut > 0;
-  while (cut > 0 && dosPath[cut - 1] != '\\' && dosPath[cut - 1] != '/') {
-    --cut;
-    if (dosPath[cut] == ':' || dosPath[cut] == '\0') plainName = false;
-  }
-  const std::string_view name = dosPath.substr(cut);
-  plainName = plainName && !name.empty() && name != "." && name != "..";
-  cut = cut == 0 ? std::string_view::npos : cut - 1;
-  if (lastDirectory_ && plainName && cut != std::string_view::npos &&
-      dosPath.substr(0, cut + 1) == lastDirectory_->dosText &&
-      startOf(lastDirectory_->drive, lastDirectory_->rooted) == lastDirectory_->start) {
-    const auto kept = listings_.find(lastDirectory_->host);
-    if (kept != listings_.end()) {
-      std::string_view entry = findEntry(lastDirectory_->host, kept->second, name);
-      if (entry.empty()) entry = name;
-      HostFile file;
-      if (withPath || kept->second.handle < 0) file.path = joinHost(lastDirectory_->host, entry);
-      if (kept->second.handle >= 0) {
-        file.directory = kept->second.handle;
-        file.name = entry;
-      } else {
-        file.name = file.path;
-      }
-      return file;
-    }
-  }
-
-  const std::optional<DosPath> parsed = parseDosPath(dosPath);
-  if (!parsed) return std::nullopt;
-  const std::optional<std::string> start = startOf(parsed->drive, parsed->rooted);
-  if (!start) return std::nullopt;
-  std::string base = *start;
-  bool allFound = true;
-  for (std::size_t i = 0; i < parsed->components.size(); ++i) {
-    const std::string& component = parsed->components[i];
-    if (i + 1 == parsed->components.size() && cut != std::string_view::npos && plainName && allFound) {
-      lastDirectory_ = ResolvedDirectory{std::string(dosPath.substr(0, cut + 1)), parsed->drive, parsed->rooted,
-                                         *start, base};
-    }
-    if (component == "." || component == "..") {
-      base = joinHost(base, component);
-      continue;
-    }
-    const std::string_view entry = findEntry(base, component);
-    allFound = allFound && !entry.empty();
-    base = joinHost(base, entry.empty() ? std::string_view(component) : entry);
-  }
-  return HostFile{base, AT_FDCWD, base};
-}
-
-std::string_view PosixPlatform::findEntry(const std::string& directory, std::string_view name) {
-  return findEntry(directory, listings_[directory], name);
-}
-
-std::string_view PosixPlatform::findEntry(const std::string& directory, DirectoryListing& listing,
-                                          std::string_view name) {
-  bool fresh = false;
-  if (!listing.listed) {
-    readListing(directory, listing);
-    fresh = true;
-  }
-  for (;;) {
-    const std::string_view match = listing.names.match(name);
-    if (!match.empty() || fresh) return match;
-    // Not listed: this platform or another program may have made it since
-    // the listing was read. Only a name the listing lacks costs a look at
-    // the directory.
-    if (!listing.recent && listing.filesCreated == filesCreated_) {
-      struct stat st {};
-      if (stat(directory.c_str(), &st) != 0) return {};
-      if (st.st_mtim.tv_sec == listing.modifiedSeconds && st.st_mtim.tv_nsec == listing.modifiedNanoseconds) {
-        return {};
-      }
-    }
-    readListing(directory, listing);
-    fresh = true;
-  }
-}
-
-void PosixPlatform::readListing(const std::string& directory, DirectoryListing& listing) {
-  ++listingsRead_;
-  listing.filesCreated = filesCreated_;
-  listing.names.clear();
-  listing.listed = false;
+bool PosixPlatform::listDirectory(const std::string& directory, DirectoryNames& names, DirectoryStamp* stamp,
+                                  std::unique_ptr<OpenDirectory>* open) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   struct stat st {};
   DIR* dir = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
   if (!dir) {
     ::close(fd);
-    return;
+    return false;
   }
-  // The time stamp is taken before the entries, so a change while they are
-  // read shows as a change later.
-  listing.modifiedSeconds = st.st_mtim.tv_sec;
-  listing.modifiedNanoseconds = st.st_mtim.tv_nsec;
-  struct timespec now {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  listing.recent = now.tv_sec - st.st_mtim.tv_sec <= kCoarseStampSeconds;
-  listing.listed = true;
-  if (listing.handle >= 0) ::close(listing.handle);
-  listing.handle = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
-  // The size of a directory is about that of its entries, a third of it
-  // names (ext4: eight bytes of header per entry, names padded to four). A
-  // directory that once held far more entries keeps its size: only a few
-  // MiB of it are taken as a hint.
-  constexpr std::size_t kHintCap = std::size_t{4} << 20;
-  const std::size_t size = st.st_size <= 0 ? 0
-                           : static_cast<uint64_t>(st.st_size) > kHintCap ? kHintCap
-                                                                           : static_cast<std::size_t>(st.st_size);
-  listing.names.reserve(size / 24, size / 3);
-  while (const struct dirent* entry = readdir(dir)) listing.names.add(entry->d_name);
+  *stamp = stampOf(st);
+  const int kept = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
+  *open = kept >= 0 ? std::make_unique<PosixDirectory>(kept) : nullptr;
+  reserveFor(names, st.st_size);
+  while (const struct dirent* entry = readdir(dir)) names.add(entry->d_name);
   closedir(dir);
-  listing.names.sort();
-}
-
-PosixPlatform::DirectoryListing* PosixPlatform::listingOf(const std::string& path) {
-  // Listings are kept under the host path of their directory as hostFile()
-  // built it: without a final slash, except for the root.
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return nullptr;
-  const auto kept = listings_.find(path.substr(0, slash == 0 ? 1 : slash));
-  return kept != listings_.end() && kept->second.listed ? &kept->second : nullptr;
+  return true;
 }
 
 FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {
-  const std::optional<std::string> host = hostPath(path);
+  const std::optional<std::string> host = paths_.hostPath(path);
   if (!host) return FileError::kMissing;
   struct stat st {};
   if (stat(host->c_str(), &st) != 0) return errorKind(errno);
@@ -512,7 +367,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileErr
   if (!error) error = &ignored;
   // A run that is killed while it reads has shown how far it got.
   flushConsole();
-  const std::optional<HostFile> host = hostFile(path, false);
+  const std::optional<HostPathResolver::HostFile> host = paths_.hostFile(path, false);
   if (!host) {
     *error = FileError::kMissing;
     return nullptr;
@@ -522,7 +377,8 @@ std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileErr
   // does not wait (O_NONBLOCK: a FIFO without a writer opens at once), and
   // what it opened is looked at before anything is read. O_NONBLOCK changes
   // nothing for the reads of a regular file, so it is left on.
-  const int fd = ::openat(host->directory, host->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd =
+      ::openat(descriptorOf(host->directory), host->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *error = errorKind(errno);
     return nullptr;
@@ -537,8 +393,19 @@ std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileErr
   return std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size));
 }
 
+std::string PosixPlatform::nextTemporaryName() {
+  uint64_t n = temporarySequence_++;
+  std::string name = "KELNO";
+  for (int i = 0; i < 3; ++i) {
+    name.push_back(kTemporaryNameChars[n % kTemporaryNameChars.size()]);
+    n /= kTemporaryNameChars.size();
+  }
+  name.append(".$$$");
+  return name;
+}
+
 std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view target, std::string* path) {
-  const std::optional<std::string> host = hostPath(target);
+  const std::optional<std::string> host = paths_.hostPath(target);
   const std::string_view dosDirectory = dosDirectoryPart(target);
   // A target that ends in its directory ("TXT\", "D:") names no file.
   if (!host || dosDirectory.size() == target.size()) return nullptr;
@@ -546,13 +413,7 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
   struct stat old {};
   const bool replacesFile = stat(host->c_str(), &old) == 0 && S_ISREG(old.st_mode);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    uint64_t n = temporarySequence_++;
-    std::string name = "KELNO";
-    for (int i = 0; i < 3; ++i) {
-      name.push_back(kTemporaryNameChars[n % kTemporaryNameChars.size()]);
-      n /= kTemporaryNameChars.size();
-    }
-    name.append(".$$$");
+    const std::string name = nextTemporaryName();
     // O_EXCL: a name that exists, a link included, is never opened.
     const int fd = ::open((hostDirectory + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           0666);
@@ -560,12 +421,7 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
       if (errno == EEXIST) continue;  // another run's, or one a killed run left
       return nullptr;
     }
-    ++filesCreated_;  // a new entry: a listing that lacks a name is read again
-    // Its own directory's listing knows it: renaming it costs no new listing.
-    if (DirectoryListing* listing = listingOf(hostDirectory + name)) {
-      listing->names.add(name);
-      listing->names.sort();
-    }
+    paths_.created(hostDirectory + name);
     // The new file takes the permissions of the one it replaces, as a file
     // written over in place keeps them.
     if (replacesFile) fchmod(fd, old.st_mode & 0777);
@@ -577,38 +433,29 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
 }
 
 bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
-  const std::optional<std::string> hostFrom = hostPath(from);
-  const std::optional<std::string> hostTo = hostPath(to);
+  const std::optional<std::string> hostFrom = paths_.hostPath(from);
+  const std::optional<std::string> hostTo = paths_.hostPath(to);
   if (!hostFrom || !hostTo) return false;
-  // Only files are renamed, over a name found as it stands or into a new
-  // one: a listing that lacks a name is read again, as after a create.
-  ++filesCreated_;
   if (std::rename(hostFrom->c_str(), hostTo->c_str()) != 0) return false;
-  const std::string fromName = hostFrom->substr(hostFrom->rfind('/') + 1);
-  const std::string toName = hostTo->substr(hostTo->rfind('/') + 1);
-  if (DirectoryListing* listing = listingOf(*hostFrom)) listing->names.remove(fromName);
-  if (DirectoryListing* listing = listingOf(*hostTo); listing && listing->names.match(toName) != toName) {
-    listing->names.add(toName);
-    listing->names.sort();
-  }
+  paths_.renamed(*hostFrom, *hostTo);
   return true;
 }
 
 bool PosixPlatform::removeFile(std::string_view path) {
-  const std::optional<std::string> host = hostPath(path);
+  const std::optional<std::string> host = paths_.hostPath(path);
   if (!host || ::unlink(host->c_str()) != 0) return false;
-  if (DirectoryListing* listing = listingOf(*host)) listing->names.remove(host->substr(host->rfind('/') + 1));
+  paths_.removed(*host);
   return true;
 }
 
 bool PosixPlatform::syncDirectoryOf(std::string_view path) {
-  const std::optional<std::string> host = hostPath(path);
+  const std::optional<std::string> host = paths_.hostPath(path);
   return host && syncHostDirectory(hostDirectoryPart(*host));
 }
 
 PathDescription PosixPlatform::describePath(std::string_view path) {
   PathDescription out;
-  const std::optional<std::string> host = hostPath(path);
+  const std::optional<std::string> host = paths_.hostPath(path);
   if (host) {
     out.hostPath = *host;
     struct stat st {};

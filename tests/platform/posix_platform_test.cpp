@@ -36,34 +36,12 @@ class PlatformFiles : public ::testing::Test {
   FakePlatform platform;
 };
 
-TEST_F(PlatformFiles, TranslatesDosPathsToHostPaths) {
-  dir.write("drive_d/BBS/users.bbs", "x");
-  dir.write("cwd/Sub/Config.Ra", "x");
-  const std::string d = dir.file("drive_d");
-  const std::string cwd = dir.file("cwd");
-  struct Case {
-    const char* dosPath;
-    std::string host;
-  } cases[] = {
-      {"D:\\BBS\\USERS.BBS", d + "/BBS/users.bbs"},     // found in other case
-      {"d:/bbs/Users.Bbs", d + "/BBS/users.bbs"},       // lower-case drive, slashes
-      {"D:BBS\\NEW.TXT", d + "/BBS/NEW.TXT"},           // missing: kept as written
-      {"SUB\\CONFIG.RA", cwd + "/Sub/Config.Ra"},       // relative to the current directory
-      {"E:\\X", "<none>"},                              // unmapped drive
-      {"D:\\BBS\\D:TOP", "<none>"},                     // colon inside
-      {"C:\\etc", "/etc"},                              // C: is the root by default
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dosPath);
-    EXPECT_EQ(c.host, hostOf(c.dosPath));
-  }
-}
-
-TEST_F(PlatformFiles, KeptListingsStillFindEveryEntryAsItIsNow) {
+TEST_F(PlatformFiles, ListingsSeeWhatAnotherProgramOrThePlatformMadeSince) {
+  // The host's own listings and stamps under the resolver (its rules have
+  // tests of their own): a change by another program shows in the
+  // directory's stamp, one by the platform in the listing it keeps.
   const std::string d = dir.file("drive_d");
   dir.write("drive_d/BBS/Fdb1.hdr", "x");
-  dir.write("drive_d/BBS/fdb2.hdr", "x");
-  dir.write("drive_d/BBS/FDB2.HDR", "x");
   // Long unchanged, so only a new time stamp tells that they changed.
   dir.setModified("drive_d", 2020, 1, 2, 3, 4);
   dir.setModified("drive_d/BBS", 2020, 1, 2, 3, 4);
@@ -74,14 +52,9 @@ TEST_F(PlatformFiles, KeptListingsStillFindEveryEntryAsItIsNow) {
     std::string host;
   } steps[] = {
       {"other case", nullptr, "D:\\BBS\\FDB1.HDR", d + "/BBS/Fdb1.hdr"},
-      {"two cases: the one as written", nullptr, "D:\\BBS\\fdb2.hdr", d + "/BBS/fdb2.hdr"},
-      {"two cases: the other as written", nullptr, "D:\\BBS\\FDB2.HDR", d + "/BBS/FDB2.HDR"},
-      {"two cases, a third asked: the smallest", nullptr, "D:\\BBS\\Fdb2.Hdr", d + "/BBS/FDB2.HDR"},
       {"missing: as written", nullptr, "D:\\BBS\\FDB3.HDR", d + "/BBS/FDB3.HDR"},
       {"made since the listing, other case", "drive_d/BBS/fdb3.hdr", "D:\\BBS\\FDB3.HDR", d + "/BBS/fdb3.hdr"},
-      {"a directory not there yet", nullptr, "D:\\LATE\\x.txt", d + "/LATE/x.txt"},
       {"the directory made since", "drive_d/Late/X.TXT", "D:\\LATE\\x.txt", d + "/Late/X.TXT"},
-      {"the next file of that directory", "drive_d/Late/y.txt", "D:\\LATE\\Y.TXT", d + "/Late/y.txt"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.label);
@@ -89,35 +62,24 @@ TEST_F(PlatformFiles, KeptListingsStillFindEveryEntryAsItIsNow) {
     EXPECT_EQ(s.host, hostOf(s.dosPath));
   }
 
-  // What the platform itself makes or renames is found at once, even where
-  // the directory's time stamp does not show the change: here the stamp is
-  // set back to the one of the listing (which a miss reads again first).
+  // What the platform itself makes, renames or removes is known at once,
+  // even where the directory's time stamp does not show the change: here
+  // the stamp is set back to the one of the listing (which a miss reads
+  // again first).
   dir.setModified("drive_d/BBS", 2021, 1, 2, 3, 4);
   EXPECT_EQ(d + "/BBS/NONE", hostOf("D:\\BBS\\NONE"));
   std::string made;
   ASSERT_TRUE(platform.createTemporaryFile("D:\\BBS\\New.Ans", &made));
+  EXPECT_EQ(dir.file("drive_d/BBS/") + made.substr(7), hostOf(made.c_str()));
   ASSERT_TRUE(platform.replaceFile(made, "D:\\BBS\\New.Ans"));
   dir.setModified("drive_d/BBS", 2021, 1, 2, 3, 4);
   EXPECT_EQ(d + "/BBS/New.Ans", hostOf("D:\\BBS\\NEW.ANS"));
   ASSERT_TRUE(platform.replaceFile("D:\\BBS\\NEW.ANS", "D:\\BBS\\Moved.Ans"));
   EXPECT_EQ(d + "/BBS/Moved.Ans", hostOf("d:\\bbs\\moved.ans"));
+  ASSERT_TRUE(platform.removeFile("D:\\BBS\\MOVED.ANS"));
+  EXPECT_FALSE(dir.exists("drive_d/BBS/Moved.Ans"));
+  EXPECT_FALSE(platform.removeFile("D:\\BBS\\MOVED.ANS"));
   EXPECT_EQ(d + "/BBS/NEW.ANS", hostOf("D:\\BBS\\NEW.ANS"));
-
-  // Another drive map: the same DOS directory is another host directory.
-  dir.write("drive_e/bbs/Fdb1.Hdr", "x");
-  platform.setEnv("KELNO_DRIVE_D", dir.file("drive_e"));
-  EXPECT_EQ(dir.file("drive_e") + "/bbs/Fdb1.Hdr", hostOf("D:\\BBS\\FDB1.HDR"));
-}
-
-TEST_F(PlatformFiles, CurrentDriveIsTheDeepestMappedDriveHoldingTheDirectory) {
-  EXPECT_EQ(2, platform.currentDrive());  // only C: ("/") holds it
-  platform.setEnv("KELNO_DRIVE_F", dir.path());
-  EXPECT_EQ(5, platform.currentDrive());
-  platform.setEnv("KELNO_DRIVE_G", dir.file("cwd"));
-  EXPECT_EQ(6, platform.currentDrive());
-  // A rooted path without a drive starts at the current drive's root.
-  dir.write("cwd/RA/X.BBS", "x");
-  EXPECT_EQ(dir.file("cwd") + "/RA/X.BBS", hostOf("\\ra\\x.bbs"));
 }
 
 TEST_F(PlatformFiles, ReplacingReplacesAnEntryOfOtherCaseOrKeepsTheName) {

@@ -13,6 +13,7 @@
 
 #include "platform/ascii.h"
 #include "platform/console.h"
+#include "platform/memory_write_file.h"
 
 namespace kelno::test {
 
@@ -329,29 +330,6 @@ RecordBuilder& RecordBuilder::setText(std::size_t offset, std::string_view text)
   return *this;
 }
 
-namespace {
-
-class StringFile : public WriteFile {
- public:
-  explicit StringFile(std::string* bytes) : bytes_(bytes) {}
-  bool write(std::string_view bytes) override {
-    if (closed_) return false;
-    bytes_->append(bytes);
-    return true;
-  }
-  bool sync() override { return !closed_; }
-  bool close() override {
-    closed_ = true;
-    return true;
-  }
-
- private:
-  std::string* bytes_;
-  bool closed_ = false;
-};
-
-}  // namespace
-
-std::unique_ptr<WriteFile> stringFile(std::string* bytes) { return std::make_unique<StringFile>(bytes); }
+std::unique_ptr<WriteFile> stringFile(std::string* bytes) { return std::make_unique<MemoryWriteFile>(bytes); }
 
 }  // namespace kelno::test

@@ -76,7 +76,10 @@ struct ReadFaults {
 // The real platform with the process-wide parts replaced: the environment is
 // a map, the console is captured, today and the free space are fixed, sleeps
 // only count, and another run's lock, a create, a write, a close, a full disk,
-// a rename or the reads of a file can be made up. Files stay real.
+// a rename or the reads of a file can be made up. Files stay real. It
+// derives from the real platform rather than forwarding to one, so that the
+// real platform's own calls take what it replaces: the drive map is read from
+// its environment, and each open pushes out its console.
 class FakePlatform : public PosixPlatform {
  public:
   explicit FakePlatform(const std::string& workingDirectory) : PosixPlatform(workingDirectory) {}

@@ -1,0 +1,47 @@
+// A platform that passes every call to the platform below it. One that
+// changes a few calls (the check's, which writes nothing) derives from it and
+// overrides only those.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace kelno {
+
+class ForwardingPlatform : public Platform {
+ public:
+  explicit ForwardingPlatform(Platform& below) : below_(below) {}
+
+  void writeConsole(std::string_view bytes) override { below_.writeConsole(bytes); }
+  void clearScreen() override { below_.clearScreen(); }
+  bool flushConsole() override { return below_.flushConsole(); }
+  bool consoleIsTerminal() override { return below_.consoleIsTerminal(); }
+  uint64_t monotonicMilliseconds() override { return below_.monotonicMilliseconds(); }
+
+  int currentDrive() override { return below_.currentDrive(); }
+  LocalDate today() override { return below_.today(); }
+  std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
+  std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
+
+  bool tryLockHistoryDirectory() override { return below_.tryLockHistoryDirectory(); }
+  void sleepMilliseconds(int milliseconds) override { below_.sleepMilliseconds(milliseconds); }
+
+  FileError fileStatus(std::string_view path, FileStatus* out) override { return below_.fileStatus(path, out); }
+  std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override {
+    return below_.openRead(path, error);
+  }
+  std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override {
+    return below_.createTemporaryFile(target, path);
+  }
+  bool replaceFile(std::string_view from, std::string_view to) override { return below_.replaceFile(from, to); }
+  bool removeFile(std::string_view path) override { return below_.removeFile(path); }
+  bool syncDirectoryOf(std::string_view path) override { return below_.syncDirectoryOf(path); }
+  PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
+
+ protected:
+  Platform& below() { return below_; }
+
+ private:
+  Platform& below_;
+};
+
+}  // namespace kelno

@@ -1,0 +1,65 @@
+#include "platform/forwarding_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace kelno {
+namespace {
+
+TEST(ForwardingPlatform, EveryCallReachesThePlatformBelow) {
+  test::TempDir dir;
+  test::FakePlatform below(dir.path());
+  ForwardingPlatform platform(below);
+
+  platform.writeConsole("seen");
+  platform.clearScreen();
+  EXPECT_EQ("seen", below.console());
+  EXPECT_EQ(1, below.clears());
+  below.failFlushes();
+  EXPECT_FALSE(platform.flushConsole());
+  below.setTerminal(true);
+  EXPECT_TRUE(platform.consoleIsTerminal());
+  below.setClockStep(40);
+  EXPECT_EQ(40u, platform.monotonicMilliseconds());
+
+  below.setEnv("KELNO_DRIVE_D", dir.path());
+  below.setToday(1994, 3, 4);
+  below.setFreeKilobytes(77);
+  EXPECT_EQ(3, platform.currentDrive());  // D: holds the directory
+  EXPECT_EQ(1994, platform.today().year);
+  EXPECT_EQ(dir.path(), platform.environment("KELNO_DRIVE_D").value_or(""));
+  EXPECT_EQ(77u, platform.freeKilobytes(4).value_or(0));
+  EXPECT_EQ(std::vector<int>{4}, below.freeSpaceQueries());
+
+  below.holdLockElsewhere(1);
+  EXPECT_FALSE(platform.tryLockHistoryDirectory());
+  EXPECT_TRUE(platform.tryLockHistoryDirectory());
+  platform.sleepMilliseconds(7);
+  EXPECT_EQ(7, below.sleptMilliseconds());
+
+  std::string temporary;
+  auto file = platform.createTemporaryFile("OUT.TXT", &temporary);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(file->write("bytes") && file->close());
+  EXPECT_TRUE(platform.replaceFile(temporary, "OUT.TXT"));
+  EXPECT_TRUE(platform.syncDirectoryOf("OUT.TXT"));
+  FileStatus status;
+  ASSERT_EQ(FileError::kNone, platform.fileStatus("out.txt", &status));
+  EXPECT_EQ(5u, status.size);
+  FileError error = FileError::kFailed;
+  auto read = platform.openRead("OUT.TXT", &error);
+  ASSERT_TRUE(read);
+  char buffer[8] = {};
+  EXPECT_EQ(5, read->read(buffer, sizeof(buffer)));
+  EXPECT_EQ(1u, below.opens().size());
+  EXPECT_EQ(PathState::kRegular, platform.describePath("OUT.TXT").state);
+  EXPECT_TRUE(platform.removeFile("OUT.TXT"));
+  EXPECT_FALSE(dir.exists("OUT.TXT"));
+}
+
+}  // namespace
+}  // namespace kelno
