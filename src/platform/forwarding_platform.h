@@ -10,6 +10,11 @@ namespace kelno {
 class ForwardingPlatform : public Platform {
  public:
   explicit ForwardingPlatform(Platform& below) : below_(below) {}
+  // A forwarding platform given as the one below is wrapped, not copied: a
+  // copy would forward past it, to the platform it forwards to.
+  explicit ForwardingPlatform(ForwardingPlatform& below) : below_(below) {}
+  ForwardingPlatform(const ForwardingPlatform&) = delete;
+  ForwardingPlatform& operator=(const ForwardingPlatform&) = delete;
 
   void writeConsole(std::string_view bytes) override { below_.writeConsole(bytes); }
   void clearScreen() override { below_.clearScreen(); }
@@ -35,6 +40,7 @@ class ForwardingPlatform : public Platform {
   bool replaceFile(std::string_view from, std::string_view to) override { return below_.replaceFile(from, to); }
   bool removeFile(std::string_view path) override { return below_.removeFile(path); }
   bool syncDirectoryOf(std::string_view path) override { return below_.syncDirectoryOf(path); }
+  void keepFile(std::string_view path) override { below_.keepFile(path); }
   PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
 
  protected:

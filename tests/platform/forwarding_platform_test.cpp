@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dry_run_platform.h"
 #include "support/test_support.h"
 
 namespace kelno {
@@ -59,6 +60,20 @@ TEST(ForwardingPlatform, EveryCallReachesThePlatformBelow) {
   EXPECT_EQ(PathState::kRegular, platform.describePath("OUT.TXT").state);
   EXPECT_TRUE(platform.removeFile("OUT.TXT"));
   EXPECT_FALSE(dir.exists("OUT.TXT"));
+}
+
+// A write the run leaves out reaches a check's platform through a wrapper.
+TEST(ForwardingPlatform, AKeptFileReachesTheCheck) {
+  test::TempDir dir;
+  test::FakePlatform host(dir.path());
+  DryRunPlatform dry(host);
+  ForwardingPlatform platform(dry);
+  platform.keepFile("KELNO.DAT");
+  const std::vector<DryRunPlatform::Touch> touches = dry.touches();
+  ASSERT_EQ(1u, touches.size());
+  EXPECT_EQ("KELNO.DAT", touches.front().path);
+  EXPECT_TRUE(touches.front().use == DryRunPlatform::Use::kWrite);
+  EXPECT_TRUE(touches.front().kept);
 }
 
 }  // namespace
