@@ -105,6 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
+  // Slots 0-9 are what offering every such file leaves; once the table is
+  // full, slot 10 is the scan's scratch.
+  RankTable model{};
+  RankFill fill;
+  for (const Eligible& e : offered) offerRankEntry(model, fill, e.name, e.value);
+  for (int i = 0; i < kShownRanks; ++i) {
+    FUZZ_CHECK(files[i].nameView() == model[i].nameView() && files[i].value == model[i].value);
+  }
   if (offered.size() <= 10) {
     for (std::size_t i = 0; i < kRankSlots; ++i) {
       if (i < offered.size()) {

@@ -1,8 +1,9 @@
 // selectUser and scanUserFile over arbitrary USERS.BBS bytes. Input: a byte
 // of flags (bit 0 Alias, 1 Hidden, 2 Sysop, 3 Days from the next four bytes,
-// 4 reads fail from the offset in the next four bytes), the Sysop name as a
-// length byte and characters, today as three bytes, then USERS.BBS. The
-// first 1016 bytes of the file (zero-padded) also go to selectUser alone.
+// 4 reads fail from the offset in the next four bytes, 5 short users), the
+// Sysop name as a length byte and characters, today as three bytes, then
+// USERS.BBS, or with short users eight bytes per user (shortUsers). The
+// first 1016 bytes of USERS.BBS (zero-padded) also go to selectUser alone.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -32,6 +33,34 @@ int32_t valueFor(ValueSource source, const uint8_t* r) {
   }
 }
 
+// USERS.BBS from eight bytes per user, so that an input of a few kilobytes
+// holds hundreds of users, enough to fill every table and pass most users
+// over: a name of two characters from a few, a one-letter handle or none,
+// the two flag bytes, and six counts from -7 to 7 (a signed byte / 16), so
+// that many users tie and some counts are negative (the message count is
+// zero-extended, so those are its greatest).
+std::string shortUsers(std::string_view bytes) {
+  static constexpr std::size_t kCounts[] = {layout::kKbDownloaded, layout::kFilesDownloaded, layout::kKbUploaded,
+                                            layout::kFilesUploaded, layout::kCalls};
+  std::string file;
+  for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+    const auto* c = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+    std::vector<uint8_t> r(layout::kSize, 0);
+    const char name[] = {static_cast<char>((c[0] & 0x10 ? 'a' : 'A') + c[0] % 4),
+                         static_cast<char>('0' + (c[0] >> 2) % 4)};
+    packString(r.data() + layout::kName, layout::kTextField, std::string_view(name, 2));
+    if (c[1] & 0x80) packString(r.data() + layout::kHandle, layout::kTextField, std::string_view(name, 1));
+    r[layout::kFlagsA] = c[1] & 0x01;
+    r[layout::kFlagsB] = c[1] & 0x08;
+    for (std::size_t k = 0; k < 5; ++k) {
+      encodeFixed32(r.data() + kCounts[k], static_cast<uint32_t>(static_cast<int8_t>(c[2 + k]) / 16));
+    }
+    encodeFixed16(r.data() + layout::kMessagesPosted, static_cast<uint16_t>(static_cast<int8_t>(c[7]) / 16));
+    file.append(r.begin(), r.end());
+  }
+  return file;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t sysopLength = input.byte();
   settings.sysopName.assign(input.take(std::min<std::size_t>(sysopLength, 35)));
   const LocalDate today{1900 + input.byte(), 1 + input.byte() % 12, 1 + input.byte() % 31};
-  const std::string_view users = input.rest();
+  const std::string shortFile = (flags & 32) ? shortUsers(input.rest()) : std::string();
+  const std::string_view users = (flags & 32) ? std::string_view(shortFile) : input.rest();
 
   const int32_t todayNumber = dayNumber(static_cast<int16_t>(today.month), static_cast<int16_t>(today.day),
                                         static_cast<int16_t>(today.year));
@@ -88,6 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fedByUserScan(list.source)) continue;
     const RankTable& table = tableOf(tables, list.kind);
     fuzz::checkNamesEnd(table);
+    // Slots 0-9 are what offering every selected user leaves; once the
+    // table is full, slot 10 is the scan's scratch.
+    RankTable offered{};
+    RankFill fill;
+    for (const uint8_t* r : selected) {
+      offerRankEntry(offered, fill, userDisplayName(r, settings), valueFor(list.source, r));
+    }
+    for (int i = 0; i < kShownRanks; ++i) {
+      FUZZ_CHECK(table[i].nameView() == offered[i].nameView() && table[i].value == offered[i].value);
+    }
     if (selected.size() <= 10) {
       // Placed in the order selected, unsorted; the rest stay empty.
       for (std::size_t i = 0; i < kRankSlots; ++i) {

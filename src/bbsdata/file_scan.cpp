@@ -1,7 +1,6 @@
 #include "bbsdata/file_scan.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "bbsdata/bytes.h"
@@ -30,13 +29,21 @@ unsigned areaNumber(const uint8_t* record, unsigned position) {
   return stored != 0 ? stored : position;
 }
 
+uint16_t downloadsOf(const uint8_t* record) { return decodeFixed16(record + header::kDownloadCount); }
+
+// Whether the file of a header record takes part in the list: no excluding
+// flag, downloaded at least once, and a name.
+bool fileCounts(const uint8_t* record) {
+  return (record[header::kFlags] & header::kExcludeMask) == 0 && downloadsOf(record) != 0 &&
+         !fieldTextEmpty(record + header::kFileName, header::kNameField);
+}
+
 // The greatest download count of four files in a row.
 int32_t mostDownloadsOfFour(const uint8_t* records) {
-  const uint8_t* counts = records + header::kDownloadCount;
-  const uint16_t a = decodeFixed16(counts);
-  const uint16_t b = decodeFixed16(counts + header::kSize);
-  const uint16_t c = decodeFixed16(counts + 2 * header::kSize);
-  const uint16_t d = decodeFixed16(counts + 3 * header::kSize);
+  const uint16_t a = downloadsOf(records);
+  const uint16_t b = downloadsOf(records + header::kSize);
+  const uint16_t c = downloadsOf(records + 2 * header::kSize);
+  const uint16_t d = downloadsOf(records + 3 * header::kSize);
   return std::max(std::max(a, b), std::max(c, d));
 }
 
@@ -88,57 +95,26 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
   const std::unique_ptr<ReadFile> file = platform.openRead(pathText, nullptr);
   if (!file) cannotOpen(console, pathText);
 
+  // Once the table is full nearly every file falls below the bar of the
+  // tenth place: the loop passes over those by their download counts alone,
+  // four at a time, and asks whether a file counts only of one that reaches
+  // the bar.
   RecordReader reader(*file, header::kSize);
-  // Most files rank below the tenth once the table is full, and each of them
-  // would only sit in slot 10 until the next file replaced it: only the last
-  // one is put there, at the end. Its name field is kept as it stands when
-  // the block it is in is read over.
-  uint8_t lastOutName[header::kNameField];
-  uint16_t lastOutDownloads = 0;
-  bool lastOut = false;
   const uint8_t* records = nullptr;
   std::size_t count = 0;
   while (reader.nextBlock(&records, &count) == RecordReader::Result::kRecord) {
-    // Files from 0 to `decided` - 1 of the block are behind the last one
-    // offered. Once the table is full nearly every file falls below the bar,
-    // so the loop looks at its download count alone; whether a file counts
-    // at all (its flags, a count of 0, its name) is asked only of one that
-    // reaches the bar, since a file that does not count is never offered.
     const uint8_t* const block = records;  // a copy the offers cannot change
-    std::size_t decided = 0;
-    int32_t bar = lastSlotBar(files, filesPlaced);
+    int32_t bar = topTenBar(files, filesPlaced);
     for (std::size_t i = 0; i < count; ++i) {
       while (i + 4 <= count && mostDownloadsOfFour(block + i * header::kSize) < bar) i += 4;
       if (i == count) break;
       const uint8_t* record = block + i * header::kSize;
-      const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
-      if (downloads < bar) [[likely]] continue;
-      if ((record[header::kFlags] & header::kExcludeMask) != 0 || downloads == 0) continue;
-      const uint8_t* nameField = record + header::kFileName;
-      if (fieldTextEmpty(nameField, header::kNameField)) continue;  // no name, no file
-      offerRankEntry(files, filesPlaced, fieldText(nameField, header::kNameField), downloads);
-      bar = lastSlotBar(files, filesPlaced);
-      decided = i + 1;
-      lastOut = false;
-    }
-    // Every file after `decided` that counts fell below the bar: the last of
-    // them with a name is the one slot 10 would hold, and it is nearly always
-    // the block's last file.
-    for (std::size_t place = count; place > decided; --place) {
-      const uint8_t* record = block + (place - 1) * header::kSize;
-      const uint16_t downloads = decodeFixed16(record + header::kDownloadCount);
-      if ((record[header::kFlags] & header::kExcludeMask) != 0 || downloads == 0 ||
-          !staysInLastSlot(files, filesPlaced, downloads) ||
-          fieldTextEmpty(record + header::kFileName, header::kNameField)) {
-        continue;
-      }
-      std::memcpy(lastOutName, record + header::kFileName, sizeof(lastOutName));
-      lastOutDownloads = downloads;
-      lastOut = true;
-      break;
+      if (downloadsOf(record) < bar || !fileCounts(record)) continue;
+      offerRankEntry(files, filesPlaced, fieldText(record + header::kFileName, header::kNameField),
+                     downloadsOf(record));
+      bar = topTenBar(files, filesPlaced);
     }
   }
-  if (lastOut) putInLastSlot(files, fieldText(lastOutName, sizeof(lastOutName)), lastOutDownloads);
 }
 
 }  // namespace kelno

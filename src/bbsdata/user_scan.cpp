@@ -1,6 +1,5 @@
 #include "bbsdata/user_scan.h"
 
-#include <algorithm>
 #include <span>
 #include <string>
 
@@ -67,11 +66,35 @@ int32_t userValue(const uint8_t* record, ValueField field) {
   return static_cast<int32_t>(decodeFixed32(record + field.offset) & field.mask);
 }
 
-// The lists that the user scan feeds, in the order of kLists.
+// The lists that the user scan feeds, in the order of kLists, with the bar
+// of each table's tenth place (topTenBar), read again after each offer.
 struct UserGroup {
   RankTable* tables[kListKindCount];
   ValueField fields[kListKindCount];
+  int32_t bars[kListKindCount];
   std::size_t size = 0;
+  RankFill fill;
+
+  // Whether the user of `record` reaches the bar of any table; `values` gets
+  // the user's values. All six are tested without a branch per list.
+  bool reachesABar(const uint8_t* record, int32_t* values) const {
+    bool below = true;
+    for (std::size_t t = 0; t < size; ++t) {
+      values[t] = userValue(record, fields[t]);
+      below &= values[t] < bars[t];
+    }
+    return !below;
+  }
+
+  void offer(std::string_view name, const int32_t* values) {
+    offerRankEntryGroup(std::span<RankTable* const>(tables, size), fill, name,
+                        std::span<const int32_t>(values, size));
+    readBars();
+  }
+
+  void readBars() {
+    for (std::size_t t = 0; t < size; ++t) bars[t] = topTenBar(*tables[t], fill);
+  }
 };
 
 UserGroup userGroup(ListTables& tables) {
@@ -82,6 +105,7 @@ UserGroup userGroup(ListTables& tables) {
     group.fields[group.size] = valueField(list.source);
     ++group.size;
   }
+  group.readBars();
   return group;
 }
 
@@ -131,92 +155,27 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   const int32_t today = dayNumber(static_cast<int16_t>(date.month), static_cast<int16_t>(date.day),
                                   static_cast<int16_t>(date.year));
 
-  const UserGroup group = userGroup(tables);
-  const std::span<RankTable* const> groupTables(group.tables, group.size);
+  // Most users rank below the tenth of every table once the tables are
+  // full: they are passed over by their values alone, and whether a user
+  // takes part (selectUser) is asked only of one that reaches a bar.
+  UserGroup group = userGroup(tables);
   int32_t values[kListKindCount] = {};
-  RankFill fillCount;
-  // The bar of slot 10 of each table, read again after each offer.
-  int32_t bars[kListKindCount] = {};
-  const auto readBars = [&] {
-    for (std::size_t t = 0; t < group.size; ++t) bars[t] = lastSlotBar(*group.tables[t], fillCount);
-  };
-  readBars();
-  // Whether the user of `record` ranks below the tenth of every table (each
-  // of them full and in order); `out` gets the user's values.
-  const auto staysOutOfAll = [&](const uint8_t* record, int32_t* out) {
-    bool staysOut = group.size > 0;
-    for (std::size_t t = 0; t < group.size; ++t) {
-      out[t] = userValue(record, group.fields[t]);
-      staysOut &= out[t] < bars[t];  // all six, no branch
-    }
-    return staysOut;
-  };
-
-  // Most users rank below the tenth of every table once the tables are full;
-  // each of them would only sit in slot 10 until the next user replaced
-  // them. Only the last one is put there, when the scan ends. Whether such a
-  // user takes part at all (selectUser) matters only for that one: it is
-  // asked when the block is read over, from its last user back, and its
-  // name and values are kept.
-  const uint8_t* block = nullptr;
-  std::size_t blockCount = 0;
-  std::size_t next = 0;          // the block's next user
-  std::size_t decided = 0;       // users 0 to decided - 1 are behind the last one offered
-  std::size_t lastOutPlace = 0;  // 1 + the last user left out of every table since, 0: none
-  RankEntry lastOut;
-  int32_t lastOutValues[kListKindCount] = {};
-  bool hasLastOut = false;
-  const auto keepLastOut = [&] {
-    for (; lastOutPlace > decided; --lastOutPlace) {
-      const uint8_t* record = block + (lastOutPlace - 1) * layout::kSize;
-      if (!staysOutOfAll(record, values) || !selectUser(record, settings, today)) continue;
-      lastOut.setName(userDisplayName(record, settings));
-      std::copy(values, values + group.size, lastOutValues);
-      hasLastOut = true;
-      break;
-    }
-    lastOutPlace = 0;
-  };
-  const auto putLastOut = [&] {
-    keepLastOut();
-    if (!hasLastOut) return;
-    for (std::size_t t = 0; t < group.size; ++t) putInLastSlot(*group.tables[t], lastOut.nameView(), lastOutValues[t]);
-    hasLastOut = false;
-  };
-
   ProgressLine progress(platform, "\xFE KELNO reading record #", "\r", console.quiet());
   RecordReader reader(*file, layout::kSize);
   reader.limitRecords(count);
   for (unsigned long long i = 1; i <= count; ++i) {
     progress.show(i);
-    if (next == blockCount) {
-      keepLastOut();
-      const RecordReader::Result result = reader.nextBlock(&block, &blockCount);
-      if (result == RecordReader::Result::kError) {
-        putLastOut();
-        progress.finish();
-        abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
-      }
-      // The file shrank since its size was taken: what is left is not a record.
-      if (result == RecordReader::Result::kEnd) break;
-      next = 0;
-      decided = 0;
+    const uint8_t* record = nullptr;
+    const RecordReader::Result result = reader.next(&record);
+    if (result == RecordReader::Result::kError) {
+      progress.finish();
+      abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
     }
-    const uint8_t* record = block + next * layout::kSize;
-    ++next;
-    if (staysOutOfAll(record, values)) {
-      lastOutPlace = next;
-      continue;
-    }
-    if (!selectUser(record, settings, today)) continue;
-    decided = next;
-    lastOutPlace = 0;
-    hasLastOut = false;
-    offerRankEntryGroup(groupTables, fillCount, userDisplayName(record, settings),
-                        std::span<const int32_t>(values, group.size));
-    readBars();
+    // The file shrank since its size was taken: what is left is not a record.
+    if (result == RecordReader::Result::kEnd) break;
+    if (!group.reachesABar(record, values) || !selectUser(record, settings, today)) continue;
+    group.offer(userDisplayName(record, settings), values);
   }
-  putLastOut();
   progress.finish();
   console.writeProgress("\n");
 }

@@ -2,7 +2,6 @@
 // the one case-insensitive comparison, and the decimal conversion.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,25 +51,9 @@ void appendDecimal(std::string& out, unsigned long long value);
 // The offset of the first NUL among the `size` bytes at `text`, or `size`
 // when there is none. Reads only those bytes.
 inline std::size_t textLength(const char* text, std::size_t size) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time: (w - 0x01..) & ~w & 0x80.. marks the first zero
-    // byte of w with its lowest set bit. Texts are short and read per record.
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kHighs = 0x8080808080808080u;
-    if (size >= 8) {
-      for (std::size_t at = 0;; at += 8) {
-        if (at + 8 > size) at = size - 8;  // the last eight bytes, again in part
-        uint64_t w;
-        std::memcpy(&w, text + at, sizeof(w));
-        const uint64_t zeros = (w - kOnes) & ~w & kHighs;
-        if (zeros != 0) return at + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
-        if (at + 8 == size) return size;
-      }
-    }
-  }
-  std::size_t n = 0;
-  while (n < size && text[n] != '\0') ++n;
-  return n;
+  if (size == 0) return 0;  // an empty view may hold no pointer, which memchr must not get
+  const void* nul = std::memchr(text, '\0', size);
+  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
 }
 
 // The view of a NUL-terminated text held in a buffer of `size` bytes: up to

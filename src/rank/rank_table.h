@@ -1,6 +1,7 @@
 // The top-ten table: eleven slots, 0-9 shown, 10 the candidate slot. Filled
 // straight until ten are placed, then every candidate replaces slot 10 and
-// the table is put back in order.
+// the table is put back in order. Only the LastTen table keeps slot 10 (in
+// kelno.dat); for the tables the scans fill it is scratch.
 #pragma once
 
 #include <array>
@@ -58,25 +59,12 @@ struct RankFill {
 // eleven slots leaves.
 void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value);
 
-// Whether offering a candidate of `value` would put it in slot 10 and change
-// nothing else: the table is in order and slot 9 holds a greater value. Such
-// a candidate is replaced by the next one offered, so a caller may skip it
-// and put only the last of them in slot 10 (putInLastSlot), if no other
-// candidate came after it.
-inline bool staysInLastSlot(const RankTable& table, const RankFill& fill, int32_t value) {
-  return fill.ordered && value < table[kShownRanks - 1].value;
-}
-
-// The value a candidate must reach to do more than sit in slot 10:
-// staysInLastSlot(table, fill, v) is v < lastSlotBar(table, fill).
-inline int32_t lastSlotBar(const RankTable& table, const RankFill& fill) {
+// The value a candidate must reach to enter slots 0-9; INT32_MIN until the
+// table is full and in order. Offering one below it changes only slot 10, so
+// a scan may skip it: slots 0-9 are the same either way, and the table stays
+// in order.
+inline int32_t topTenBar(const RankTable& table, const RankFill& fill) {
   return fill.ordered ? table[kShownRanks - 1].value : INT32_MIN;
-}
-
-// What offering a candidate for which staysInLastSlot holds does.
-inline void putInLastSlot(RankTable& table, std::string_view name, int32_t value) {
-  table[kRankSlots - 1].setName(name);
-  table[kRankSlots - 1].value = value;
 }
 
 // The group form: one name with one value per table, for tables fed together

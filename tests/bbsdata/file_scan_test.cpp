@@ -29,6 +29,17 @@ constexpr auto areasFile = &BbsFixture::areasFile;
 constexpr auto fileRecord = &BbsFixture::fileRecord;
 constexpr auto headerFile = &BbsFixture::headerFile;
 
+// The plain offer: every file that counts, in turn, to one table.
+RankTable offeredInTurn(const std::vector<FileSpec>& files) {
+  RankTable table{};
+  RankFill fill;
+  for (const FileSpec& f : files) {
+    if ((f.flags & 0x2B) != 0 || f.downloads == 0 || f.name.empty() || f.name[0] == '\0') continue;
+    offerRankEntry(table, fill, f.name, f.downloads);
+  }
+  return table;
+}
+
 std::string emptyRows(int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += "=0\n";
@@ -154,14 +165,14 @@ TEST_F(FileScanTest, FilesOfAllAreasCompeteInTheOneTable) {
   writeHeader(2, headerFile({{"b1", 5, 0}, {"b2", 30, 0}, {"b3", 35, 0}, {"b4", 45, 0}, {"b5", 55, 0},
                              {"b6", 65, 0}}));
   scan();
-  // The eleventh (b5) and twelfth (b6) went through slot 10; b1 was dropped.
-  EXPECT_EQ("b6=65\na6=60\nb5=55\na5=50\nb4=45\na4=40\nb3=35\na3=30\nb2=30\na2=20\na1=10\n", tableRows(files));
+  // The eleventh (b5) and twelfth (b6) pushed b1 and a1 out.
+  EXPECT_EQ("b6=65\na6=60\nb5=55\na5=50\nb4=45\na4=40\nb3=35\na3=30\nb2=30\na2=20\n",
+            tableRows(files, kShownRanks));
 }
 
-TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
-  // Many ties, so the names decide often; the tail of ineligible files
-  // keeps the last file left out of the top ten in an earlier block than the
-  // end of the file.
+TEST_F(FileScanTest, ManyBlocksLeaveTheTopTenThatOfferingEachFileInTurnLeaves) {
+  // Many ties, so the names decide often; some cases end in files that do
+  // not count, over more than a block.
   // Rising counts put nearly every file into the table, so the files that
   // fall below the bar come one or two at a time, never four in a row.
   struct Case {
@@ -170,8 +181,8 @@ TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
     int ineligibleTail;
     bool rising;
   } cases[] = {
-      {"the last file ranked is in the last block", kHeadersPerRead + 150, 0, false},
-      {"the last file ranked is two blocks before the end", 2 * kHeadersPerRead + 50, 2 * kHeadersPerRead + 10,
+      {"two blocks", kHeadersPerRead + 150, 0, false},
+      {"two blocks of files that do not count at the end", 2 * kHeadersPerRead + 50, 2 * kHeadersPerRead + 10,
        false},
       {"one block", kHeadersPerRead - 75, 0, false},
       {"rising counts", kHeadersPerRead + 150, 0, true},
@@ -182,8 +193,6 @@ TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
     uint32_t seed = 7;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     std::vector<FileSpec> specs;
-    RankTable expected{};
-    int placed = 0;
     for (int i = 0; i < c.files + c.ineligibleTail; ++i) {
       const uint32_t downloads = c.rising ? 1 + i / 2 + next() % 3 : next() % 40;
       FileSpec f{text("F%u.ZIP", next() % 300), static_cast<uint16_t>(downloads), 0};
@@ -191,57 +200,56 @@ TEST_F(FileScanTest, ManyBlocksLeaveTheTableThatOfferingEachFileInTurnLeaves) {
       if (next() % 12 == 0) f.name = next() % 2 ? std::string() : std::string("\0X", 2);  // no name
       if (i >= c.files) f.downloads = 0;
       specs.push_back(f);
-      if (f.flags != 0 || f.downloads == 0 || f.name.empty() || f.name[0] == '\0') continue;
-      // The plain rule: ten slots filled in turn, then slot 10 and a sort.
-      const int slot = placed < kShownRanks ? placed++ : kRankSlots - 1;
-      expected[slot].setName(f.name);
-      expected[slot].value = f.downloads;
-      if (slot == kRankSlots - 1) sortRankTable(expected);
     }
     writeHeader(3, headerFile(specs));
     RankTable table{};
     RankFill fill;
     scanAreaHeader(bbs.platform, console, paths, 3, table, fill);
-    EXPECT_EQ(tableRows(expected), tableRows(table));
+    EXPECT_EQ(tableRows(offeredInTurn(specs), kShownRanks), tableRows(table, kShownRanks));
   }
 }
 
-TEST_F(FileScanTest, SlotTenHoldsTheLastFileLeftOutThatHasAName) {
+TEST_F(FileScanTest, PassingOverFilesBelowTheBarMissesNoneThatEnters) {
+  // Ten files and the one after them make the bar 100; the files after that
+  // are passed over four at a time, so a file that enters is tried at each
+  // place of a group. A block holds a number of files that is not a
+  // multiple of four, so its last group is short.
   std::vector<FileSpec> top;
-  std::string topRows;
   for (int i = 0; i < 10; ++i) top.push_back({text("TOP%d", i), static_cast<uint16_t>(100 + i), 0});
-  for (int i = 9; i >= 0; --i) topRows += text("TOP%d=%d\n", i, 100 + i);
-  const std::vector<FileSpec> leftOut = {{"OUT1.ZIP", 5, 0}, {"OUT2.ZIP", 6, 0}, {"", 3, 0}, {std::string("\0X", 2), 4, 0}};
-  const std::vector<FileSpec> unranked(200, FileSpec{"ZERO.ZIP", 0, 0});
-  // Pads the first block so that the files left out without a name are its last.
-  std::vector<FileSpec> pad(kHeadersPerRead - 10 - leftOut.size(), FileSpec{"PAD.ZIP", 1, 0});
-  const auto join = [](std::initializer_list<const std::vector<FileSpec>*> parts) {
+  const auto low = [](int count) { return std::vector<FileSpec>(static_cast<std::size_t>(count), {"LOW.ZIP", 99, 0}); };
+  const auto join = [](std::initializer_list<std::vector<FileSpec>> parts) {
     std::vector<FileSpec> all;
-    for (const auto* part : parts) all.insert(all.end(), part->begin(), part->end());
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
   };
-  const std::vector<FileSpec> late = {{"LATE.ZIP", 2, 0}};
-  const std::vector<FileSpec> enters = {{"OUT1.ZIP", 5, 0}, {"BIG.ZIP", 200, 0}, {"", 3, 0}};
-  std::string afterBig = "BIG.ZIP=200\n";
-  for (int i = 9; i >= 0; --i) afterBig += text("TOP%d=%d\n", i, 100 + i);  // TOP0 pushed to slot 10
+  const std::vector<FileSpec> big = {{"BIG.ZIP", 200, 0}};
   struct Case {
-    const char* label;
+    std::string label;
     std::vector<FileSpec> files;
-    std::string rows;
-  } cases[] = {
-      {"one block", join({&top, &leftOut}), topRows + "OUT2.ZIP=6\n"},
-      {"the block ends with them, the next has no file that counts", join({&top, &pad, &leftOut, &unranked}),
-       topRows + "OUT2.ZIP=6\n"},
-      {"a later block has one", join({&top, &pad, &leftOut, &unranked, &late}), topRows + "LATE.ZIP=2\n"},
-      {"a file entering after the last left out", join({&top, &enters}), afterBig},
+    std::string firstRow;  // slot 0 of the result
   };
+  std::vector<Case> cases;
+  for (int place = 0; place < 8; ++place) {
+    cases.push_back({text("a file that enters after %d below the bar", place), join({top, low(place), big, low(5)}),
+                     "BIG.ZIP=200\n"});
+  }
+  cases.push_back({"one equal to the bar, with a name before the tenth's",
+                   join({top, low(6), {{"A.ZIP", 100, 0}}, low(3)}), "TOP9=109\n"});
+  cases.push_back({"files that do not count, above the bar",
+                   join({top, low(2), {{"", 300, 0}, {std::string("\0X", 2), 300, 0}, {"X.ZIP", 300, 0x08}}, low(4)}),
+                   "TOP9=109\n"});
+  cases.push_back({"the last file of a block enters", join({top, low(kHeadersPerRead - 11), big, low(9)}),
+                   "BIG.ZIP=200\n"});
+  cases.push_back({"the first file of the next block enters", join({top, low(kHeadersPerRead - 10), big, low(9)}),
+                   "BIG.ZIP=200\n"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     writeHeader(5, headerFile(c.files));
     RankTable table{};
     RankFill fill;
     scanAreaHeader(bbs.platform, console, paths, 5, table, fill);
-    EXPECT_EQ(c.rows, tableRows(table));
+    EXPECT_EQ(c.firstRow, tableRows(table, 1));
+    EXPECT_EQ(tableRows(offeredInTurn(c.files), kShownRanks), tableRows(table, kShownRanks));
   }
 }
 

@@ -277,24 +277,40 @@ TEST_F(UserScanTest, KeepsTheTopTenOfEachTableAcrossThirteenUsers) {
   EXPECT_NE(std::string::npos, platform.console().find("detects 15 users"));
 }
 
-TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
-  // Many ties, so the names decide often; a
-  // tail of deleted users keeps the last user left out of the top ten in an
-  // earlier block than the end of the file. Users deleted, hidden, the
-  // Sysop or too long gone are mixed in throughout.
+// The value `user` has in the table of `kind`, one the user scan feeds.
+int32_t valueIn(ListKind kind, const UserSpec& user) {
+  switch (kind) {
+    case ListKind::kDownloadsK: return static_cast<int32_t>(user.kbDownloaded);
+    case ListKind::kDownloadsF: return static_cast<int32_t>(user.filesDownloaded);
+    case ListKind::kUploadsK: return static_cast<int32_t>(user.kbUploaded);
+    case ListKind::kUploadsF: return static_cast<int32_t>(user.filesUploaded);
+    case ListKind::kCalls: return static_cast<int32_t>(user.calls);
+    case ListKind::kPosters: return user.messagesPosted;
+    default: return 0;
+  }
+}
+
+TEST_F(UserScanTest, ManyBlocksLeaveTheTopTensThatOfferingEachUserInTurnLeaves) {
+  // Many ties, so the names decide often. Users deleted, hidden, the Sysop
+  // or too long gone are mixed in throughout, or make up the file's end.
+  // Rising values put nearly every user into some table, so the bars move
+  // after most users.
   struct Case {
     const char* label;
     int users;
     int deletedTail;
     bool alias;
     bool mixed;
+    bool rising;
   } cases[] = {
-      {"the last user ranked is in the last block", 3 * kUsersPerRead + 13, 0, false, false},
-      {"the last user ranked is two blocks before the end", 2 * kUsersPerRead + 30, 2 * kUsersPerRead + 5, false,
+      {"four blocks", 3 * kUsersPerRead + 13, 0, false, false, false},
+      {"two blocks of deleted users at the end", 2 * kUsersPerRead + 30, 2 * kUsersPerRead + 5, false, false,
        false},
-      {"by handle", 2 * kUsersPerRead + 42, kUsersPerRead / 3, true, false},
-      {"users that take no part among them", 4 * kUsersPerRead + 84, 0, false, true},
-      {"users that take no part among them, by handle", 3 * kUsersPerRead + 116, kUsersPerRead + 1, true, true},
+      {"by handle", 2 * kUsersPerRead + 42, kUsersPerRead / 3, true, false, false},
+      {"users that take no part among them", 4 * kUsersPerRead + 84, 0, false, true, false},
+      {"users that take no part among them, by handle", 3 * kUsersPerRead + 116, kUsersPerRead + 1, true, true,
+       false},
+      {"rising values", 2 * kUsersPerRead + 7, 0, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -306,18 +322,19 @@ TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
     }
     uint32_t seed = 11;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto value = [&](int i) { return (c.rising ? static_cast<uint32_t>(i) / 8 : 0) + next() % 30; };
     std::vector<UserSpec> users;
-    RankTable calls{}, posters{};
-    int placed = 0;
+    ListTables expected{};
+    RankFill fills[kListKindCount];
     for (int i = 0; i < c.users + c.deletedTail; ++i) {
       UserSpec u = named(text("N%u", next() % 500), next() % 3 ? text("H%u", next() % 500) : "");
-      // Every table ranks its own field; a user is left out only when out of all.
-      u.calls = next() % 30;
-      u.messagesPosted = static_cast<uint16_t>(next() % 30);
-      u.kbDownloaded = next() % 30;
-      u.kbUploaded = next() % 30;
-      u.filesDownloaded = next() % 30;
-      u.filesUploaded = next() % 30;
+      // Every table ranks its own field; a user is passed over only when below all.
+      u.calls = value(i);
+      u.messagesPosted = static_cast<uint16_t>(value(i));
+      u.kbDownloaded = value(i);
+      u.kbUploaded = value(i);
+      u.filesDownloaded = value(i);
+      u.filesUploaded = value(i);
       if (i >= c.users) u.flagsA = 0x01;
       bool takesPart = u.flagsA == 0;
       if (c.mixed) {
@@ -331,16 +348,11 @@ TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
       }
       users.push_back(u);
       if (!takesPart) continue;
-      // The plain rule: ten slots filled in turn, then slot 10 and a sort.
+      // The plain offer: every user that takes part, to every table.
       const std::string shown = c.alias && !u.handle.empty() ? u.handle : u.name;
-      const int slot = placed < kShownRanks ? placed++ : kRankSlots - 1;
-      calls[slot].setName(shown);
-      calls[slot].value = static_cast<int32_t>(u.calls);
-      posters[slot].setName(shown);
-      posters[slot].value = u.messagesPosted;
-      if (slot == kRankSlots - 1) {
-        sortRankTable(calls);
-        sortRankTable(posters);
+      for (const ListInfo& list : kLists) {
+        if (!fedByUserScan(list.source)) continue;
+        offerRankEntry(tableOf(expected, list.kind), fills[listIndex(list.kind)], shown, valueIn(list.kind, u));
       }
     }
     bbs.writeUsers(users);
@@ -348,8 +360,10 @@ TEST_F(UserScanTest, ManyBlocksLeaveTheTablesThatOfferingEachUserInTurnLeaves) {
     settings.useAlias = c.alias;
     platform.setToday(2026, 12, 22);
     scan();
-    EXPECT_EQ(tableRows(calls), tableRows(table(ListKind::kCalls)));
-    EXPECT_EQ(tableRows(posters), tableRows(table(ListKind::kPosters)));
+    for (const ListInfo& list : kLists) {
+      SCOPED_TRACE(list.keyword);
+      EXPECT_EQ(tableRows(tableOf(expected, list.kind), kShownRanks), tableRows(table(list.kind), kShownRanks));
+    }
   }
 }
 

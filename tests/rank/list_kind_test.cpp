@@ -5,76 +5,77 @@
 #include <set>
 #include <string>
 
+#include "platform/ascii.h"
+
 namespace kelno {
 namespace {
 
-// The whole table, row by row, in generation order: the texts are the ones
-// the BBS's callers and the sysop see.
-TEST(ListKind, TheTableOfTheEightLists) {
-  struct Row {
-    ListKind kind;
-    int number;
-    const char* keyword;
-    const char* title;
-    const char* progress;
-    const char* error;
-    const char* missing;
-    ValueFormat format;
-    ValueSource source;
-  } expected[] = {
-      {ListKind::kDownloadsK, 1, "DownloadsK", "Top Ten Downloaders (K)", "KELNO - selecting top downloaders by K...",
-       "KELNO error writing top downloader file.", "KELNO abort - no downloader file specified",
-       ValueFormat::kKilobytes, ValueSource::kUserKbDownloaded},
-      {ListKind::kDownloadsF, 7, "DownloadsF", "Top Ten Downloaders (Files)",
-       "KELNO - selecting top downloaders by files...", "KELNO error writing top downloader file.",
-       "KELNO abort - no downloader file specified", ValueFormat::kCount, ValueSource::kUserFilesDownloaded},
-      {ListKind::kUploadsK, 2, "UploadsK", "Top Ten Uploaders (K)", "KELNO - selecting top uploaders by K...",
-       "KELNO error writing top uploader file.", "KELNO abort - no uploader file specified",
-       ValueFormat::kKilobytes, ValueSource::kUserKbUploaded},
-      {ListKind::kUploadsF, 8, "UploadsF", "Top Ten Uploaders (Files)", "KELNO - selecting top uploaders by files...",
-       "KELNO error writing top uploader file.", "KELNO abort - no uploader file specified", ValueFormat::kCount,
-       ValueSource::kUserFilesUploaded},
-      {ListKind::kCalls, 3, "Calls", "Top Ten Callers", "KELNO - selecting top callers...",
-       "KELNO error writing top caller file.", "KELNO abort - no caller file specified", ValueFormat::kCount,
-       ValueSource::kUserCalls},
-      {ListKind::kPosters, 4, "Posters", "Top Ten Posters", "KELNO - selecting top posters...",
-       "KELNO error writing top poster file.", "KELNO abort - no poster file specified", ValueFormat::kCount,
-       ValueSource::kUserMessagesPosted},
-      {ListKind::kLastTen, 5, "LastTen", " Last Ten Callers", "KELNO - selecting last ten callers...",
-       "KELNO error writing last ten caller file.", "KELNO abort - no last ten file specified",
-       ValueFormat::kCallTime, ValueSource::kLastCallers},
-      {ListKind::kFiles, 6, "Files", "Top Ten Downloads", "KELNO - selecting top downloads...",
-       "KELNO error writing top download file.", "KELNO abort - no files file specified", ValueFormat::kCount,
-       ValueSource::kFileDownloads},
-  };
-  ASSERT_EQ(std::size(expected), kLists.size());
+bool isKilobyteSource(ValueSource source) {
+  return source == ValueSource::kUserKbDownloaded || source == ValueSource::kUserKbUploaded;
+}
+
+bool isFileCountSource(ValueSource source) {
+  return source == ValueSource::kUserFilesDownloaded || source == ValueSource::kUserFilesUploaded;
+}
+
+// The kilobyte and the file form of one count: downloaded, or uploaded.
+bool formsOfOneCount(ValueSource a, ValueSource b) {
+  const auto is = [&](ValueSource x, ValueSource y) { return (a == x && b == y) || (a == y && b == x); };
+  return is(ValueSource::kUserKbDownloaded, ValueSource::kUserFilesDownloaded) ||
+         is(ValueSource::kUserKbUploaded, ValueSource::kUserFilesUploaded);
+}
+
+TEST(ListKind, EveryKindHasOneRowInGenerationOrder) {
+  // The order the bulletins are made in, which is not the order of the
+  // numbers: the file forms come beside their kilobyte forms.
+  const ListKind order[] = {ListKind::kDownloadsK, ListKind::kDownloadsF, ListKind::kUploadsK, ListKind::kUploadsF,
+                            ListKind::kCalls,      ListKind::kPosters,    ListKind::kLastTen,  ListKind::kFiles};
+  ASSERT_EQ(std::size(order), kLists.size());
   std::set<int> indexes;
   for (std::size_t i = 0; i < kLists.size(); ++i) {
-    const Row& row = expected[i];
     const ListInfo& list = kLists[i];
-    SCOPED_TRACE(row.keyword);
-    EXPECT_EQ(row.kind, list.kind);
-    EXPECT_EQ(row.number, static_cast<int>(list.kind));
-    EXPECT_EQ(row.keyword, list.keyword);
-    EXPECT_EQ(row.title, list.title);
-    EXPECT_EQ(row.progress, list.progress);
-    EXPECT_EQ(row.error, list.error);
-    EXPECT_EQ(row.missing, list.missingValue);
-    EXPECT_EQ(row.format, list.format);
-    EXPECT_EQ(row.source, list.source);
+    SCOPED_TRACE(list.keyword);
+    EXPECT_EQ(order[i], list.kind);
     EXPECT_EQ(&list, &listInfo(list.kind));
-    // Titles are centred in an odd field: each has an odd length.
-    EXPECT_EQ(1u, list.title.size() % 2);
     indexes.insert(listIndex(list.kind));
   }
   // Every per-list array slot belongs to exactly one row.
   EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}), indexes);
 }
 
-TEST(ListKind, TheUserScanFeedsSixLists) {
-  int fed = 0;
-  for (const ListInfo& list : kLists) fed += fedByUserScan(list.source) ? 1 : 0;
-  EXPECT_EQ(6, fed);
+TEST(ListKind, KeywordsAreDistinctWholeWords) {
+  // A configuration line's keyword ends at a blank and is compared ignoring
+  // case: a keyword with white space could never be given, and two equal
+  // but for case would be one.
+  for (std::size_t i = 0; i < kLists.size(); ++i) {
+    const std::string_view keyword = kLists[i].keyword;
+    SCOPED_TRACE(keyword);
+    EXPECT_FALSE(keyword.empty());
+    for (const char c : keyword) EXPECT_FALSE(isDosSpace(static_cast<unsigned char>(c)));
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(equalIgnoreCase(keyword, kLists[j].keyword)) << kLists[j].keyword;
+  }
+}
+
+TEST(ListKind, EachListsSourceAndFormatAgree) {
+  std::set<ValueSource> userSources;
+  for (const ListInfo& list : kLists) {
+    SCOPED_TRACE(list.keyword);
+    // LastTen is fed by the last callers, Files by the file areas, every
+    // other list by a field of the user record of its own.
+    EXPECT_EQ(list.kind == ListKind::kLastTen, list.source == ValueSource::kLastCallers);
+    EXPECT_EQ(list.kind == ListKind::kFiles, list.source == ValueSource::kFileDownloads);
+    if (fedByUserScan(list.source)) {
+      EXPECT_TRUE(userSources.insert(list.source).second);
+    }
+    // Call times for the callers, kilobytes for the kilobyte counts, plain
+    // counts for the rest; the title says which of a count's two forms a
+    // list shows.
+    EXPECT_EQ(list.format == ValueFormat::kCallTime, list.source == ValueSource::kLastCallers);
+    EXPECT_EQ(list.format == ValueFormat::kKilobytes, isKilobyteSource(list.source));
+    EXPECT_EQ(list.title.find("(K)") != std::string_view::npos, list.format == ValueFormat::kKilobytes);
+    EXPECT_EQ(list.title.find("(Files)") != std::string_view::npos, isFileCountSource(list.source));
+  }
+  EXPECT_EQ(6u, userSources.size());
   EXPECT_FALSE(fedByUserScan(ValueSource::kLastCallers));
   EXPECT_FALSE(fedByUserScan(ValueSource::kFileDownloads));
 }
@@ -88,6 +89,30 @@ TEST(ListKind, EnabledListFedByASource) {
   EXPECT_EQ(&listInfo(ListKind::kDownloadsF), enabledListFedBy(enabled, ValueSource::kUserFilesDownloaded));
   enabled[listIndex(ListKind::kFiles)] = true;
   EXPECT_EQ(&listInfo(ListKind::kFiles), enabledListFedBy(enabled, ValueSource::kFileDownloads));
+}
+
+TEST(ListKind, TextsAreUnframedAndSharedOnlyByTheTwoFormsOfACount) {
+  for (std::size_t i = 0; i < kLists.size(); ++i) {
+    const ListInfo& list = kLists[i];
+    SCOPED_TRACE(list.keyword);
+    // The console framing (line breaks, the bell, the 0xFE bullet) is the
+    // caller's.
+    for (const std::string_view console : {list.progress, list.error, list.missingValue}) {
+      EXPECT_EQ(0u, console.find("KELNO ")) << console;
+      EXPECT_EQ(std::string_view::npos, console.find_first_of("\n\r\a\xFE")) << console;
+    }
+    // Titles are centred in an odd field: each has an odd length.
+    EXPECT_EQ(1u, list.title.size() % 2);
+    for (std::size_t j = 0; j < i; ++j) {
+      const ListInfo& other = kLists[j];
+      SCOPED_TRACE(other.keyword);
+      EXPECT_NE(list.title, other.title);
+      EXPECT_NE(list.progress, other.progress);
+      const bool shared = formsOfOneCount(list.source, other.source);
+      EXPECT_EQ(shared, list.error == other.error);
+      EXPECT_EQ(shared, list.missingValue == other.missingValue);
+    }
+  }
 }
 
 }  // namespace

@@ -75,34 +75,39 @@ TEST(OfferRankEntry, FillsTenSlotsUnsortedThenReplacesSlotTen) {
   EXPECT_EQ(2, table[9].value);
 }
 
-TEST(OfferRankEntry, OnlyACandidateBelowTheTenthOfATableInOrderStaysInSlotTen) {
+TEST(TopTenBar, ACandidateBelowItLeavesSlotsZeroToNineAsTheyAre) {
   RankTable table{};
   RankFill fill;
   for (int i = 0; i < 10; ++i) {
-    EXPECT_FALSE(staysInLastSlot(table, fill, -100)) << i;  // still filling: every candidate is placed
+    EXPECT_EQ(INT32_MIN, topTenBar(table, fill)) << i;  // still filling: every candidate is placed
     offerRankEntry(table, fill, numbered("u", i), 10 * (i + 1));
   }
-  EXPECT_FALSE(staysInLastSlot(table, fill, -100));  // full, but not sorted yet
-  EXPECT_EQ(INT32_MIN, lastSlotBar(table, fill));
+  EXPECT_EQ(INT32_MIN, topTenBar(table, fill));  // full, but not sorted yet
   offerRankEntry(table, fill, "first", 5);
   EXPECT_EQ(10, table[9].value);
-  EXPECT_EQ(10, lastSlotBar(table, fill));
+  EXPECT_EQ(10, topTenBar(table, fill));
   struct Case {
+    const char* name;
     int32_t value;
-    bool stays;
-  } cases[] = {{9, true}, {INT32_MIN, true}, {10, false}, {11, false}, {1000, false}};
+    bool entersTopTen;
+  } cases[] = {
+      {"cand", 9, false},
+      {"cand", INT32_MIN, false},
+      {"cand", 10, true},  // equal to the tenth, whose name "u0" it ranks before
+      {"v", 10, false},    // equal, and its name after "u0": reaching the bar is no promise
+      {"cand", 11, true},
+      {"cand", 1000, true},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(c.stays, staysInLastSlot(table, fill, c.value));
-    // What the offer does with it: slot 10 holds it and slots 0-9 are as before.
+    SCOPED_TRACE(testing::Message() << c.name << "=" << c.value);
     RankTable offered = table;
     RankFill offeredFill = fill;
-    offerRankEntry(offered, offeredFill, "cand", c.value);
-    RankTable put = table;
-    putInLastSlot(put, "cand", c.value);
+    offerRankEntry(offered, offeredFill, c.name, c.value);
     bool same = true;
-    for (int s = 0; s < kRankSlots; ++s) same = same && compareRankEntries(offered[s], put[s]) == 0;
-    EXPECT_EQ(c.stays, same);
+    for (int s = 0; s < kShownRanks; ++s) same = same && compareRankEntries(offered[s], table[s]) == 0;
+    EXPECT_EQ(!c.entersTopTen, same);
+    // Slot 10 always ranks after the tenth, so the table stays in order.
+    EXPECT_LE(compareRankEntries(offered[kShownRanks - 1], offered[kShownRanks]), 0);
   }
 }
 
