@@ -45,7 +45,7 @@ TEST(TextLength, StopsAtTheFirstNulAndReadsOnlyTheGivenBytes) {
     for (std::size_t nul = 0; nul <= size; ++nul) {
       SCOPED_TRACE(testing::Message() << "size " << size << ", NUL at " << nul);
       std::unique_ptr<char[]> text(new char[size ? size : 1]);
-      // 0x01, 0x80 and 0xFF are the bytes a word-wise search could take for a NUL.
+      // Bytes with the high bit or only the low bit set, beside the letters.
       const char fill[] = {'\x01', '\x80', '\xFF', 'a'};
       for (std::size_t i = 0; i < size; ++i) text[i] = i == nul ? '\0' : fill[i % 4];
       if (nul + 3 < size) text[nul + 3] = 0;
