@@ -5,9 +5,9 @@
 #include <string>
 
 #include "bbsdata/bbs_setup.h"
-#include "platform/exit_code.h"
 #include "fuzz_input.h"
 #include "memory_platform.h"
+#include "platform/exit_code.h"
 
 namespace {
 
@@ -16,16 +16,26 @@ using namespace kelno;
 // RA: none, or its text.
 std::optional<std::string> raFor(uint8_t choice, fuzz::FuzzInput& input) {
   switch (choice % 12) {
-    case 0: return std::nullopt;
-    case 1: return "C:\\BBS";
-    case 2: return "C:\\BBS\\";
-    case 3: return "";
-    case 4: return "c:/bbs/";
-    case 5: return "\\";
-    case 6: return std::string(117, 'R');  // + "\" + "CONFIG.RA" = 127
-    case 7: return std::string(126, 'R');  // systemDir fits, the setup path does not
-    case 8: return std::string(127, 'R');  // no room for the backslash
-    case 9: return std::string(300, 'R');
+    case 0:
+      return std::nullopt;
+    case 1:
+      return "C:\\BBS";
+    case 2:
+      return "C:\\BBS\\";
+    case 3:
+      return "";
+    case 4:
+      return "c:/bbs/";
+    case 5:
+      return "\\";
+    case 6:
+      return std::string(117, 'R');  // + "\" + "CONFIG.RA" = 127
+    case 7:
+      return std::string(126, 'R');  // systemDir fits, the setup path does not
+    case 8:
+      return std::string(127, 'R');  // no room for the backslash
+    case 9:
+      return std::string(300, 'R');
     default: {
       const std::size_t n = input.byte();
       return std::string(input.take(n));

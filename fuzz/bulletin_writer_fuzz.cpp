@@ -10,13 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "bulletin/bulletin_writer.h"
-#include "rank/list_kind.h"
 #include "bbsdata/bytes.h"
+#include "bulletin/bulletin_writer.h"
 #include "bulletin/frames.h"
-#include "platform/replacement_file.h"
 #include "fuzz_input.h"
 #include "memory_platform.h"
+#include "platform/replacement_file.h"
+#include "rank/list_kind.h"
 
 namespace {
 
@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFile* plain = &plainFile.file();
     BulletinPair pair{*ansi, *plain};
     writeBulletinHeader(pair, s, listInfo(kind).title);
-    for (int rank = 1; rank <= kShownRanks; ++rank) writeBulletinRow(pair, s, zone, table[rank - 1], listInfo(kind).format, rank);
+    for (int rank = 1; rank <= kShownRanks; ++rank)
+      writeBulletinRow(pair, s, zone, table[rank - 1], listInfo(kind).format, rank);
     writeBulletinFooter(pair, s);
     FUZZ_CHECK(ansiFile.finish(false) && plainFile.finish(false) && ansiFile.install() && plainFile.install());
   }

@@ -24,12 +24,18 @@ bool plainText(std::string_view text) {
 
 std::string systemDirFor(uint8_t choice) {
   switch (choice % 6) {
-    case 0: return "";
-    case 1: return "C:\\BBS\\";
-    case 2: return "\\";
-    case 3: return std::string(100, 'D') + "\\";  // 101 + 12: the path still fits
-    case 4: return std::string(114, 'D') + "\\";  // 115 + 12 = 127: exactly full
-    default: return std::string(126, 'D') + "\\"; // no room for LASTCALL.BBS
+    case 0:
+      return "";
+    case 1:
+      return "C:\\BBS\\";
+    case 2:
+      return "\\";
+    case 3:
+      return std::string(100, 'D') + "\\";  // 101 + 12: the path still fits
+    case 4:
+      return std::string(114, 'D') + "\\";  // 115 + 12 = 127: exactly full
+    default:
+      return std::string(126, 'D') + "\\";  // no room for LASTCALL.BBS
   }
 }
 
@@ -52,12 +58,12 @@ bool sameSettings(const Settings& a, const Settings& b) {
   bool same = a.boxStyle == b.boxStyle && sameColour(a.boxColour, b.boxColour) &&
               sameColour(a.titleColour, b.titleColour) && sameColour(a.nameColour, b.nameColour) &&
               sameColour(a.valueColour, b.valueColour) && sameColour(a.background, b.background) &&
-              sameColour(a.pausePromptColour, b.pausePromptColour) &&
-              sameColour(a.pauseKeyColour, b.pauseKeyColour) && a.clearScreen == b.clearScreen &&
-              a.pauseEnabled == b.pauseEnabled && a.includeHidden == b.includeHidden && a.useAlias == b.useAlias &&
-              a.sysopGiven == b.sysopGiven && a.sysopName.view() == b.sysopName.view() &&
-              a.bbsName.view() == b.bbsName.view() && a.days == b.days && a.lastArea == b.lastArea &&
-              a.listEnabled == b.listEnabled && a.outputDrive == b.outputDrive && a.currentDrive == b.currentDrive;
+              sameColour(a.pausePromptColour, b.pausePromptColour) && sameColour(a.pauseKeyColour, b.pauseKeyColour) &&
+              a.clearScreen == b.clearScreen && a.pauseEnabled == b.pauseEnabled &&
+              a.includeHidden == b.includeHidden && a.useAlias == b.useAlias && a.sysopGiven == b.sysopGiven &&
+              a.sysopName.view() == b.sysopName.view() && a.bbsName.view() == b.bbsName.view() && a.days == b.days &&
+              a.lastArea == b.lastArea && a.listEnabled == b.listEnabled && a.outputDrive == b.outputDrive &&
+              a.currentDrive == b.currentDrive;
   for (int i = 0; i < kListKindCount; ++i) same = same && a.outputName[i].view() == b.outputName[i].view();
   return same;
 }
@@ -84,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(result == ExitCode::kDone || result == ExitCode::kConfigFault);
 
   FUZZ_CHECK(settings.boxStyle >= 0 && settings.boxStyle < kBoxStyleCount);
-  for (const TextColour* c : {&settings.boxColour, &settings.titleColour, &settings.nameColour,
-                              &settings.valueColour, &settings.pausePromptColour, &settings.pauseKeyColour}) {
+  for (const TextColour* c : {&settings.boxColour, &settings.titleColour, &settings.nameColour, &settings.valueColour,
+                              &settings.pausePromptColour, &settings.pauseKeyColour}) {
     FUZZ_CHECK(validForeground(*c));
   }
   FUZZ_CHECK(settings.background.code >= 40 && settings.background.code <= 47);

@@ -9,15 +9,15 @@
 #include <cstring>
 #include <string_view>
 
-#include "rank/rank_table.h"
 #include "platform/exit_code.h"
+#include "rank/rank_table.h"
 
-#define FUZZ_CHECK(condition)                                                                  \
-  do {                                                                                         \
-    if (!(condition)) {                                                                        \
+#define FUZZ_CHECK(condition)                                                                   \
+  do {                                                                                          \
+    if (!(condition)) {                                                                         \
       std::fprintf(stderr, "FUZZ_CHECK failed: %s at %s:%d\n", #condition, __FILE__, __LINE__); \
-      std::abort();                                                                            \
-    }                                                                                          \
+      std::abort();                                                                             \
+    }                                                                                           \
   } while (0)
 
 namespace kelno::fuzz {

@@ -24,12 +24,18 @@ namespace layout = user_record;
 // The model's own decoding of each user field.
 int32_t valueFor(ValueSource source, const uint8_t* r) {
   switch (source) {
-    case ValueSource::kUserKbDownloaded: return static_cast<int32_t>(decodeFixed32(r + layout::kKbDownloaded));
-    case ValueSource::kUserKbUploaded: return static_cast<int32_t>(decodeFixed32(r + layout::kKbUploaded));
-    case ValueSource::kUserCalls: return static_cast<int32_t>(decodeFixed32(r + layout::kCalls));
-    case ValueSource::kUserMessagesPosted: return decodeFixed16(r + layout::kMessagesPosted);
-    case ValueSource::kUserFilesDownloaded: return static_cast<int32_t>(decodeFixed32(r + layout::kFilesDownloaded));
-    default: return static_cast<int32_t>(decodeFixed32(r + layout::kFilesUploaded));
+    case ValueSource::kUserKbDownloaded:
+      return static_cast<int32_t>(decodeFixed32(r + layout::kKbDownloaded));
+    case ValueSource::kUserKbUploaded:
+      return static_cast<int32_t>(decodeFixed32(r + layout::kKbUploaded));
+    case ValueSource::kUserCalls:
+      return static_cast<int32_t>(decodeFixed32(r + layout::kCalls));
+    case ValueSource::kUserMessagesPosted:
+      return decodeFixed16(r + layout::kMessagesPosted);
+    case ValueSource::kUserFilesDownloaded:
+      return static_cast<int32_t>(decodeFixed32(r + layout::kFilesDownloaded));
+    default:
+      return static_cast<int32_t>(decodeFixed32(r + layout::kFilesUploaded));
   }
 }
 
@@ -78,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string shortFile = (flags & 32) ? shortUsers(input.rest()) : std::string();
   const std::string_view users = (flags & 32) ? std::string_view(shortFile) : input.rest();
 
-  const int32_t todayNumber = dayNumber(static_cast<int16_t>(today.month), static_cast<int16_t>(today.day),
-                                        static_cast<int16_t>(today.year));
+  const int32_t todayNumber =
+      dayNumber(static_cast<int16_t>(today.month), static_cast<int16_t>(today.day), static_cast<int16_t>(today.year));
 
   // One record on its own.
   std::vector<uint8_t> record(layout::kSize, 0);

@@ -27,8 +27,7 @@ bool endWithBackslash(FixedText<N>& dir) {
 }
 
 [[noreturn]] void directoryTooLong(Console& console, const SetupPath& setupPath) {
-  abortRun(console, ExitCode::kBbsFileFault, "\n\n\a\a\xFE KELNO abort - directory too long in %s",
-           setupPath.c_str());
+  abortRun(console, ExitCode::kBbsFileFault, "\n\n\a\a\xFE KELNO abort - directory too long in %s", setupPath.c_str());
 }
 
 }  // namespace

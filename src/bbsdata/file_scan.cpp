@@ -85,8 +85,8 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
   console.writeProgress("\n");
 }
 
-void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area,
-                    RankTable& files, RankFill& filesPlaced) {
+void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
+                    RankFill& filesPlaced) {
   // The directory, "fdb", the area number and ".hdr": "%sfdb%u.hdr".
   std::string pathText(paths.headerDir.view());
   pathText.append("fdb");

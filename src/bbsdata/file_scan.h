@@ -3,9 +3,9 @@
 
 #include "bbsdata/bbs_paths.h"
 #include "config/settings.h"
-#include "rank/rank_table.h"
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "rank/rank_table.h"
 
 namespace kelno {
 
@@ -18,7 +18,7 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
 
 // Reads area `area`'s header file and offers its eligible files to `files`.
 // Ends the run with kBbsFileFault when the file cannot be opened.
-void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area,
-                    RankTable& files, RankFill& filesPlaced);
+void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
+                    RankFill& filesPlaced);
 
 }  // namespace kelno

@@ -125,8 +125,7 @@ bool historyHolds(const StoredHistory& found, const RankTable& table) {
 }
 
 bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
-                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing,
-                      RankTable& table) {
+                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing, RankTable& table) {
   const std::unique_ptr<ReadFile> file = platform.openRead(lastCallPath, nullptr);
   if (!file) return false;
 

@@ -7,10 +7,10 @@
 #include "bbsdata/bbs_paths.h"
 #include "bbsdata/record_layouts.h"
 #include "config/settings.h"
-#include "rank/rank_table.h"
 #include "platform/console.h"
 #include "platform/local_time.h"
 #include "platform/platform.h"
+#include "rank/rank_table.h"
 
 namespace kelno {
 
@@ -39,8 +39,7 @@ bool historyHolds(const StoredHistory& found, const RankTable& table);
 // `fileDate`: every record when `historyMissing`, else only the last one
 // unless some slot already holds that call. False: it cannot be opened.
 bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
-                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing,
-                      RankTable& table);
+                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing, RankTable& table);
 
 // Writes the table to kelno.dat by way of a new file of its own renamed over
 // the old one (a link there is replaced, its target left alone), then syncs

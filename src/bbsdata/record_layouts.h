@@ -8,6 +8,8 @@
 
 namespace kelno {
 
+// clang-format off
+
 // CONFIG.RA: only its first 6331 bytes, the setup record, are read.
 namespace setup_record {
 inline constexpr std::size_t kSize = 6331;
@@ -78,5 +80,7 @@ inline constexpr std::size_t kValue = 36;
 inline constexpr std::size_t kCount = 11;
 inline constexpr std::size_t kFileSize = kSize * kCount;  // 440
 }  // namespace history_record
+
+// clang-format on
 
 }  // namespace kelno

@@ -18,9 +18,7 @@ namespace {
 namespace layout = user_record;
 
 std::string_view nameOf(const uint8_t* record) { return fieldText(record + layout::kName, layout::kTextField); }
-std::string_view handleOf(const uint8_t* record) {
-  return fieldText(record + layout::kHandle, layout::kTextField);
-}
+std::string_view handleOf(const uint8_t* record) { return fieldText(record + layout::kHandle, layout::kTextField); }
 
 // The user file stores two-digit years. Years 80-99 are 1980-1999 and 00-79
 // are 2000-2079, so a caller of this century is not a hundred years old.
@@ -87,8 +85,7 @@ struct UserGroup {
   }
 
   void offer(std::string_view name, const int32_t* values) {
-    offerRankEntryGroup(std::span<RankTable* const>(tables, size), fill, name,
-                        std::span<const int32_t>(values, size));
+    offerRankEntryGroup(std::span<RankTable* const>(tables, size), fill, name, std::span<const int32_t>(values, size));
     readBars();
   }
 
@@ -152,8 +149,8 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   console.printProgress("\n\xFE KELNO detects %llu users...\n", count);
 
   const LocalDate date = platform.today();
-  const int32_t today = dayNumber(static_cast<int16_t>(date.month), static_cast<int16_t>(date.day),
-                                  static_cast<int16_t>(date.year));
+  const int32_t today =
+      dayNumber(static_cast<int16_t>(date.month), static_cast<int16_t>(date.day), static_cast<int16_t>(date.year));
 
   // Most users rank below the tenth of every table once the tables are
   // full: they are passed over by their values alone, and whether a user

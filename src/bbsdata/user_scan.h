@@ -5,11 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "rank/list_kind.h"
 #include "bbsdata/bbs_paths.h"
 #include "config/settings.h"
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "rank/list_kind.h"
 
 namespace kelno {
 

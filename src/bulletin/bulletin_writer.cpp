@@ -65,8 +65,7 @@ void writeFramedLine(BulletinPair& pair, const Settings& settings, const FrameCh
 }
 
 // One centred header line: the text in the title colour.
-void writeCentredLine(BulletinPair& pair, const Settings& settings, const FrameChars& frame,
-                      std::string_view text) {
+void writeCentredLine(BulletinPair& pair, const Settings& settings, const FrameChars& frame, std::string_view text) {
   if (text.size() > static_cast<std::size_t>(kInnerWidth)) text = text.substr(0, kInnerWidth);
   const Centring fill = centre(static_cast<int>(text.size()));
   std::string inner(static_cast<std::size_t>(fill.left), ' ');
@@ -132,8 +131,8 @@ void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::stri
   pair.ansi.write(kReset);
 }
 
-void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone,
-                      const RankEntry& entry, ValueFormat format, int rank) {
+void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone, const RankEntry& entry,
+                      ValueFormat format, int rank) {
   const FrameChars frame = frameChars(settings.boxStyle);
   const std::string value = valueText(zone, entry.value, format);
   std::string_view name = entry.nameView();

@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-#include "rank/list_kind.h"
 #include "config/settings.h"
-#include "rank/rank_table.h"
 #include "platform/local_time.h"
 #include "platform/platform.h"
+#include "rank/list_kind.h"
+#include "rank/rank_table.h"
 
 namespace kelno {
 
@@ -23,8 +23,8 @@ void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::stri
 // One row: rank 1-10, the entry's name as shownText gives it (or "Nobody" for
 // a value of 0, except for call times) and its value text in `format`; call
 // times are shown in local time under `zone`.
-void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone,
-                      const RankEntry& entry, ValueFormat format, int rank);
+void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone, const RankEntry& entry,
+                      ValueFormat format, int rank);
 void writeBulletinFooter(BulletinPair& pair, const Settings& settings);
 
 }  // namespace kelno

@@ -13,6 +13,7 @@ struct ColourName {
   int16_t code;
 };
 
+// clang-format off
 constexpr ColourName kForeground[16] = {
     {"black", 30},  {"blue", 34},   {"green", 32},  {"cyan", 36},     {"red", 31},      {"magenta", 35},
     {"brown", 33},  {"grey", 37},   {"dgrey", 30},  {"lblue", 34},    {"lgreen", 32},   {"lcyan", 36},
@@ -23,6 +24,7 @@ constexpr ColourName kBackground[8] = {
     {"black", 40}, {"blue", 44}, {"green", 42}, {"cyan", 46},
     {"red", 41},   {"magenta", 45}, {"brown", 43}, {"grey", 47},
 };
+// clang-format on
 
 // The index of the first entry of which `name` is a case-insensitive prefix.
 template <std::size_t N>

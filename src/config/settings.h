@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "rank/list_kind.h"
 #include "config/colours.h"
 #include "platform/fixed_text.h"
+#include "rank/list_kind.h"
 
 namespace kelno {
 
@@ -30,8 +30,8 @@ struct Settings {
   uint16_t lastArea = 0;
   std::array<bool, kListKindCount> listEnabled{};        // by listIndex()
   std::array<FixedText<64>, kListKindCount> outputName;  // 63 characters each
-  char outputDrive = 0;   // fixed by the first output keyword
-  char currentDrive = 0;  // upper-case letter, set by the run
+  char outputDrive = 0;                                  // fixed by the first output keyword
+  char currentDrive = 0;                                 // upper-case letter, set by the run
 
   bool enabled(ListKind kind) const { return listEnabled[listIndex(kind)]; }
 };

@@ -11,8 +11,8 @@
 namespace kelno {
 
 struct DosPath {
-  char drive = 0;       // upper-case letter, or 0 when none was given
-  bool rooted = false;  // starts at the drive's root ("\x" or "L:x")
+  char drive = 0;                       // upper-case letter, or 0 when none was given
+  bool rooted = false;                  // starts at the drive's root ("\x" or "L:x")
   std::vector<std::string> components;  // empty components are dropped
 };
 

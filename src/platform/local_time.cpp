@@ -120,8 +120,8 @@ int32_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local) {
   const int64_t year = floorDiv(months, 12);
   const int64_t month = months - year * 12 + 1;
   const int64_t days = daysFromCivil(year, month, 1) + (static_cast<int64_t>(local.day) - 1);
-  const int64_t asUtc = days * 86400 + static_cast<int64_t>(local.hour) * 3600 +
-                        static_cast<int64_t>(local.minute) * 60 + local.second;
+  const int64_t asUtc =
+      days * 86400 + static_cast<int64_t>(local.hour) * 3600 + static_cast<int64_t>(local.minute) * 60 + local.second;
   const LocalDateTime carried = fieldsOf(asUtc);
   if (carried.year < 1970 || carried.year > 2038) return -1;
   int64_t result = asUtc + zone.secondsWest;

@@ -46,8 +46,8 @@ struct LocalDateTime {
 
 struct FileStatus {
   uint64_t size = 0;
-  bool regular = false;       // a plain file, not a directory or device
-  LocalDateTime modified;     // local time of the last change
+  bool regular = false;    // a plain file, not a directory or device
+  LocalDateTime modified;  // local time of the last change
 };
 
 // "Missing" (no such file, no such drive, or a path DOS could not form) is
@@ -56,7 +56,7 @@ enum class FileError { kNone, kMissing, kFailed };
 
 // What stands at a path on the host, for the check's report.
 enum class PathState {
-  kRegular,     // a plain file
+  kRegular,  // a plain file
   kDirectory,
   kOther,       // a FIFO, device or socket
   kMissing,     // nothing

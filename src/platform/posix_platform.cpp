@@ -58,8 +58,7 @@ void openStandardDescriptors() {
 
 // errno to the program's kinds of failure, in one place.
 FileError errorKind(int err) {
-  return (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG) ? FileError::kMissing
-                                                                  : FileError::kFailed;
+  return (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG) ? FileError::kMissing : FileError::kFailed;
 }
 
 LocalDateTime localDateTime(time_t t) {
@@ -304,7 +303,9 @@ bool PosixPlatform::tryLockHistoryDirectory() {
 }
 
 void PosixPlatform::sleepMilliseconds(int milliseconds) {
-  struct timespec left {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  struct timespec left {
+    milliseconds / 1000, (milliseconds % 1000) * 1000000L
+  };
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
@@ -415,8 +416,7 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = nextTemporaryName();
     // O_EXCL: a name that exists, a link included, is never opened.
-    const int fd = ::open((hostDirectory + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+    const int fd = ::open((hostDirectory + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;  // another run's, or one a killed run left
       return nullptr;

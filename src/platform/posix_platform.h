@@ -68,7 +68,7 @@ class PosixPlatform : public Platform, private HostSystem {
   bool consoleIsTerminal_ = false;
   bool consoleUtf8_ = false;
   bool consoleFailed_ = false;
-  int lockFd_ = -1;  // the history directory, locked while open
+  int lockFd_ = -1;                 // the history directory, locked while open
   uint64_t temporarySequence_ = 0;  // the next temporary name, per run its own
 };
 

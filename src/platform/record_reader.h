@@ -48,9 +48,9 @@ class RecordReader {
   std::size_t recordSize_;
   std::size_t blockRecords_;
   std::size_t bufferSize_;
-  uint8_t* buffer_;  // page-aligned, see record_reader.cpp
-  std::size_t have_ = 0;     // bytes in the buffer
-  std::size_t offset_ = 0;   // next record in the buffer
+  uint8_t* buffer_;         // page-aligned, see record_reader.cpp
+  std::size_t have_ = 0;    // bytes in the buffer
+  std::size_t offset_ = 0;  // next record in the buffer
   uint64_t limit_ = UINT64_MAX;
   bool finished_ = false;
 };

@@ -39,7 +39,7 @@ class TextReader {
 // A character of a UTF-8 text that has no CP437 form, or a byte that is not
 // UTF-8; either is read as '?'.
 struct UnmappedCharacter {
-  int line = 0;           // 1-based line of the file
+  int line = 0;            // 1-based line of the file
   char32_t codePoint = 0;  // the byte's value when notUtf8
   bool notUtf8 = false;
 };

@@ -7,8 +7,8 @@ namespace kelno {
 // blank, which the centring keeps.
 const std::array<ListInfo, kListKindCount> kLists = {{
     {ListKind::kDownloadsK, "DownloadsK", "Top Ten Downloaders (K)", "KELNO - selecting top downloaders by K...",
-     "KELNO error writing top downloader file.", "KELNO abort - no downloader file specified",
-     ValueFormat::kKilobytes, ValueSource::kUserKbDownloaded},
+     "KELNO error writing top downloader file.", "KELNO abort - no downloader file specified", ValueFormat::kKilobytes,
+     ValueSource::kUserKbDownloaded},
     {ListKind::kDownloadsF, "DownloadsF", "Top Ten Downloaders (Files)",
      "KELNO - selecting top downloaders by files...", "KELNO error writing top downloader file.",
      "KELNO abort - no downloader file specified", ValueFormat::kCount, ValueSource::kUserFilesDownloaded},
@@ -25,8 +25,8 @@ const std::array<ListInfo, kListKindCount> kLists = {{
      "KELNO error writing top poster file.", "KELNO abort - no poster file specified", ValueFormat::kCount,
      ValueSource::kUserMessagesPosted},
     {ListKind::kLastTen, "LastTen", " Last Ten Callers", "KELNO - selecting last ten callers...",
-     "KELNO error writing last ten caller file.", "KELNO abort - no last ten file specified",
-     ValueFormat::kCallTime, ValueSource::kLastCallers},
+     "KELNO error writing last ten caller file.", "KELNO abort - no last ten file specified", ValueFormat::kCallTime,
+     ValueSource::kLastCallers},
     {ListKind::kFiles, "Files", "Top Ten Downloads", "KELNO - selecting top downloads...",
      "KELNO error writing top download file.", "KELNO abort - no files file specified", ValueFormat::kCount,
      ValueSource::kFileDownloads},

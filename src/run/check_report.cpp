@@ -14,8 +14,8 @@
 #include "bbsdata/user_scan.h"
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
-#include "platform/local_time.h"
 #include "platform/dry_run_platform.h"
+#include "platform/local_time.h"
 #include "run/board_run.h"
 
 namespace kelno {
@@ -100,7 +100,8 @@ class Report {
     if (code == ExitCode::kDone) {
       std::snprintf(result, sizeof(result), "result: 0, a run would succeed\n");
     } else if (code == ExitCode::kBulletinFault) {
-      std::snprintf(result, sizeof(result), "result: 2, a run would end, but a list's bulletins would not be written\n");
+      std::snprintf(result, sizeof(result),
+                    "result: 2, a run would end, but a list's bulletins would not be written\n");
     } else {
       std::snprintf(result, sizeof(result), "result: %d, the code a run would end with (see the messages above)\n",
                     static_cast<int>(code));
@@ -220,8 +221,7 @@ class Report {
       std::snprintf(line, sizeof(line), "free space: drive %c: %llu K (%llu K needed)", letter,
                     static_cast<unsigned long long>(*freeK), static_cast<unsigned long long>(kMinFreeKilobytes));
     } else {
-      std::snprintf(line, sizeof(line), "free space: drive %c: unknown (no such drive, or it cannot be asked)",
-                    letter);
+      std::snprintf(line, sizeof(line), "free space: drive %c: unknown (no such drive, or it cannot be asked)", letter);
     }
     info(line);
   }

@@ -60,7 +60,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool check = false;
-  std::string_view unknown;                   // the first option not in kOptions
+  std::string_view unknown;                    // the first option not in kOptions
   std::optional<std::string_view> configFile;  // none: the default name
 };
 
@@ -72,8 +72,8 @@ struct OptionName {
 };
 
 constexpr OptionName kOptions[] = {
-    {"-q", OptionFlag::kQuiet},     {"--quiet", OptionFlag::kQuiet},     {"-h", OptionFlag::kHelp},
-    {"--help", OptionFlag::kHelp},  {"--version", OptionFlag::kVersion}, {"--check", OptionFlag::kCheck},
+    {"-q", OptionFlag::kQuiet},        {"--quiet", OptionFlag::kQuiet},     {"-h", OptionFlag::kHelp},
+    {"--help", OptionFlag::kHelp},     {"--version", OptionFlag::kVersion}, {"--check", OptionFlag::kCheck},
     {"--", OptionFlag::kEndOfOptions},
 };
 
@@ -90,6 +90,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       options.unknown = args[i];
       return options;
     }
+    // clang-format off
     switch (match->flag) {
       case OptionFlag::kQuiet: options.quiet = true; break;
       case OptionFlag::kHelp: options.help = true; break;
@@ -97,6 +98,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       case OptionFlag::kCheck: options.check = true; break;
       case OptionFlag::kEndOfOptions: endOfOptions = true; break;
     }
+    // clang-format on
   }
   if (i < args.size()) options.configFile = args[i];
   return options;

@@ -105,6 +105,7 @@ TEST(BbsSetup, DirectoryTexts) {
   } cases[] = {
       {"empty file", "", "\\", "\\", "\\HDR\\"},
       {"shorter than the first text", std::string(812, 'x'), "\\", "\\", "\\HDR\\"},
+      // clang-format off
       {"ends inside the user text", setupRecord("C:\\B", "C:\\USERS", "E:\\F").substr(0, 1000), "C:\\B\\", "C:\\U\\",
        "\\HDR\\"},
       {"ends before the file-base text", setupRecord("C:\\B", "C:\\U", "E:\\F").substr(0, 3089), "C:\\B\\", "C:\\U\\",
@@ -121,6 +122,7 @@ TEST(BbsSetup, DirectoryTexts) {
        setupRecord("", "", std::string(255, 'f')).substr(0, setup_record::kFileBaseDir + 21),
        "\\", "\\", std::string(20, 'f') + "\\HDR\\"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
@@ -138,7 +140,7 @@ TEST(BbsSetup, DirectoryTexts) {
 TEST(BbsSetup, LongestDirectoriesThatFit) {
   TempDir dir;
   const std::string bulletin = std::string(126, 'b') + "\\";  // 127 with its backslash
-  const std::string fileBase = std::string(122, 'f');          // + "\" + "HDR\" = 127
+  const std::string fileBase = std::string(122, 'f');         // + "\" + "HDR\" = 127
   dir.write("CONFIG.RA", setupRecord(bulletin, std::string(53, 'u') + "\\", fileBase));
   FakePlatform platform(dir.path());
   const SetupRun run = readSetup(platform);
@@ -159,10 +161,8 @@ TEST(BbsSetup, DirectoryTooLongForItsField) {
       {"bulletin directory of 128 characters", setupRecord(std::string(127, 'b'), "U", "F")},
       {"header directory of 128 characters", setupRecord("B", "U", std::string(123, 'f'))},
       {"header directory of 128 with its backslash", setupRecord("B", "U", std::string(123, 'f') + "\\")},
-      {"length 255 at the file-base text",
-       setupRecord("", "", std::string(255, 'f'))},
-      {"length 255 at the user text",
-       setupRecord("", std::string(255, 'u'), "")},
+      {"length 255 at the file-base text", setupRecord("", "", std::string(255, 'f'))},
+      {"length 255 at the user text", setupRecord("", std::string(255, 'u'), "")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -105,8 +105,7 @@ TEST_F(FileScanTest, LastAreaEndsTheScan) {
        "\n\xFE KELNO processing area #1 - Uploads\n\xFE KELNO processing area #3 - Games"
        "\n\xFE KELNO processing area #4 - Utils",
        "UP1.ZIP=4\nUP2.ZIP=9\nDOOM.ZIP=30\nPKZ204G.EXE=12\n"},
-      {"3: areas 1 to 3", 3, false,
-       "\n\xFE KELNO processing area #1 - Uploads\n\xFE KELNO processing area #3 - Games",
+      {"3: areas 1 to 3", 3, false, "\n\xFE KELNO processing area #1 - Uploads\n\xFE KELNO processing area #3 - Games",
        "UP1.ZIP=4\nUP2.ZIP=9\nDOOM.ZIP=30\n"},
       {"1: the first area only", 1, false, "\n\xFE KELNO processing area #1 - Uploads", "UP1.ZIP=4\nUP2.ZIP=9\n"},
       {"beyond the end: the file's end", 10, true,
@@ -160,14 +159,12 @@ TEST_F(FileScanTest, OnlyFilesWithoutExcludingFlagsWithDownloadsAndANameCount) {
 
 TEST_F(FileScanTest, FilesOfAllAreasCompeteInTheOneTable) {
   writeAreas(areasFile({"A", "B"}));
-  writeHeader(1, headerFile({{"a1", 10, 0}, {"a2", 20, 0}, {"a3", 30, 0}, {"a4", 40, 0}, {"a5", 50, 0},
-                             {"a6", 60, 0}}));
-  writeHeader(2, headerFile({{"b1", 5, 0}, {"b2", 30, 0}, {"b3", 35, 0}, {"b4", 45, 0}, {"b5", 55, 0},
-                             {"b6", 65, 0}}));
+  writeHeader(1,
+              headerFile({{"a1", 10, 0}, {"a2", 20, 0}, {"a3", 30, 0}, {"a4", 40, 0}, {"a5", 50, 0}, {"a6", 60, 0}}));
+  writeHeader(2, headerFile({{"b1", 5, 0}, {"b2", 30, 0}, {"b3", 35, 0}, {"b4", 45, 0}, {"b5", 55, 0}, {"b6", 65, 0}}));
   scan();
   // The eleventh (b5) and twelfth (b6) pushed b1 and a1 out.
-  EXPECT_EQ("b6=65\na6=60\nb5=55\na5=50\nb4=45\na4=40\nb3=35\na3=30\nb2=30\na2=20\n",
-            tableRows(files, kShownRanks));
+  EXPECT_EQ("b6=65\na6=60\nb5=55\na5=50\nb4=45\na4=40\nb3=35\na3=30\nb2=30\na2=20\n", tableRows(files, kShownRanks));
 }
 
 TEST_F(FileScanTest, ManyBlocksLeaveTheTopTenThatOfferingEachFileInTurnLeaves) {
@@ -182,8 +179,7 @@ TEST_F(FileScanTest, ManyBlocksLeaveTheTopTenThatOfferingEachFileInTurnLeaves) {
     bool rising;
   } cases[] = {
       {"two blocks", kHeadersPerRead + 150, 0, false},
-      {"two blocks of files that do not count at the end", 2 * kHeadersPerRead + 50, 2 * kHeadersPerRead + 10,
-       false},
+      {"two blocks of files that do not count at the end", 2 * kHeadersPerRead + 50, 2 * kHeadersPerRead + 10, false},
       {"one block", kHeadersPerRead - 75, 0, false},
       {"rising counts", kHeadersPerRead + 150, 0, true},
       {"rising counts, then none that count", kHeadersPerRead + 2, 3, true},
@@ -238,8 +234,8 @@ TEST_F(FileScanTest, PassingOverFilesBelowTheBarMissesNoneThatEnters) {
   cases.push_back({"files that do not count, above the bar",
                    join({top, low(2), {{"", 300, 0}, {std::string("\0X", 2), 300, 0}, {"X.ZIP", 300, 0x08}}, low(4)}),
                    "TOP9=109\n"});
-  cases.push_back({"the last file of a block enters", join({top, low(kHeadersPerRead - 11), big, low(9)}),
-                   "BIG.ZIP=200\n"});
+  cases.push_back(
+      {"the last file of a block enters", join({top, low(kHeadersPerRead - 11), big, low(9)}), "BIG.ZIP=200\n"});
   cases.push_back({"the first file of the next block enters", join({top, low(kHeadersPerRead - 10), big, low(9)}),
                    "BIG.ZIP=200\n"});
   for (const Case& c : cases) {
@@ -257,8 +253,7 @@ TEST_F(FileScanTest, TrailingPartialRecordsAreNotRead) {
   writeAreas(areasFile({"One"}) + areaRecord("Ghost").substr(0, 100));
   writeHeader(1, headerFile({{"F1.ZIP", 5, 0}}) + fileRecord({"PARTIAL", 9, 0}).substr(0, 100));
   scan();
-  EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - One\n",
-               bbs.platform.console());
+  EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - One\n", bbs.platform.console());
   EXPECT_EQ("F1.ZIP=5\n" + emptyRows(10), tableRows(files));
 }
 
@@ -301,7 +296,9 @@ TEST_F(FileScanTest, AnAreaIsNumberedByItsRecordOrItsPosition) {
       {"out of order", {{30, "A"}, {5, "B"}, {12, "C"}}, 0, {{30, "A"}, {5, "B"}, {12, "C"}}},
       {"0 among numbers: its position", {{0, "A"}, {7, "B"}, {0, "C"}}, 0, {{1, "A"}, {7, "B"}, {3, "C"}}},
       {"the highest number", {{65535, "A"}}, 65535, {{65535, "A"}}},
-      {"above LastArea: skipped, later records still scanned", {{30, "A"}, {5, "B"}, {12, "C"}, {10, "D"}}, 10,
+      {"above LastArea: skipped, later records still scanned",
+       {{30, "A"}, {5, "B"}, {12, "C"}, {10, "D"}},
+       10,
        {{5, "B"}, {10, "D"}}},
       {"LastArea by number, not by position", {{3, "A"}, {1, "B"}, {2, "C"}}, 1, {{1, "B"}}},
       {"an unnamed renumbered area", {{9, ""}, {4, "B"}}, 0, {{4, "B"}}},
@@ -348,7 +345,9 @@ TEST_F(FileScanTest, AMissingHeaderIsNamedByTheAreaNumber) {
 TEST_F(FileScanTest, AreaNamesAreShownWithoutControlBytes) {
   // The BBS takes area names from whoever set the area up; on the console a
   // control byte of theirs is a '?', and bytes from 0x80 stay.
-  writeAreas(areasFile({"\x1B[2J\x01\x1A\x0C\x07\r\n\x7F" "\x81\xC9"}));
+  writeAreas(
+      areasFile({"\x1B[2J\x01\x1A\x0C\x07\r\n\x7F"
+                 "\x81\xC9"}));
   writeHeader(1, headerFile({{"F.ZIP", 1, 0}}));
   scan();
   EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - ?[2J???????\x81\xC9\n",

@@ -73,9 +73,9 @@ RankTable nobodyTable() {
 
 // A history as a previous run left it: sorted, latest first, slot 10 included.
 const Listing kHistory = {
-    {"Alice", at(9, 0)}, {"Bob", at(8, 0)}, {"Carl", at(7, 0)}, {"Dora", at(6, 0)},  {"Emil", at(5, 0)},
-    {"Fay", at(4, 0)},   {"Gus", at(3, 0)}, {"Hal", at(2, 0)},  {"Ida", at(1, 0)},   {"Jo", at(0, 30)},
-    {"Kim", at(0, 10)},
+    {"Alice", at(9, 0)}, {"Bob", at(8, 0)}, {"Carl", at(7, 0)}, {"Dora", at(6, 0)},
+    {"Emil", at(5, 0)},  {"Fay", at(4, 0)}, {"Gus", at(3, 0)},  {"Hal", at(2, 0)},
+    {"Ida", at(1, 0)},   {"Jo", at(0, 30)}, {"Kim", at(0, 10)},
 };
 
 // The history with `entry` added: it replaces Kim, who ranked last.
@@ -89,7 +89,6 @@ constexpr std::string_view kLastCallPath = "BBS\\LASTCALL.BBS";
 
 class HistoryTest : public ::testing::Test {
  protected:
-
   BbsFixture bbs;
   Settings settings;
   const TimeZoneRule gmt = parseTimeZone(std::string("GMT0"));
@@ -145,10 +144,17 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
        callsFile({caller("Alice Smith", "09:00", "alice")}), rows(kHistory)},
       {"later run: the same caller at another minute stands twice", false, settings,
        callsFile({caller("Alice", "09:05")}), rows(historyWithNewest({"Alice", at(9, 5)}))},
-      {"later run: another caller in the same minute as the top", false, settings,
-       callsFile({caller("Zoe", "09:00")}),
-       rows({{"Alice", at(9, 0)}, {"Zoe", at(9, 0)}, {"Bob", at(8, 0)}, {"Carl", at(7, 0)}, {"Dora", at(6, 0)},
-             {"Emil", at(5, 0)}, {"Fay", at(4, 0)}, {"Gus", at(3, 0)}, {"Hal", at(2, 0)}, {"Ida", at(1, 0)},
+      {"later run: another caller in the same minute as the top", false, settings, callsFile({caller("Zoe", "09:00")}),
+       rows({{"Alice", at(9, 0)},
+             {"Zoe", at(9, 0)},
+             {"Bob", at(8, 0)},
+             {"Carl", at(7, 0)},
+             {"Dora", at(6, 0)},
+             {"Emil", at(5, 0)},
+             {"Fay", at(4, 0)},
+             {"Gus", at(3, 0)},
+             {"Hal", at(2, 0)},
+             {"Ida", at(1, 0)},
              {"Jo", at(0, 30)}})},
       {"later run: the call already below the top", false, settings, callsFile({caller("BOB", "08:00")}),
        rows(kHistory)},
@@ -186,9 +192,8 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
 TEST_F(HistoryTest, FirstRunOfFifteenCallsKeepsTheTenLatestWithTiesByName) {
   bbs.writeCallers({caller("N01", "08:01"), caller("N02", "08:02"), caller("N03", "08:03"), caller("N04", "08:04"),
                     caller("N05", "08:05"), caller("bob", "08:14"), caller("N07", "08:07"), caller("carl", "08:14"),
-                    caller("N09", "08:09"), caller("Alice", "08:14"), caller("N11", "08:11"),
-                    caller("N12", "08:12"), caller("N13", "08:13"), caller("N15", "08:15"),
-                    caller("N06", "08:06")});
+                    caller("N09", "08:09"), caller("Alice", "08:14"), caller("N11", "08:11"), caller("N12", "08:12"),
+                    caller("N13", "08:13"), caller("N15", "08:15"), caller("N06", "08:06")});
   RankTable table = nobodyTable();
   mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate, true, table);
   EXPECT_EQ(rows({{"N15", at(8, 15)},
@@ -231,8 +236,8 @@ TEST_F(HistoryTest, ALaterCallOfTheSameMinuteStandsOnceOverManyRuns) {
     RankTable table{};
     const HistoryLoad load = loadHistory(bbs.platform, table);
     EXPECT_EQ(run == 1 ? HistoryLoad::kMissing : HistoryLoad::kLoaded, load);
-    EXPECT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate,
-                                 load == HistoryLoad::kMissing, table));
+    EXPECT_TRUE(
+        mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate, load == HistoryLoad::kMissing, table));
     EXPECT_EQ(expected, rows(table));
     ASSERT_TRUE(saveHistory(bbs.platform, table));
   }
@@ -247,7 +252,8 @@ TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
   } cases[] = {
       {"missing", false, [] {}},
       {"a directory", false, [&] { bbs.dir.makeDir("BBS/LASTCALL.BBS"); }},
-      {"no read permission", true, [&] {
+      {"no read permission", true,
+       [&] {
          bbs.writeCallers({caller("Zed", "09:30")});
          std::filesystem::permissions(bbs.dir.file("BBS/LASTCALL.BBS"), std::filesystem::perms::none);
        }},

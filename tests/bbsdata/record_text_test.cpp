@@ -54,10 +54,17 @@ TEST(RecordTextPack, WritesTheLengthTheCharactersAndZerosWithinTheFieldOnly) {
     std::string text;
     std::string field;  // the field's bytes afterwards
   } cases[] = {
-      {"shorter than the field", 6, "Bob", std::string("\x03" "Bob\0\0", 6)},
+      {"shorter than the field", 6, "Bob",
+       std::string("\x03"
+                   "Bob\0\0",
+                   6)},
       {"empty text", 4, "", std::string(4, '\0')},
-      {"exactly the capacity", 4, "abc", "\x03" "abc"},
-      {"longer: cut at the capacity", 4, "abcdef", "\x03" "abc"},
+      {"exactly the capacity", 4, "abc",
+       "\x03"
+       "abc"},
+      {"longer: cut at the capacity", 4, "abcdef",
+       "\x03"
+       "abc"},
       {"a one-byte field holds nothing", 1, "abc", std::string(1, '\0')},
       {"at most 255 characters in a bigger field", 300, std::string(280, 'x'),
        "\xFF" + std::string(255, 'x') + std::string(44, '\0')},
@@ -109,10 +116,8 @@ TEST(RecordTextTimes, ReadsTheFixedPositions) {
     const char* text;
     int16_t hours, minutes;
   } cases[] = {
-      {"well formed", "07:05", 7, 5},
-      {"end of the day", "23:59", 23, 59},
-      {"midnight", "00:00", 0, 0},
-      {"hours only", "12", 12, 0},
+      {"well formed", "07:05", 7, 5}, {"end of the day", "23:59", 23, 59},
+      {"midnight", "00:00", 0, 0},    {"hours only", "12", 12, 0},
       {"empty text", "", 0, 0},
   };
   for (const Case& c : cases) {
@@ -153,8 +158,8 @@ TEST(RecordTextDayNumber, CountsEveryDayFrom1970To2099) {
     for (int month = 1; month <= 12; ++month) {
       const int days = monthDays[month - 1] + (month == 2 && leap ? 1 : 0);
       for (int day = 1; day <= days; ++day) {
-        ASSERT_EQ(expected, dayNumber(static_cast<int16_t>(month), static_cast<int16_t>(day),
-                                      static_cast<int16_t>(year)))
+        ASSERT_EQ(expected,
+                  dayNumber(static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year)))
             << year << "-" << month << "-" << day;
         ++expected;
       }
@@ -168,8 +173,16 @@ TEST(FieldText, EndsAtTheCapacityOrAtANulAmongTheCharacters) {
     std::string stored;  // length byte and characters
     std::string expected;
   } cases[] = {
-      {"plain", std::string("\x03" "Bobxx", 6), "Bob"},
-      {"a NUL among the characters", std::string("\x06" "Bo\0bxy", 7), "Bo"},
+      {"plain",
+       std::string("\x03"
+                   "Bobxx",
+                   6),
+       "Bob"},
+      {"a NUL among the characters",
+       std::string("\x06"
+                   "Bo\0bxy",
+                   7),
+       "Bo"},
       {"a NUL first", std::string("\x03\0ab", 4), ""},
       {"longer than the field", std::string("\xFF") + std::string(40, 'z'), std::string(8, 'z')},
   };

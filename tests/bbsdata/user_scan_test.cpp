@@ -68,7 +68,9 @@ TEST(SelectUser, AppliesTheFlagsTheSysopAndTheDaysWindowInOrder) {
   sysopAlias.useAlias = true;
   Settings highSysop;
   highSysop.sysopGiven = true;
-  highSysop.sysopName.assign("\x8E" "ke");  // CP437 upper-case A with diaeresis
+  highSysop.sysopName.assign(
+      "\x8E"
+      "ke");  // CP437 upper-case A with diaeresis
   Settings days30;
   days30.days = 30;
   Settings days1;
@@ -92,10 +94,15 @@ TEST(SelectUser, AppliesTheFlagsTheSysopAndTheDaysWindowInOrder) {
       {"the Sysop also when lists show handles", named("John Sysop", "Boss"), sysopAlias, dec22, false},
       {"a handle equal to the Sysop name", named("Jack", "John Sysop"), sysopAlias, dec22, true},
       {"the Sysop name without Sysop set", named("John Sysop"), plain, dec22, true},
-      {"a NUL among the characters ends the name", named(std::string("John Sysop\0xy", 13)), sysop, dec22,
-       false},
-      {"a letter above 0x7F in other case", named("\x84" "ke"), highSysop, dec22, true},
-      {"the same letter above 0x7F", named("\x8E" "KE"), highSysop, dec22, false},
+      {"a NUL among the characters ends the name", named(std::string("John Sysop\0xy", 13)), sysop, dec22, false},
+      {"a letter above 0x7F in other case",
+       named("\x84"
+             "ke"),
+       highSysop, dec22, true},
+      {"the same letter above 0x7F",
+       named("\x8E"
+             "KE"),
+       highSysop, dec22, false},
       {"Days 0 with an empty date", lastCalled(""), plain, dec22, true},
       {"Days 30 with an empty date", lastCalled(""), days30, dec22, false},
       {"exactly 30 days ago", lastCalled("11-22-26"), days30, dec22, true},
@@ -280,13 +287,20 @@ TEST_F(UserScanTest, KeepsTheTopTenOfEachTableAcrossThirteenUsers) {
 // The value `user` has in the table of `kind`, one the user scan feeds.
 int32_t valueIn(ListKind kind, const UserSpec& user) {
   switch (kind) {
-    case ListKind::kDownloadsK: return static_cast<int32_t>(user.kbDownloaded);
-    case ListKind::kDownloadsF: return static_cast<int32_t>(user.filesDownloaded);
-    case ListKind::kUploadsK: return static_cast<int32_t>(user.kbUploaded);
-    case ListKind::kUploadsF: return static_cast<int32_t>(user.filesUploaded);
-    case ListKind::kCalls: return static_cast<int32_t>(user.calls);
-    case ListKind::kPosters: return user.messagesPosted;
-    default: return 0;
+    case ListKind::kDownloadsK:
+      return static_cast<int32_t>(user.kbDownloaded);
+    case ListKind::kDownloadsF:
+      return static_cast<int32_t>(user.filesDownloaded);
+    case ListKind::kUploadsK:
+      return static_cast<int32_t>(user.kbUploaded);
+    case ListKind::kUploadsF:
+      return static_cast<int32_t>(user.filesUploaded);
+    case ListKind::kCalls:
+      return static_cast<int32_t>(user.calls);
+    case ListKind::kPosters:
+      return user.messagesPosted;
+    default:
+      return 0;
   }
 }
 
@@ -304,12 +318,10 @@ TEST_F(UserScanTest, ManyBlocksLeaveTheTopTensThatOfferingEachUserInTurnLeaves) 
     bool rising;
   } cases[] = {
       {"four blocks", 3 * kUsersPerRead + 13, 0, false, false, false},
-      {"two blocks of deleted users at the end", 2 * kUsersPerRead + 30, 2 * kUsersPerRead + 5, false, false,
-       false},
+      {"two blocks of deleted users at the end", 2 * kUsersPerRead + 30, 2 * kUsersPerRead + 5, false, false, false},
       {"by handle", 2 * kUsersPerRead + 42, kUsersPerRead / 3, true, false, false},
       {"users that take no part among them", 4 * kUsersPerRead + 84, 0, false, true, false},
-      {"users that take no part among them, by handle", 3 * kUsersPerRead + 116, kUsersPerRead + 1, true, true,
-       false},
+      {"users that take no part among them, by handle", 3 * kUsersPerRead + 116, kUsersPerRead + 1, true, true, false},
       {"rising values", 2 * kUsersPerRead + 7, 0, false, true, true},
   };
   for (const Case& c : cases) {
@@ -339,11 +351,11 @@ TEST_F(UserScanTest, ManyBlocksLeaveTheTopTensThatOfferingEachUserInTurnLeaves) 
       bool takesPart = u.flagsA == 0;
       if (c.mixed) {
         const uint32_t kind = next() % 10;
-        if (kind == 0) u.flagsA = 0x01;               // deleted
-        if (kind == 1) u.flagsB = 0x08;               // hidden
-        if (kind == 2) u.name = "N7";                 // the Sysop, by name
-        if (kind == 3) u.lastCall = "11-01-26";       // 51 days ago
-        if (kind == 4) u.lastCall = "11-22-26";       // 30 days ago: still in
+        if (kind == 0) u.flagsA = 0x01;          // deleted
+        if (kind == 1) u.flagsB = 0x08;          // hidden
+        if (kind == 2) u.name = "N7";            // the Sysop, by name
+        if (kind == 3) u.lastCall = "11-01-26";  // 51 days ago
+        if (kind == 4) u.lastCall = "11-22-26";  // 30 days ago: still in
         takesPart = takesPart && kind != 0 && kind != 1 && kind != 2 && kind != 3;
       }
       users.push_back(u);
@@ -432,10 +444,12 @@ TEST_F(UserScanTest, OnATerminalTheProgressLineIsPacedAndEndsWithTheLastRecord) 
   faulty.faultReads("USERS.BBS", ReadFaults::readsFailAfter(kUsersPerRead * kUserSize));  // the second block
   EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scanUserFile(faulty, out, settings, paths, tables); }));
   EXPECT_BYTES(
+      // clang-format off
       "\n\xFE KELNO reading BBS\\USERS.BBS...\n\xFE KELNO detects 300 users...\n"
       "\xFE KELNO reading record #1\r" + text("\xFE KELNO reading record #%d\r", kUsersPerRead + 1) +
           "\n\nKELNO abort - read error on BBS\\USERS.BBS\n\n\a",
       faulty.console());
+  // clang-format on
 }
 
 TEST_F(UserScanTest, AFileThatShrankEndsTheScanWithoutAMessage) {
@@ -468,8 +482,7 @@ TEST_F(UserScanTest, FaultsAbortWithCodeFive) {
     Console out(fresh.platform);
     fresh.platform.faultReads("USERS.BBS", c.faults);
     if (c.writeFile) fresh.writeUsers({named("Ann"), named("Bob")});
-    EXPECT_EQ(ExitCode::kBbsFileFault,
-              abortCode([&] { scanUserFile(fresh.platform, out, settings, paths, tables); }));
+    EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scanUserFile(fresh.platform, out, settings, paths, tables); }));
     EXPECT_BYTES(c.console, fresh.platform.console());
     EXPECT_EQ(tableRows(RankTable{}), tableRows(table(ListKind::kCalls)));
   }

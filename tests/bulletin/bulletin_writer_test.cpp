@@ -11,7 +11,6 @@
 namespace kelno {
 namespace {
 
-
 // The pieces of the layout, spelled out for the default colours.
 const std::string kRst = "\x1B[40m";
 const std::string kSeq = "\x1B[0;0;37;40m";  // every seq with the default colours
@@ -98,15 +97,15 @@ TEST_F(BulletinWriterTest, WritesTheWholeBulletinWithTheDefaultSettings) {
       "  10. Nobody                                        0  ",
   };
 
-  std::string plain = kIndent + top + kCrLf + kIndent + v + bbsLine + v + kCrLf + kIndent + v + titleLine + v +
-                      kCrLf + kIndent + tee + kCrLf;
+  std::string plain = kIndent + top + kCrLf + kIndent + v + bbsLine + v + kCrLf + kIndent + v + titleLine + v + kCrLf +
+                      kIndent + tee + kCrLf;
   for (const std::string& r : rows) plain += kIndent + v + r + v + kCrLf;
   plain += kIndent + bottom + kCrLf + kCrLf;
   EXPECT_BYTES(plain, out.plain);
 
   std::string ansi = kRst + kIndent + kSeq + top + kCrLf + kRst + kIndent + kSeq + v + kSeq + bbsLine + kSeq + v +
-                     kCrLf + kRst + kIndent + kSeq + v + kSeq + titleLine + kSeq + v + kCrLf + kRst + kIndent +
-                     kSeq + tee + kCrLf + kRst;
+                     kCrLf + kRst + kIndent + kSeq + v + kSeq + titleLine + kSeq + v + kCrLf + kRst + kIndent + kSeq +
+                     tee + kCrLf + kRst;
   for (const std::string& r : rows) {
     // "  %2d. %-35s " in the name colour, the value text and two spaces in
     // the value colour.
@@ -179,12 +178,11 @@ TEST_F(BulletinWriterTest, EachBoxStyleUsesItsFrameCharactersInBothFiles) {
     const std::string h55(55, c.h);
     const std::string v = c.v;
     const std::string plainHead = kIndent + c.tl + h55 + c.tr + kCrLf + kIndent + v + sp(28) + sp(27) + v + kCrLf +
-                                  kIndent + v + sp(20) + "Top Ten Posters" + sp(20) + v + kCrLf + kIndent + c.lt +
-                                  h55 + c.rt + kCrLf + kIndent + v +
+                                  kIndent + v + sp(20) + "Top Ten Posters" + sp(20) + v + kCrLf + kIndent + c.lt + h55 +
+                                  c.rt + kCrLf + kIndent + v +
                                   "   1. Ann                                           3  " + v + kCrLf;
     EXPECT_BYTES(plainHead, out.plain.substr(0, plainHead.size()));
-    EXPECT_BYTES(kIndent + c.bl + h55 + c.br + kCrLf + kCrLf,
-                 out.plain.substr(out.plain.size() - (12 + 57 + 4)));
+    EXPECT_BYTES(kIndent + c.bl + h55 + c.br + kCrLf + kCrLf, out.plain.substr(out.plain.size() - (12 + 57 + 4)));
 
     const std::string ansiHead = kRst + kIndent + kSeq + c.tl + h55 + c.tr + kCrLf + kRst + kIndent + kSeq + v + kSeq +
                                  sp(55) + kSeq + v + kCrLf;
@@ -263,10 +261,24 @@ TEST_F(BulletinWriterTest, TheSysopsOwnTextsKeepTheirControlBytes) {
   // The BBS name and the titles come from the configuration, not from callers.
   Settings settings;
   settings.boxStyle = kBoxBlank;
-  settings.bbsName.assign("\x07" "Board");
-  const Written out = write([&](BulletinPair& pair) { writeBulletinHeader(pair, settings, "Top\x01" "Ten"); });
-  EXPECT_BYTES(kIndent + " " + sp(25) + "\x07" "Board" + sp(24) + " " + kCrLf, out.plain.substr(71, 71));
-  EXPECT_BYTES(kIndent + " " + sp(24) + "Top\x01" "Ten" + sp(24) + " " + kCrLf, out.plain.substr(2 * 71, 71));
+  settings.bbsName.assign(
+      "\x07"
+      "Board");
+  const Written out = write([&](BulletinPair& pair) {
+    writeBulletinHeader(pair, settings,
+                        "Top\x01"
+                        "Ten");
+  });
+  EXPECT_BYTES(kIndent + " " + sp(25) +
+                   "\x07"
+                   "Board" +
+                   sp(24) + " " + kCrLf,
+               out.plain.substr(71, 71));
+  EXPECT_BYTES(kIndent + " " + sp(24) +
+                   "Top\x01"
+                   "Ten" +
+                   sp(24) + " " + kCrLf,
+               out.plain.substr(2 * 71, 71));
 }
 
 TEST_F(BulletinWriterTest, CutsACentredTextBeyondTheField) {
@@ -287,6 +299,7 @@ TEST_F(BulletinWriterTest, RowValueTextsAndNamesByKind) {
     const TimeZoneRule* zone;
     std::string inner;  // the 55 columns between the verticals
   } cases[] = {
+      // clang-format off
       {"K list", entry("Ann", 1234), ListKind::kDownloadsK, 1, nullptr,
        "   1. Ann                                       1234K  "},
       {"K list uploads", entry("Ann", 7), ListKind::kUploadsK, 2, nullptr,
@@ -331,6 +344,7 @@ TEST_F(BulletinWriterTest, RowValueTextsAndNamesByKind) {
       {"control bytes in a LastTen name", entry("\x07" "Bell", 1719997500), ListKind::kLastTen, 2, nullptr,
        "   2. ?Bell                               07-03 09:05  "},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Settings settings;

@@ -25,8 +25,8 @@ TEST(Frames, CharactersOfEachStyle) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
     const FrameChars f = frameChars(c.style);
-    const std::string actual{f.topLeft,  f.topRight, f.bottomLeft, f.bottomRight,
-                             f.leftTee,  f.rightTee, f.vertical,   f.horizontal};
+    const std::string actual{f.topLeft, f.topRight, f.bottomLeft, f.bottomRight,
+                             f.leftTee, f.rightTee, f.vertical,   f.horizontal};
     EXPECT_BYTES(c.bytes, actual);
   }
 }

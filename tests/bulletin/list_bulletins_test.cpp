@@ -11,7 +11,6 @@
 namespace kelno {
 namespace {
 
-
 class ListBulletinsTest : public test::ListsFixture {
  protected:
   // Writes the bulletins of each list in turn, every one named `outputName`;
@@ -20,12 +19,11 @@ class ListBulletinsTest : public test::ListsFixture {
     bool all = true;
     for (const ListKind kind : kinds) {
       settings_.outputName[listIndex(kind)].assign(outputName);
-      all = writeListBulletins(platform_, console_, settings_, paths_, zone_, listInfo(kind),
-                               tableOf(tables_, kind)) && all;
+      all = writeListBulletins(platform_, console_, settings_, paths_, zone_, listInfo(kind), tableOf(tables_, kind)) &&
+            all;
     }
     return all;
   }
-
 };
 
 TEST_F(ListBulletinsTest, PairsThatCannotBeCreatedAreReportedAndSkipped) {

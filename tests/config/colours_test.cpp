@@ -47,7 +47,10 @@ TEST(ColoursForeground, FirstEntryOfWhichTheNameIsAPrefix) {
       {"misspelt dgray", "dgray", kUntouched.code, kUntouched.intensity},
       {"leading blank", " red", kUntouched.code, kUntouched.intensity},
       {"trailing blank", "red ", kUntouched.code, kUntouched.intensity},
-      {"high byte is not a letter", "r\xC5""d", kUntouched.code, kUntouched.intensity},
+      {"high byte is not a letter",
+       "r\xC5"
+       "d",
+       kUntouched.code, kUntouched.intensity},
   };
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.label);

@@ -100,10 +100,12 @@ TEST(ConfigFile, ValuesOfCompleteFiles) {
          EXPECT_TRUE(s.enabled(ListKind::kLastTen));
          expectColour(s.valueColour, 37, 1);
        }},
+      // clang-format off
       {"every output keyword", kBase + "UploadsK uk\nDownloadsK dk\nPosters po\nFiles fi\nLastTen lt\n"
                                       "UploadsF uf\nDownloadsF df\n",
        [](const Settings& s) {
          const char* names[] = {"dk", "uk", "top", "po", "lt", "fi", "df", "uf"};
+         // clang-format on
          for (const ListInfo& list : kLists) {
            EXPECT_TRUE(s.enabled(list.kind));
            EXPECT_EQ(names[listIndex(list.kind)], outputName(s, list.kind).view());
@@ -182,15 +184,18 @@ TEST(ConfigFile, ValuesOfCompleteFiles) {
        }},
       {"a CR inside a line is dropped", kBase + "Files a\rb\n",
        [](const Settings& s) { EXPECT_EQ("ab", outputName(s, ListKind::kFiles).view()); }},
-      {"Ctrl-Z ends the file", kBase + "\x1A" "Foo bar\n", [](const Settings&) {}},
+      {"Ctrl-Z ends the file",
+       kBase + "\x1A"
+               "Foo bar\n",
+       [](const Settings&) {}},
       {"a NUL ends its line", kBase + "Files ab\0cd\nDays 3\n"s,
        [](const Settings& s) {
          EXPECT_EQ("ab", outputName(s, ListKind::kFiles).view());
          EXPECT_EQ(3, s.days);
        }},
       {"a line of a NUL is blank", kBase + "\0Foo\n"s, [](const Settings&) {}},
-      {"a comment of 126 characters ends before the next line's text",
-       kBase + ";" + std::string(125, 'x') + "Cls\n", [](const Settings& s) { EXPECT_TRUE(s.clearScreen); }},
+      {"a comment of 126 characters ends before the next line's text", kBase + ";" + std::string(125, 'x') + "Cls\n",
+       [](const Settings& s) { EXPECT_TRUE(s.clearScreen); }},
       {"a value line cut at 126 characters", kBase + "BBS " + std::string(122, 'n') + "Cls\n",
        [](const Settings& s) {
          EXPECT_EQ(std::string(40, 'n'), s.bbsName.view());
@@ -265,10 +270,8 @@ TEST(ConfigFile, Colours) {
       {"dgrey as background is unknown", "Background dgrey",
        [](const Settings& s) { expectColour(s.background, 47, 0); }},
       {"b as background is black", "Background b", [](const Settings& s) { expectColour(s.background, 40, 0); }},
-      {"Box_Color and two blanks: black", "Box_Color  ",
-       [](const Settings& s) { expectColour(s.boxColour, 30, 0); }},
-      {"Box_Color and one blank: unchanged", "Box_Color ",
-       [](const Settings& s) { expectColour(s.boxColour, 31, 0); }},
+      {"Box_Color and two blanks: black", "Box_Color  ", [](const Settings& s) { expectColour(s.boxColour, 30, 0); }},
+      {"Box_Color and one blank: unchanged", "Box_Color ", [](const Settings& s) { expectColour(s.boxColour, 31, 0); }},
       {"Box_Color alone: unchanged", "Box_Color", [](const Settings& s) { expectColour(s.boxColour, 31, 0); }},
       {"a trailing blank matches nothing", "Box_Color blue ",
        [](const Settings& s) { expectColour(s.boxColour, 31, 0); }},
@@ -326,21 +329,31 @@ TEST(ConfigFileFaults, MessagesAndResults) {
       {"empty file", "", ExitCode::kConfigFault, kNoBbs},
       {"comments only", "; one\n  ; two\n", ExitCode::kConfigFault, kNoBbs},
       {"BBS without an output keyword", "BBS x\n", ExitCode::kConfigFault, kNoOutput},
-      {"misspelt keyword, BBS later never read", "Boxx 2\nBBS x\nCalls c\n", ExitCode::kConfigFault, badOption("Boxx") + kNoBbs},
+      {"misspelt keyword, BBS later never read", "Boxx 2\nBBS x\nCalls c\n", ExitCode::kConfigFault,
+       badOption("Boxx") + kNoBbs},
       {"keyword with a colon", "BBS x\nBox: 2\nCalls c\n", ExitCode::kConfigFault, badOption("Box:") + kNoOutput},
-      {"a tab does not end a keyword", "BBS x\nBox\t2\nCalls c\n", ExitCode::kConfigFault, badOption("Box\t2") + kNoOutput},
+      {"a tab does not end a keyword", "BBS x\nBox\t2\nCalls c\n", ExitCode::kConfigFault,
+       badOption("Box\t2") + kNoOutput},
       {"unrecognised after a complete file", kBase + "Foo bar\nBox 3\n", ExitCode::kConfigFault, badOption("Foo"),
        [](const Settings& s) { EXPECT_EQ(0, s.boxStyle); }},
-      {"a byte above 127 is no white space", "\xA0" "BBS x\nCalls c\n", ExitCode::kConfigFault, badOption("\xA0" "BBS") + kNoBbs},
+      {"a byte above 127 is no white space",
+       "\xA0"
+       "BBS x\nCalls c\n",
+       ExitCode::kConfigFault,
+       badOption("\xA0"
+                 "BBS") +
+           kNoBbs},
       {"a NUL cuts the keyword", kBase + "Fo\0o bar\n"s, ExitCode::kConfigFault, badOption("Fo")},
       {"the rest of a 200-character comment", kBase + ";" + std::string(199, 'x') + "\n", ExitCode::kConfigFault,
        badOption(std::string(74, 'x'))},
-      {"Sysop alone", "Sysop\nBBS x\nCalls c\n", ExitCode::kConfigFault, "\n\a\xFE KELNO abort - no Sysop name specified\n",
+      {"Sysop alone", "Sysop\nBBS x\nCalls c\n", ExitCode::kConfigFault,
+       "\n\a\xFE KELNO abort - no Sysop name specified\n",
        [](const Settings& s) {
          EXPECT_FALSE(s.sysopGiven);
          EXPECT_TRUE(s.bbsName.empty());
        }},
       {"Sysop and one blank", "Sysop \n", ExitCode::kConfigFault, "\n\a\xFE KELNO abort - no Sysop name specified\n"},
+      // clang-format off
       {"Sysop on a final line without a line feed", kBase + "Sysop", ExitCode::kConfigFault,
        "\n\a\xFE KELNO abort - no Sysop name specified\n"},
       {"Sysop and a NUL", kBase + "Sysop\0 Joe\n"s, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - no Sysop name specified\n"},
@@ -348,6 +361,7 @@ TEST(ConfigFileFaults, MessagesAndResults) {
        "\n\a\xFE KELNO abort - no Sysop name specified\n",
        [](const Settings& s) {
          EXPECT_EQ(3, s.boxStyle);
+         // clang-format on
          EXPECT_EQ(0, s.days);
        }},
       {"BBS without value", "Calls c\nBBS\n", ExitCode::kConfigFault, "\n\a\xFE KELNO abort - no BBS specified\n"},
@@ -357,14 +371,17 @@ TEST(ConfigFileFaults, MessagesAndResults) {
          EXPECT_FALSE(s.sysopGiven);
          EXPECT_TRUE(s.sysopName.empty());
        }},
+      // clang-format off
       {"output name of 64 characters", "BBS x\nuploadsk " + std::string(64, 'u') + "\nCalls c\n", ExitCode::kConfigFault,
        "\n\a\xFE KELNO abort - UploadsK file name longer than 63 characters\n",
        [](const Settings& s) {
          EXPECT_FALSE(s.enabled(ListKind::kUploadsK));
+         // clang-format on
          EXPECT_TRUE(outputName(s, ListKind::kUploadsK).empty());
          EXPECT_EQ(0, s.outputDrive);
        }},
-      {"unrecognised keyword, then no output", "BBS x\nFoo\nCalls c\n", ExitCode::kConfigFault, badOption("Foo") + kNoOutput},
+      {"unrecognised keyword, then no output", "BBS x\nFoo\nCalls c\n", ExitCode::kConfigFault,
+       badOption("Foo") + kNoOutput},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -380,10 +397,10 @@ TEST(ConfigFileFaults, OutputKeywordWithoutValue) {
     const char* keyword;
     const char* message;
   } cases[] = {
-      {"UploadsK", "no uploader file specified"},  {"UploadsF", "no uploader file specified"},
+      {"UploadsK", "no uploader file specified"},     {"UploadsF", "no uploader file specified"},
       {"DownloadsK", "no downloader file specified"}, {"DownloadsF", "no downloader file specified"},
-      {"Calls", "no caller file specified"},       {"Posters", "no poster file specified"},
-      {"Files", "no files file specified"},        {"LastTen", "no last ten file specified"},
+      {"Calls", "no caller file specified"},          {"Posters", "no poster file specified"},
+      {"Files", "no files file specified"},           {"LastTen", "no last ten file specified"},
   };
   for (const auto& c : cases) {
     const struct {
@@ -453,8 +470,9 @@ TEST(ConfigFileOutputDrive, ColonInSecondPlace) {
     const char* value;
     char drive;
   } cases[] = {
-      {"D:\\TOP", 'D'}, {"d:top", 'd'}, {"E:", 'E'},           {"D", kCurrentDrive},
-      {"", kCurrentDrive}, {":", kCurrentDrive}, {"DX:top", kCurrentDrive}, {"\\TOP", kCurrentDrive},
+      {"D:\\TOP", 'D'},          {"d:top", 'd'},           {"E:", 'E'},
+      {"D", kCurrentDrive},      {"", kCurrentDrive},      {":", kCurrentDrive},
+      {"DX:top", kCurrentDrive}, {"\\TOP", kCurrentDrive},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -475,7 +493,11 @@ TEST(ConfigFileUtf8, ReadsAsItsCp437Text) {
     std::string bbsName;
     std::string sysop;
   } cases[] = {
-      {"byte-order mark on the first keyword", "\xEF\xBB\xBF" "BBS Board\nCalls top\n", "Board", ""},
+      {"byte-order mark on the first keyword",
+       "\xEF\xBB\xBF"
+       "BBS Board\nCalls top\n",
+       "Board", ""},
+      // clang-format off
       {"UTF-8 without a mark", "BBS BBS Caf\xC3\xA9 Z\xC3\xBCrich\nSysop J\xC3\xBCrgen\nCalls top\n",
        "BBS Caf\x82 Z\x81rich", "J\x81rgen"},
       {"CP437 as before", "BBS BBS Caf\x82 Z\x81rich\nSysop J\x81rgen\nCalls top\n", "BBS Caf\x82 Z\x81rich",
@@ -485,6 +507,7 @@ TEST(ConfigFileUtf8, ReadsAsItsCp437Text) {
       {"Sysop of 35 accented letters", "BBS b\nSysop " + accents + "\nCalls top\n", "b",
        std::string(35, '\x82')},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const ConfigRun run = parseText(c.text);

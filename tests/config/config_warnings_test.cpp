@@ -62,7 +62,7 @@ TEST(ConfigWarnings, DosBulletinNames) {
       {".\\TOP", ""},
       {"TXT.DIR/TOP", ""},
       {"A\\\\TOP", ""},  // an empty part between two separators
-      {"CAF\x82", ""},  // CP437 letters are allowed
+      {"CAF\x82", ""},   // CP437 letters are allowed
       {"TOP\x01", "byte 0x01 is not allowed in a DOS name"},
       {"TOP*", "'*' is not allowed in a DOS name"},
       {"..", "the program adds .ans, so the name has two extensions"},

@@ -15,10 +15,21 @@ TEST(ParseDecimal, SkipsWhiteSpaceTakesASignAndWraps) {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"42", 42},         {" \t\v\f\r\n7", 7},   {"+5", 5},          {"-1", -1},
-      {"2abc", 2},        {"abc", 0},            {"", 0},            {"- 5", 0},
-      {"4294967295", -1}, {"4294967296", 0},     {"2147483648", INT32_MIN},
-      {"65538", 65538},   {"\xA0" "5", 0},  // 0xA0 is no white space
+      {"42", 42},
+      {" \t\v\f\r\n7", 7},
+      {"+5", 5},
+      {"-1", -1},
+      {"2abc", 2},
+      {"abc", 0},
+      {"", 0},
+      {"- 5", 0},
+      {"4294967295", -1},
+      {"4294967296", 0},
+      {"2147483648", INT32_MIN},
+      {"65538", 65538},
+      {"\xA0"
+       "5",
+       0},  // 0xA0 is no white space
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -59,9 +70,9 @@ TEST(CompareIgnoreCase, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(0, compareIgnoreCase("Sysop Name", "SYSOP name"));
   EXPECT_LT(compareIgnoreCase("abc", "abd"), 0);
   EXPECT_LT(compareIgnoreCase("ab", "abc"), 0);
-  EXPECT_GT(compareIgnoreCase("_", "z"), 0);            // '_' (0x5F) after 'Z' (0x5A)
-  EXPECT_NE(0, compareIgnoreCase("\xE9", "\xC9"));      // no folding above 0x7F
-  EXPECT_GT(compareIgnoreCase("\x80", "a"), 0);         // unsigned bytes
+  EXPECT_GT(compareIgnoreCase("_", "z"), 0);        // '_' (0x5F) after 'Z' (0x5A)
+  EXPECT_NE(0, compareIgnoreCase("\xE9", "\xC9"));  // no folding above 0x7F
+  EXPECT_GT(compareIgnoreCase("\x80", "a"), 0);     // unsigned bytes
   EXPECT_TRUE(equalIgnoreCase("LastTen", "lastten"));
   EXPECT_FALSE(equalIgnoreCase("LastTen", "LastTe"));
 }
@@ -73,8 +84,8 @@ TEST(StartsAndEndsWithIgnoreCase, FoldOnlyAsciiLetters) {
     bool starts;
     bool ends;
   } cases[] = {
-      {"fdb12.HDR", "FDB", true, false},  {"fdb12.HDR", ".hdr", false, true}, {"TOP.ans", "", true, true},
-      {"ab", "abc", false, false},       {"\xE9x", "\xC9", false, false},     {"x\xE9", "\xE9", false, true},
+      {"fdb12.HDR", "FDB", true, false}, {"fdb12.HDR", ".hdr", false, true}, {"TOP.ans", "", true, true},
+      {"ab", "abc", false, false},       {"\xE9x", "\xC9", false, false},    {"x\xE9", "\xE9", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.part);

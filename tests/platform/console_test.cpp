@@ -24,6 +24,7 @@ TEST(Console, QuietDropsProgressAndEndsFaultsAndWarningsWithALineFeed) {
   } cases[] = {
       {"progress", [](Console& c) { c.writeProgress("\n\xFE KELNO reading X..."); }, "\n\xFE KELNO reading X...", ""},
       {"printed progress", [](Console& c) { c.printProgress("#%d\r", 7); }, "#7\r", ""},
+      // clang-format off
       {"fault", [](Console& c) { c.writeFault("\n\a\xFE KELNO abort - x"); }, "\n\a\xFE KELNO abort - x",
        "\n\a\xFE KELNO abort - x\n"},
       {"printed fault, long", [&](Console& c) { c.printFault("\n%s", longName.c_str()); }, "\n" + longName,
@@ -34,6 +35,7 @@ TEST(Console, QuietDropsProgressAndEndsFaultsAndWarningsWithALineFeed) {
        "\n\xFE w1\n\xFE w2", "\n\xFE w1\n\n\xFE w2\n"},
       {"output", [](Console& c) { c.writeOutput("help\n"); }, "help\n", "help\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     for (const bool quiet : {false, true}) {

@@ -20,6 +20,7 @@ TEST(AbortRun, PrintsTheMessageAndEndsTheRunWithItsCode) {
     std::string path;
     std::string console;
   } cases[] = {
+      // clang-format off
       {"a configuration fault", ExitCode::kConfigFault, "kelno.dat",
        "\n\a\xFE KELNO abort - cannot read kelno.dat"},
       {"a BBS file fault", ExitCode::kBbsFileFault, "C:\\BBS\\USERS.BBS",
@@ -27,6 +28,7 @@ TEST(AbortRun, PrintsTheMessageAndEndsTheRunWithItsCode) {
       {"a message longer than 512 bytes", ExitCode::kBbsFileFault, std::string(600, 'd'),
        "\n\a\xFE KELNO abort - cannot read " + std::string(600, 'd')},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;

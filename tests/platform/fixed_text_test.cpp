@@ -20,7 +20,7 @@ TEST(FixedText, KeepsAtMostItsCapacityAndSaysWhenItCut) {
   EXPECT_EQ('b', text.back());
   EXPECT_TRUE(text.append("c"));  // exactly full
   EXPECT_EQ("abc", text.view());
-  EXPECT_TRUE(text.append(""));   // nothing to cut
+  EXPECT_TRUE(text.append(""));  // nothing to cut
   EXPECT_FALSE(text.append("d"));
   EXPECT_EQ("abc", text.view());
   EXPECT_STREQ("abc", text.c_str());

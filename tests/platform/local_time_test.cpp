@@ -75,9 +75,9 @@ TEST(ParseTimeZone, TellsATextItReadsFromOneItFallsBackFor) {
     std::optional<std::string> tz;
     bool valid;
   } cases[] = {
-      {"EST5EDT", true},        {"GMT0", true},          {"CET-1CEST", true}, {"EST5 EDT", true},
-      {std::nullopt, false},    {"Europe/Berlin", false}, {":Europe/Berlin", false}, {"UTC", false},
-      {"", false},              {"E5T5", false},         {"EST-EDT", false},
+      {"EST5EDT", true},     {"GMT0", true},           {"CET-1CEST", true},       {"EST5 EDT", true},
+      {std::nullopt, false}, {"Europe/Berlin", false}, {":Europe/Berlin", false}, {"UTC", false},
+      {"", false},           {"E5T5", false},          {"EST-EDT", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tz.value_or("<unset>"));
@@ -161,9 +161,7 @@ TEST(SecondsToLocal, EveryMinuteOfAChangeDayRoundTrips) {
   // Both directions agree for every minute of both change days, before and
   // after 1987, apart from the hour that the change skips or repeats.
   const TimeZoneRule est = parseTimeZone(std::nullopt);
-  const struct {
-    int year, month, day;
-  } days[] = {{1986, 4, 27}, {1986, 10, 26}, {1993, 4, 4}, {1993, 10, 31}};
+  const struct { int year, month, day; } days[] = {{1986, 4, 27}, {1986, 10, 26}, {1993, 4, 4}, {1993, 10, 31}};
   for (const auto& d : days) {
     SCOPED_TRACE(d.year * 10000 + d.month * 100 + d.day);
     LocalDateTime midnight = at(d.year, d.month, d.day, 0, 0);

@@ -27,7 +27,12 @@ TEST(ShownText, ControlBytesAndDeleteBecomeQuestionMarksOneForOne) {
       {"plain name", "Ann Able", "Ann Able"},
       {"empty", "", ""},
       {"keyboard remapping", "\x1B[2J\x1B[13;\"DEL *.*\";13p", "?[2J?[13;\"DEL *.*\";13p"},
-      {"pause, stop, clear, bell", "a\x01" "b\x1A" "c\x0C" "d\x07", "a?b?c?d?"},
+      {"pause, stop, clear, bell",
+       "a\x01"
+       "b\x1A"
+       "c\x0C"
+       "d\x07",
+       "a?b?c?d?"},
       {"line ends", "one\r\ntwo", "one??two"},
       {"delete", "x\x7Fy", "x?y"},
       {"CP437 letters and frames kept", "J\x81rgen \xC9\xCD\xBB \xFF", "J\x81rgen \xC9\xCD\xBB \xFF"},

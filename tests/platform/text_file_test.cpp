@@ -67,10 +67,22 @@ TEST(TextFileUtf8, ConvertsUtf8FilesAndReadsOthersByteForByte) {
     std::vector<std::string> lines;
     std::string unmapped;
   } cases[] = {
-      {"byte-order mark and ASCII", "\xEF\xBB\xBF" "BBS Test\r\nCalls TOP\n", true, {"BBS Test\n", "Calls TOP\n"}, ""},
-      {"byte-order mark and an accent", "\xEF\xBB\xBF" "BBS Caf" + e + "\n", true, {"BBS Caf\x82\n"}, ""},
+      {"byte-order mark and ASCII",
+       "\xEF\xBB\xBF"
+       "BBS Test\r\nCalls TOP\n",
+       true,
+       {"BBS Test\n", "Calls TOP\n"},
+       ""},
+      {"byte-order mark and an accent",
+       "\xEF\xBB\xBF"
+       "BBS Caf" +
+           e + "\n",
+       true,
+       {"BBS Caf\x82\n"},
+       ""},
       {"no mark, valid UTF-8", "BBS BBS Caf" + e + " Z\xC3\xBCrich\n", true, {"BBS BBS Caf\x82 Z\x81rich\n"}, ""},
       {"a lone 0xE9 is no UTF-8", "BBS Caf\xE9\nx " + e + "\n", false, {"BBS Caf\xE9\n", "x " + e + "\n"}, ""},
+      // clang-format off
       {"a CP437 file with box characters", "BBS \xC9\xCD\xCD\xBB \x82\n", false, {"BBS \xC9\xCD\xCD\xBB \x82\n"},
        ""},
       {"ASCII only stays as it is", "BBS plain\n", false, {"BBS plain\n"}, ""},
@@ -83,6 +95,7 @@ TEST(TextFileUtf8, ConvertsUtf8FilesAndReadsOthersByteForByte) {
        {std::string(126, '\x82'), "\n", std::string(126, '\x82'), "\x82\n"}, ""},
       {"an empty file", "", false, {}, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const DecodedText got = readDecoded(c.bytes);

@@ -63,7 +63,7 @@ TEST(OfferRankEntry, FillsTenSlotsUnsortedThenReplacesSlotTen) {
   EXPECT_EQ(10, fill.count);
   EXPECT_EQ("u0", table[0].nameView());  // in the order they came
   EXPECT_EQ(1, table[0].value);
-  EXPECT_EQ("", table[10].nameView());   // slot 10 still empty, nothing sorted
+  EXPECT_EQ("", table[10].nameView());  // slot 10 still empty, nothing sorted
 
   offerRankEntry(table, fill, "big", 100);
   EXPECT_EQ(10, fill.count);
@@ -91,12 +91,10 @@ TEST(TopTenBar, ACandidateBelowItLeavesSlotsZeroToNineAsTheyAre) {
     int32_t value;
     bool entersTopTen;
   } cases[] = {
-      {"cand", 9, false},
-      {"cand", INT32_MIN, false},
+      {"cand", 9, false}, {"cand", INT32_MIN, false},
       {"cand", 10, true},  // equal to the tenth, whose name "u0" it ranks before
       {"v", 10, false},    // equal, and its name after "u0": reaching the bar is no promise
-      {"cand", 11, true},
-      {"cand", 1000, true},
+      {"cand", 11, true}, {"cand", 1000, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << "=" << c.value);

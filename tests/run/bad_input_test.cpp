@@ -291,12 +291,12 @@ TEST_F(BadInput, EachInputFileReplacedByJunkTruncatedEmptyOrADirectory) {
     const std::string path = row.target.path;
     const std::string random = randomBytes(seed++, row.target.randomSize);
     const std::size_t keep = row.target.truncatedSize;
-    cases.push_back({path + " random", [=](BbsFixture& b) { replaceFile(b, path, random); }, row.random.code,
-                     row.random.message});
-    cases.push_back({path + " truncated", [=](BbsFixture& b) { truncateFile(b, path, keep); },
-                     row.truncated.code, row.truncated.message});
-    cases.push_back({path + " empty", [=](BbsFixture& b) { replaceFile(b, path, ""); }, row.empty.code,
-                     row.empty.message});
+    cases.push_back(
+        {path + " random", [=](BbsFixture& b) { replaceFile(b, path, random); }, row.random.code, row.random.message});
+    cases.push_back({path + " truncated", [=](BbsFixture& b) { truncateFile(b, path, keep); }, row.truncated.code,
+                     row.truncated.message});
+    cases.push_back(
+        {path + " empty", [=](BbsFixture& b) { replaceFile(b, path, ""); }, row.empty.code, row.empty.message});
     cases.push_back({path + " directory", [=](BbsFixture& b) { makeDirectory(b, path); }, row.directory.code,
                      row.directory.message});
   }
@@ -361,8 +361,7 @@ TEST_F(BadInput, LengthBytesOf255InEveryTextField) {
       {"FILES.RA lengths", [&](BbsFixture& b) { lengthBytes255(b, kAreas, 168, areaFields, 0); }, 0, kDone},
       {"FILES.RA full fields", [&](BbsFixture& b) { lengthBytes255(b, kAreas, 168, areaFields, 'A'); }, 0, kDone},
       {"fdb1.hdr lengths", [&](BbsFixture& b) { lengthBytes255(b, kHeader, 194, headerFields, 0); }, 0, kDone},
-      {"fdb1.hdr full fields", [&](BbsFixture& b) { lengthBytes255(b, kHeader, 194, headerFields, 'F'); }, 0,
-       kDone},
+      {"fdb1.hdr full fields", [&](BbsFixture& b) { lengthBytes255(b, kHeader, 194, headerFields, 'F'); }, 0, kDone},
   };
   runCases(cases);
 }

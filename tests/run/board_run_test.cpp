@@ -49,7 +49,6 @@ class GenerateListsTest : public test::ListsFixture {
   }
 
   void generate() { generateLists(platform_, console_, settings_, paths_, zone_, tables_); }
-
 };
 
 TEST_F(GenerateListsTest, WritesTheEnabledListsInTheFixedOrder) {
@@ -109,8 +108,7 @@ TEST_F(GenerateListsTest, OnlyFilesEnabled) {
 }
 
 TEST_F(GenerateListsTest, APairThatCannotBeWrittenLeavesTheOldPairAndTheRunGoesOn) {
-  const std::string calls =
-      "\n\xFE KELNO - selecting top callers...\n\n\a\xFE KELNO error writing top caller file.";
+  const std::string calls = "\n\xFE KELNO - selecting top callers...\n\n\a\xFE KELNO error writing top caller file.";
   const std::string callsWritten =
       "\n\xFE KELNO - selecting top callers...writing files\n\n\a\xFE KELNO error writing top caller file.";
   const std::string posters = "\n\xFE KELNO - selecting top posters...writing files";
@@ -125,17 +123,16 @@ TEST_F(GenerateListsTest, APairThatCannotBeWrittenLeavesTheOldPairAndTheRunGoesO
       {"the .asc cannot be created", [](FakePlatform& p) { p.failCreate("CALLS.asc"); }, calls + posters, false, true},
       {"the first write of the .ans fails", [](FakePlatform& p) { p.failWrite("CALLS.ans", 1); },
        callsWritten + posters, false, true},
-      {"a write inside the .asc fails", [](FakePlatform& p) { p.failWrite("CALLS.asc", 20); },
-       callsWritten + posters, false, true},
-      {"the close of the .asc fails", [](FakePlatform& p) { p.failClose("CALLS.asc"); }, callsWritten + posters,
+      {"a write inside the .asc fails", [](FakePlatform& p) { p.failWrite("CALLS.asc", 20); }, callsWritten + posters,
        false, true},
-      {"the disk fills up", [](FakePlatform& p) { p.setDiskSpace(1500); }, callsWritten + postersFailed, false,
-       false},
-      {"the rename of the .ans fails", [](FakePlatform& p) { p.failRenameTo("CALLS.ans"); },
-       callsWritten + posters, false, true},
+      {"the close of the .asc fails", [](FakePlatform& p) { p.failClose("CALLS.asc"); }, callsWritten + posters, false,
+       true},
+      {"the disk fills up", [](FakePlatform& p) { p.setDiskSpace(1500); }, callsWritten + postersFailed, false, false},
+      {"the rename of the .ans fails", [](FakePlatform& p) { p.failRenameTo("CALLS.ans"); }, callsWritten + posters,
+       false, true},
       // The one fault that splits a pair: the .ans is in place by then.
-      {"the rename of the .asc fails", [](FakePlatform& p) { p.failRenameTo("CALLS.asc"); },
-       callsWritten + posters, true, true},
+      {"the rename of the .asc fails", [](FakePlatform& p) { p.failRenameTo("CALLS.asc"); }, callsWritten + posters,
+       true, true},
   };
   enable(ListKind::kCalls, "CALLS");
   enable(ListKind::kPosters, "POSTERS");
@@ -171,8 +168,7 @@ TEST_F(GenerateListsTest, APairThatCannotBeWrittenLeavesTheOldPairAndTheRunGoesO
       }
     }
     // No temporary file is left behind.
-    EXPECT_EQ((std::set<std::string>{"CALLS.ans", "CALLS.asc", "POSTERS.ans", "POSTERS.asc"}),
-              dir.fileNames("TXT"));
+    EXPECT_EQ((std::set<std::string>{"CALLS.ans", "CALLS.asc", "POSTERS.ans", "POSTERS.asc"}), dir.fileNames("TXT"));
   }
 }
 
@@ -335,8 +331,8 @@ TEST_F(GenerateListsTest, AHistoryThatHoldsTheTableAlreadyIsToldAsKeptWhereTheSa
     EXPECT_TRUE(generateLists(dry, quiet, settings_, paths_, zone_, tables));
     return touchLines(dry);
   };
-  std::vector<std::string> expected = {"write TXT\\CALLS.ans", "write TXT\\CALLS.asc", "read kelno.dat",
-                                       "read BBS\\LASTCALL.BBS", "kept kelno.dat", "write TXT\\LAST.ans",
+  std::vector<std::string> expected = {"write TXT\\CALLS.ans",   "write TXT\\CALLS.asc", "read kelno.dat",
+                                       "read BBS\\LASTCALL.BBS", "kept kelno.dat",       "write TXT\\LAST.ans",
                                        "write TXT\\LAST.asc"};
   EXPECT_EQ(expected, dryGenerate());
 
@@ -368,15 +364,15 @@ TEST(BoardRun, StopsAtTheStageOfItsFault) {
        "KELNO.CFG", ExitCode::kBulletinFault, RunStage::kFinished},
       {"the configuration's name is too long", [](BbsFixture&) {}, std::string(128, 'c'), ExitCode::kConfigFault,
        RunStage::kStarted},
-      {"CONFIG.RA missing", [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/CONFIG.RA")); },
-       "KELNO.CFG", ExitCode::kBbsFileFault, RunStage::kConfigNamed},
+      {"CONFIG.RA missing", [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/CONFIG.RA")); }, "KELNO.CFG",
+       ExitCode::kBbsFileFault, RunStage::kConfigNamed},
       {"no configuration file", [](BbsFixture&) {}, "NONE.CFG", ExitCode::kConfigFault, RunStage::kSetupRead},
       {"the output drive has no free space", [](BbsFixture& b) { b.platform.setFreeKilobytes(0); }, "KELNO.CFG",
        ExitCode::kConfigFault, RunStage::kConfigRead},
-      {"USERS.BBS missing", [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/USERS.BBS")); },
-       "KELNO.CFG", ExitCode::kBbsFileFault, RunStage::kSpaceChecked},
-      {"kelno.dat unreadable", [](BbsFixture& b) { b.dir.makeDir("kelno.dat"); }, "KELNO.CFG",
-       ExitCode::kConfigFault, RunStage::kScanned},
+      {"USERS.BBS missing", [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/USERS.BBS")); }, "KELNO.CFG",
+       ExitCode::kBbsFileFault, RunStage::kSpaceChecked},
+      {"kelno.dat unreadable", [](BbsFixture& b) { b.dir.makeDir("kelno.dat"); }, "KELNO.CFG", ExitCode::kConfigFault,
+       RunStage::kScanned},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -415,18 +411,10 @@ TEST(BoardRun, PlannedFilesFollowTheStepsAsFarAsTheStateTellsThem) {
   // The history's files come before every bulletin; the bulletins go in
   // the order of the lists.
   const std::vector<std::string> everything = {
-      "read KELNO.CFG",
-      "read D:\\USERS\\USERS.BBS",
-      "read C:\\BBS\\FILES.RA",
-      "read kelno.dat",
-      "read C:\\BBS\\LASTCALL.BBS",
-      "write kelno.dat",
-      "write C:\\TXT\\CALLS.ans",
-      "write C:\\TXT\\CALLS.asc",
-      "write C:\\TXT\\LAST.ans",
-      "write C:\\TXT\\LAST.asc",
-      "write C:\\TXT\\FILES.ans",
-      "write C:\\TXT\\FILES.asc",
+      "read KELNO.CFG",           "read D:\\USERS\\USERS.BBS",  "read C:\\BBS\\FILES.RA",
+      "read kelno.dat",           "read C:\\BBS\\LASTCALL.BBS", "write kelno.dat",
+      "write C:\\TXT\\CALLS.ans", "write C:\\TXT\\CALLS.asc",   "write C:\\TXT\\LAST.ans",
+      "write C:\\TXT\\LAST.asc",  "write C:\\TXT\\FILES.ans",   "write C:\\TXT\\FILES.asc",
   };
   const struct {
     RunStage stage;

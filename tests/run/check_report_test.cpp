@@ -47,6 +47,7 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
   ASSERT_EQ(0, check(bbs));
   const std::string cfgSize = sizeText(BbsFixture::kEveryListConfig);
   const auto at = [&](const std::string& relative) { return bbs.dir.file(relative); };
+  // clang-format off
   std::string expected = "KELNO v2.50 check of KELNO.CFG\n"
                          "drive C: " + bbs.dir.path() + " (KELNO_DRIVE_C)\n"
                          "current drive: C:\n"
@@ -59,6 +60,7 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
                          ": found, 1 record\n"
                          "read header C:\\BBS\\FILES\\HDR\\fdb3.hdr -> " + at("BBS/FILES/HDR/fdb3.hdr") +
                          ": found, 1 record\n";
+  // clang-format on
   const auto bulletins = [&](const std::string& name) {
     for (const char* extension : {".ans", ".asc"}) {
       expected += "write bulletin C:\\BBS\\TXT\\" + name + extension + " -> " + at("BBS/TXT/" + name + extension) +
@@ -66,13 +68,16 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
     }
   };
   for (const char* name : {"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST"}) bulletins(name);
+  // clang-format off
   expected += "read history kelno.dat -> " + at("kelno.dat") + ": missing\n"
               "read callers C:\\BBS\\LASTCALL.BBS -> " + at("BBS/LASTCALL.BBS") + ": found, 2 records\n"
               "write history kelno.dat -> " + at("kelno.dat") + ": missing, created\n";
+  // clang-format on
   bulletins("LASTTEN");
   bulletins("TOPFILES");
-  expected += "free space: drive C: 1048576 K (4 K needed)\n"
-              "result: 0, a run would succeed\n";
+  expected +=
+      "free space: drive C: 1048576 K (4 K needed)\n"
+      "result: 0, a run would succeed\n";
   EXPECT_BYTES(expected, bbs.platform.console());
 
   // After a run the same files are there to be replaced; kelno.dat only
@@ -87,7 +92,7 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
   EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + at("kelno.dat") + ": found, 11 records, replaced"));
   const std::string asc = bbs.bulletin("TOPCALL.asc");
   EXPECT_TRUE(hasLine(bbs, "write bulletin C:\\BBS\\TXT\\TOPCALL.asc -> " + at("BBS/TXT/TOPCALL.asc") + ": found, " +
-                      std::to_string(asc.size()) + " bytes, replaced"));
+                               std::to_string(asc.size()) + " bytes, replaced"));
 }
 
 // A board with one thing wrong: the run's fault message, the line that shows
@@ -101,6 +106,7 @@ TEST(Check, ShowsWhyARunWouldFail) {
     std::string fault;  // the run's own message, as a quiet run prints it
     std::function<std::vector<std::string>(const BbsFixture&)> shown;
   } cases[] = {
+      // clang-format off
       {"CONFIG.RA missing", [](BbsFixture& b) { std::remove(b.dir.file("BBS/CONFIG.RA").c_str()); }, {}, 5,
        "\n\n\a\a\xFE KELNO abort - cannot open C:\\BBS\\CONFIG.RA\n",
        [](const BbsFixture& b) {
@@ -110,13 +116,16 @@ TEST(Check, ShowsWhyARunWouldFail) {
                  sizeText(BbsFixture::kEveryListConfig) +
                  " bytes (the run does not get to it)",
              "result: 5, the code a run would end with (see the messages above)"};
+         // clang-format on
        }},
       {"USERS.BBS is a directory",
        [](BbsFixture& b) {
          std::remove(b.dir.file("BBS/USERS.BBS").c_str());
          b.dir.makeDir("BBS/USERS.BBS");
        },
-       {}, 5, "\n\a\xFE KELNO abort - cannot open C:\\BBS\\USERS.BBS\n",
+       {},
+       5,
+       "\n\a\xFE KELNO abort - cannot open C:\\BBS\\USERS.BBS\n",
        [](const BbsFixture& b) {
          return std::vector<std::string>{
              "read users C:\\BBS\\USERS.BBS -> " + b.dir.file("BBS/USERS.BBS") + ": not a regular file (a directory)",
@@ -125,14 +134,19 @@ TEST(Check, ShowsWhyARunWouldFail) {
              "write bulletin C:\\BBS\\TXT\\TOPFILES.asc -> " + b.dir.file("BBS/TXT/TOPFILES.asc") +
                  ": missing, created (the run does not get to it)"};
        }},
-      {"a header file missing", [](BbsFixture& b) { std::remove(b.dir.file("BBS/FILES/HDR/fdb3.hdr").c_str()); },
-       {}, 5, "\n\xFE KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb3.hdr\n",
+      {"a header file missing",
+       [](BbsFixture& b) { std::remove(b.dir.file("BBS/FILES/HDR/fdb3.hdr").c_str()); },
+       {},
+       5,
+       "\n\xFE KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb3.hdr\n",
        [](const BbsFixture& b) {
          return std::vector<std::string>{"read header C:\\BBS\\FILES\\HDR\\fdb3.hdr -> " +
                                          b.dir.file("BBS/FILES/HDR/fdb3.hdr") + ": missing"};
        }},
       {"the output drive is not mapped",
-       [](BbsFixture& b) { b.writeConfig("BBS b\nCalls Q:TOPCALL\n"); }, {}, 1,
+       [](BbsFixture& b) { b.writeConfig("BBS b\nCalls Q:TOPCALL\n"); },
+       {},
+       1,
        "\n\a\xFE KELNO abort - insufficient disk space drive Q\n",
        [](const BbsFixture&) {
          return std::vector<std::string>{
@@ -140,6 +154,7 @@ TEST(Check, ShowsWhyARunWouldFail) {
              "hint: drive Q: is not mapped: set KELNO_DRIVE_Q to the host directory it stands for"};
        }},
       {"drive C: names a directory that does not exist",
+       // clang-format off
        [](BbsFixture& b) { b.platform.setEnv("KELNO_DRIVE_C", b.dir.file("nowhere")); }, {}, 5,
        "\n\n\a\a\xFE KELNO abort - cannot open C:\\BBS\\CONFIG.RA\n",
        [](const BbsFixture& b) {
@@ -148,8 +163,12 @@ TEST(Check, ShowsWhyARunWouldFail) {
              "read setup C:\\BBS\\CONFIG.RA -> " + b.dir.file("nowhere/BBS/CONFIG.RA") + ": missing",
              "hint: drive C: stands for " + b.dir.file("nowhere") +
                  ", which does not exist: every path on it is missing and its free space is unknown"};
+         // clang-format on
        }},
-      {"the configuration named by its host path", [](BbsFixture&) {}, {"HOST"}, 1,
+      {"the configuration named by its host path",
+       [](BbsFixture&) {},
+       {"HOST"},
+       1,
        "\n\n\a\a\xFE KELNO abort - no cfg file\n",
        [](const BbsFixture& b) {
          const std::string cfg = b.dir.file("KELNO.CFG");
@@ -160,9 +179,11 @@ TEST(Check, ShowsWhyARunWouldFail) {
                  ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
                  "KELNO_DRIVE_<L>), or relative to the current directory"};
        }},
+      // clang-format off
       {"RA set to a host directory", [](BbsFixture& b) { b.platform.setEnv("RA", b.dir.file("BBS")); }, {}, 5,
        "", [](const BbsFixture& b) {
          const std::string setup = b.dir.file("BBS") + "\\CONFIG.RA";
+         // clang-format on
          return std::vector<std::string>{
              "\n\a\a\xFE KELNO abort - cannot open " + setup,
              "read setup " + setup + " -> " + b.dir.path() + b.dir.file("BBS/CONFIG.RA") + ": missing",
@@ -171,14 +192,18 @@ TEST(Check, ShowsWhyARunWouldFail) {
                  ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
                  "KELNO_DRIVE_<L>), or relative to the current directory"};
        }},
-      {"the bulletin directory missing", [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/TXT")); }, {},
-       2, "",
+      {"the bulletin directory missing",
+       [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/TXT")); },
+       {},
+       2,
+       "",
        [](const BbsFixture& b) {
-         return std::vector<std::string>{
+         return std::vector<std::string>{// clang-format off
              "\n\a\xFE KELNO error writing top caller file.",
              "write bulletin C:\\BBS\\TXT\\TOPCALL.ans -> " + b.dir.file("BBS/TXT/TOPCALL.ans") +
                  ": missing, and so is its directory",
              "result: 2, a run would end, but a list's bulletins would not be written"};
+                                         // clang-format on
        }},
   };
   for (const Case& c : cases) {
@@ -251,7 +276,9 @@ TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
               "history kelno.dat -"},
              pairs({"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST", "LASTTEN", "TOPFILES"}, " -")})},
       {"kelno.dat cannot be read", [](BbsFixture& b) { b.dir.makeDir("kelno.dat"); },
-       join({start, scans, userLists,
+       join({start,
+             scans,
+             userLists,
              {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS -", "history kelno.dat -"},
              pairs({"LASTTEN", "TOPFILES"}, " -")})},
       {"LASTCALL.BBS gone after a run",
@@ -259,9 +286,12 @@ TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
          EXPECT_EQ(0, b.run());
          std::remove(b.dir.file("BBS/LASTCALL.BBS").c_str());
        },
-       join({start, scans, userLists,
+       join({start,
+             scans,
+             userLists,
              {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS", "history kelno.dat kept"},
-             pairs({"TOPFILES"}, ""), pairs({"LASTTEN"}, " -")})},
+             pairs({"TOPFILES"}, ""),
+             pairs({"LASTTEN"}, " -")})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -282,16 +312,19 @@ TEST(Check, QuietShowsOnlyFaultsWarningsAndHints) {
   bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\n");
   bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.file("nowhere"));
   EXPECT_EQ(5, check(bbs, {"--check", "-q"}));
+  // clang-format off
   EXPECT_BYTES("\n\n\a\a\xFE KELNO abort - cannot open C:\\BBS\\CONFIG.RA\n"
                "hint: drive C: stands for " + bbs.dir.file("nowhere") +
                    ", which does not exist: every path on it is missing and its free space is unknown\n",
                bbs.platform.console());
+  // clang-format on
 
   bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.path());
   EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
-  EXPECT_BYTES("warning: KELNO.CFG line 11: Hidden \"no\": the keyword takes no value and is on whatever follows it: "
-               "hidden users are counted\n",
-               bbs.platform.console());
+  EXPECT_BYTES(
+      "warning: KELNO.CFG line 11: Hidden \"no\": the keyword takes no value and is on whatever follows it: "
+      "hidden users are counted\n",
+      bbs.platform.console());
 }
 
 TEST(Check, NamedConfigurationAndTheEndOfTheOptions) {
@@ -317,6 +350,7 @@ TEST(Check, WarnsOncePerMisreadConfigurationLine) {
     int code = 0;
     const char* tz = "GMT0";
   } cases[] = {
+      // clang-format off
       {"Sysop Sam Sysop \n",
        "Sysop \"Sam Sysop \": the blank at the end is part of the name, so a user named \"Sam Sysop\" is not left out "
        "of the lists"},
@@ -399,14 +433,15 @@ TEST(Check, WarnsOncePerMisreadConfigurationLine) {
            "daylight saving",
        0, "Europe/Berlin"},
   };
+  // clang-format on
   bbs.writeSmallBoard();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     bbs.writeConfig(base + c.line);
     bbs.platform.setEnv("TZ", c.tz);
     EXPECT_EQ(c.code, check(bbs));
-    const std::string expected = c.warning.starts_with('!') ? "warning: " + c.warning.substr(1)
-                                                            : "warning: KELNO.CFG line 4: " + c.warning;
+    const std::string expected =
+        c.warning.starts_with('!') ? "warning: " + c.warning.substr(1) : "warning: KELNO.CFG line 4: " + c.warning;
     EXPECT_EQ(std::vector<std::string>{expected}, lines(bbs, "warning: "));
   }
 }

@@ -40,11 +40,15 @@ const std::vector<Sample>& samples() {
       {"keyboard remapping", "\x1B[2J\x1B[13;\"DEL *.*\";13p", "?[2J?[13;\"DEL *.*\";13p"},
       {"the BBS's pause code", "Pa\x01use", "Pa?use"},
       {"the BBS's stop code", "St\x1Aop", "St?op"},
-      {"form feed and bell", "\x0C" "Clear\x07", "?Clear?"},
+      {"form feed and bell",
+       "\x0C"
+       "Clear\x07",
+       "?Clear?"},
       {"line ends", "Two\r\nLines", "Two??Lines"},
       {"delete", "Del\x7F", "Del?"},
-      {"the other control bytes", std::string("\x02\x03\x04\x05\x06\x08\x09\x0B\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17"
-                                         "\x18\x19\x1C\x1D\x1E\x1F"),
+      {"the other control bytes",
+       std::string("\x02\x03\x04\x05\x06\x08\x09\x0B\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17"
+                   "\x18\x19\x1C\x1D\x1E\x1F"),
        std::string(24, '?')},
       {"CP437 kept", "J\x81rgen \x80\xC9\xCD\xBB\xFF", "J\x81rgen \x80\xC9\xCD\xBB\xFF"},
   };
@@ -92,9 +96,8 @@ TEST_F(HostileNames, EveryListShowsControlBytesAsQuestionMarksInTheirColumns) {
     const char* value;
   };
   const List lists[] = {
-      {"TOPDLK", "       100K"}, {"TOPDLF", "          2"}, {"TOPULK", "       300K"},
-      {"TOPULF", "          4"}, {"TOPCALL", "          5"}, {"TOPPOST", "          6"},
-      {"LASTTEN", "12-20 09:15"}, {"TOPFILE", "          7"},
+      {"TOPDLK", "       100K"},  {"TOPDLF", "          2"},  {"TOPULK", "       300K"},  {"TOPULF", "          4"},
+      {"TOPCALL", "          5"}, {"TOPPOST", "          6"}, {"LASTTEN", "12-20 09:15"}, {"TOPFILE", "          7"},
   };
   for (const bool alias : {false, true}) {
     for (const Sample& s : samples()) {

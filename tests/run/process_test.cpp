@@ -96,7 +96,8 @@ TEST(Process, ASecondRunWaitsForTheFirstAndBothEndWhole) {
   // Let the first run go on: read its output to the end.
   std::string firstOut;
   char buffer[4096];
-  for (ssize_t n; (n = read(full[0], buffer, sizeof(buffer))) > 0;) firstOut.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(full[0], buffer, sizeof(buffer))) > 0;)
+    firstOut.append(buffer, static_cast<std::size_t>(n));
   close(full[0]);
   const ProgramOutcome firstOutcome = first.finish(kLimit);
   const ProgramOutcome secondOutcome = second.finish(kLimit);

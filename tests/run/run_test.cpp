@@ -111,9 +111,9 @@ TEST_F(Run, MissingSetupEndsWithFiveBeforeTheConfigurationIsRead) {
 TEST_F(Run, ConfigurationFaultEndsWithOne) {
   bbs.writeSetup();
   EXPECT_EQ(1, bbs.run({"MISSING.CFG", "ignored"}));
-  EXPECT_BYTES(std::string(kBanner) +
-                   "\n\n\xFE KELNO reading C:\\BBS\\CONFIG.RA...\n\n\a\a\xFE KELNO abort - no cfg file",
-               bbs.platform.console());
+  EXPECT_BYTES(
+      std::string(kBanner) + "\n\n\xFE KELNO reading C:\\BBS\\CONFIG.RA...\n\n\a\a\xFE KELNO abort - no cfg file",
+      bbs.platform.console());
   EXPECT_TRUE(bbs.platform.freeSpaceQueries().empty());
 }
 
@@ -158,6 +158,7 @@ TEST_F(Run, EveryListFromABoardWithUsersCallersAndFiles) {
   ASSERT_EQ(0, bbs.run());
   const std::string progress = "writing files";
   EXPECT_BYTES(std::string(kBanner) +
+                   // clang-format off
                    "\n\n\xFE KELNO reading C:\\BBS\\CONFIG.RA..."
                    "\n\xFE KELNO reading C:\\BBS\\USERS.BBS..."
                    "\n\xFE KELNO detects 2 users...\n"
@@ -177,6 +178,7 @@ TEST_F(Run, EveryListFromABoardWithUsersCallersAndFiles) {
                    "\n\xFE KELNO - selecting top downloads..." + progress +
                    "\n\nKELNO done.\n",
                bbs.platform.console());
+  // clang-format on
   for (const char* name : {"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST", "LASTTEN", "TOPFILES"}) {
     SCOPED_TRACE(name);
     std::string ans(name), asc(name);
@@ -288,7 +290,9 @@ TEST_F(Run, AFaultInAScanWritesNoBulletinAndLeavesTheHistory) {
 TEST_F(Run, ConfigurationFromALinuxEditorGivesCp437Bulletins) {
   bbs.writeSetup();
   bbs.writeUsers({});
-  bbs.writeConfig("\xEF\xBB\xBF" "BBS BBS Caf\xC3\xA9 Z\xC3\xBCrich\nCalls TOPCALL\n");
+  bbs.writeConfig(
+      "\xEF\xBB\xBF"
+      "BBS BBS Caf\xC3\xA9 Z\xC3\xBCrich\nCalls TOPCALL\n");
   ASSERT_EQ(0, bbs.run());
   EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find(" BBS Caf\x82 Z\x81rich "));
   EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.ans").find(" BBS Caf\x82 Z\x81rich "));

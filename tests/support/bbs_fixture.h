@@ -49,8 +49,7 @@ class BbsFixture {
 
   // The records of each file, and whole files of them back to back. Every
   // test that needs a BBS record builds it here.
-  static std::string setupRecord(std::string_view bulletinDir, std::string_view userDir,
-                                 std::string_view fileBaseDir);
+  static std::string setupRecord(std::string_view bulletinDir, std::string_view userDir, std::string_view fileBaseDir);
   static std::string userRecord(const UserSpec& user);
   static std::string callerRecord(const CallerSpec& caller);
   // `number` is the area's number field (0: the area is numbered by its place).

@@ -61,8 +61,7 @@ std::optional<std::string> TempDir::read(std::string_view relative) const {
 
 bool TempDir::exists(std::string_view relative) const { return fs::exists(file(relative)); }
 
-void TempDir::setModified(std::string_view relative, int year, int month, int day, int hour,
-                          int minute) const {
+void TempDir::setModified(std::string_view relative, int year, int month, int day, int hour, int minute) const {
   struct tm tm {};
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
@@ -71,7 +70,9 @@ void TempDir::setModified(std::string_view relative, int year, int month, int da
   tm.tm_min = minute;
   tm.tm_isdst = -1;
   const time_t t = mktime(&tm);
-  struct utimbuf times {t, t};
+  struct utimbuf times {
+    t, t
+  };
   utime(file(relative).c_str(), &times);
 }
 
@@ -274,10 +275,10 @@ std::string escaped(std::string_view bytes) {
   std::size_t at = 0;
   while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
   const std::size_t from = at > 40 ? at - 40 : 0;
-  return ::testing::AssertionFailure()
-         << "bytes differ at offset " << at << " (expected " << expected.size() << " bytes, got "
-         << actual.size() << ")\n  expected: ..." << escaped(expected.substr(from, 100)) << "\n  actual:   ..."
-         << escaped(actual.substr(from, 100));
+  return ::testing::AssertionFailure() << "bytes differ at offset " << at << " (expected " << expected.size()
+                                       << " bytes, got " << actual.size() << ")\n  expected: ..."
+                                       << escaped(expected.substr(from, 100)) << "\n  actual:   ..."
+                                       << escaped(actual.substr(from, 100));
 }
 
 std::string text(const char* format, ...) {

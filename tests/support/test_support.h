@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/exit_code.h"
-#include "rank/rank_table.h"
 #include "platform/posix_platform.h"
+#include "rank/rank_table.h"
 
 namespace kelno::test {
 

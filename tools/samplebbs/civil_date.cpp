@@ -12,8 +12,7 @@ LocalDate daysBefore(const LocalDate& date, int64_t days) {
 
 std::string dosDateText(const LocalDate& date) {
   char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month % 100, date.day % 100,
-                ((date.year % 100) + 100) % 100);
+  std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month % 100, date.day % 100, ((date.year % 100) + 100) % 100);
   return text;
 }
 
@@ -44,9 +43,8 @@ std::optional<LocalDateTime> parseDateTime(std::string_view text) {
       text[13] != ':') {
     return std::nullopt;
   }
-  if (!readDigits(text, 0, 4, &t.year) || !readDigits(text, 5, 2, &t.month) ||
-      !readDigits(text, 8, 2, &t.day) || !readDigits(text, 11, 2, &t.hour) ||
-      !readDigits(text, 14, 2, &t.minute)) {
+  if (!readDigits(text, 0, 4, &t.year) || !readDigits(text, 5, 2, &t.month) || !readDigits(text, 8, 2, &t.day) ||
+      !readDigits(text, 11, 2, &t.hour) || !readDigits(text, 14, 2, &t.minute)) {
     return std::nullopt;
   }
   if (t.year < 1980 || t.year > 2099 || t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 || t.minute > 59) {

@@ -10,29 +10,26 @@ namespace kelno::tools {
 namespace {
 
 constexpr const char* kSyllables[] = {
-    "ka", "ro", "vel", "tam", "ri", "dor", "mi", "na", "bel", "jor", "quin", "tav", "lo",
-    "sa", "ten", "mar", "zu", "fen", "ol", "ix", "dra", "pel", "nor", "vi", "sel", "gan",
-    "bre", "tho", "lin", "kas", "ev", "ur", "cal", "mo", "rin", "hal", "ze", "tor", "wy",
-    "fa", "gil", "ost", "pra", "sun", "vo", "yel", "dun", "ke",
+    "ka",  "ro",  "vel", "tam", "ri",  "dor", "mi",  "na", "bel", "jor", "quin", "tav", "lo",  "sa",  "ten", "mar",
+    "zu",  "fen", "ol",  "ix",  "dra", "pel", "nor", "vi", "sel", "gan", "bre",  "tho", "lin", "kas", "ev",  "ur",
+    "cal", "mo",  "rin", "hal", "ze",  "tor", "wy",  "fa", "gil", "ost", "pra",  "sun", "vo",  "yel", "dun", "ke",
 };
 constexpr const char* kHandleWords[] = {
-    "Night", "Iron", "Silent", "Copper", "Static", "Velvet", "Rusty", "Lunar", "Crimson",
-    "Hollow", "Quiet", "Amber", "Frost", "Echo", "Wander", "Cipher", "Pixel", "Modem",
-    "Raven", "Falcon", "Drifter", "Spark", "Nomad", "Ghost", "Ranger", "Wizard", "Otter",
+    "Night",  "Iron",   "Silent",  "Copper", "Static", "Velvet", "Rusty",  "Lunar",  "Crimson",
+    "Hollow", "Quiet",  "Amber",   "Frost",  "Echo",   "Wander", "Cipher", "Pixel",  "Modem",
+    "Raven",  "Falcon", "Drifter", "Spark",  "Nomad",  "Ghost",  "Ranger", "Wizard", "Otter",
 };
 constexpr const char* kPlaceWords[] = {
-    "Outpost", "Harbour", "Cellar", "Junction", "Attic", "Lighthouse", "Crossing", "Tower",
-    "Workshop", "Station", "Hideout", "Lantern", "Archive", "Orchard", "Bunker", "Gateway",
+    "Outpost",  "Harbour", "Cellar",  "Junction", "Attic",   "Lighthouse", "Crossing", "Tower",
+    "Workshop", "Station", "Hideout", "Lantern",  "Archive", "Orchard",    "Bunker",   "Gateway",
 };
 constexpr const char* kTownEnds[] = {"ville", "ford", "ton", "burg", "field", " Falls", " Creek", "dale"};
 constexpr const char* kExtensions[] = {"ZIP", "ZIP", "ZIP", "ZIP", "LZH", "TXT", "EXE", "GIF", "DOC"};
 constexpr const char* kAreaTopics[] = {
-    "General Uploads",  "Archive Tools",     "Door Games",      "Text Adventures",
-    "Communications",   "Programming",       "Graphics",        "Sound and Music",
-    "Sysop Utilities",  "Text Files",        "Editors",         "Fonts",
-    "Education",        "Science",           "Business",        "Disk Tools",
-    "Image Viewers",    "Modem Tools",       "Hobbies",         "Network Mail",
-    "New Arrivals",     "Strategy Games",    "Arcade Games",    "Puzzles",
+    "General Uploads", "Archive Tools",   "Door Games",      "Text Adventures", "Communications", "Programming",
+    "Graphics",        "Sound and Music", "Sysop Utilities", "Text Files",      "Editors",        "Fonts",
+    "Education",       "Science",         "Business",        "Disk Tools",      "Image Viewers",  "Modem Tools",
+    "Hobbies",         "Network Mail",    "New Arrivals",    "Strategy Games",  "Arcade Games",   "Puzzles",
 };
 
 template <typename T, std::size_t N>

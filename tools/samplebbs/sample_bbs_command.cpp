@@ -1,6 +1,5 @@
 #include "samplebbs/sample_bbs_command.h"
 
-
 #include "samplebbs/civil_date.h"
 #include "samplebbs/sample_bbs_writer.h"
 
@@ -176,9 +175,8 @@ int runSampleCommand(const std::vector<std::string>& args, const LocalDateTime& 
     *out = sampleHelpText();
     return 0;
   }
-  const bool done = command.appendCall
-                        ? appendSampleCall(command.dir, command.options, out, &error)
-                        : writeSampleBbs(command.dir, command.cfgDir, command.options, out, &error);
+  const bool done = command.appendCall ? appendSampleCall(command.dir, command.options, out, &error)
+                                       : writeSampleBbs(command.dir, command.cfgDir, command.options, out, &error);
   if (!done) {
     *err = "kelno-samplebbs: ";
     *err += error;

@@ -15,10 +15,10 @@ const LocalDateTime kNow{2026, 12, 22, 9, 30, 0};
 TEST(SampleBbsCommand, ParsesEveryOptionInBothForms) {
   SampleCommand c;
   std::string error;
-  ASSERT_TRUE(parseSampleCommand({"--users", "70000", "--areas=40", "--files-per-area", "3", "--callers=5",
-                                  "--seed", "18446744073709551615", "--now", "2025-02-03T04:05", "--cfg-dir",
-                                  "/tmp/x", "--days=30", "--box", "4", "--renumber", "out"},
-                                 kNow, &c, &error))
+  ASSERT_TRUE(parseSampleCommand(
+      {"--users", "70000", "--areas=40", "--files-per-area", "3", "--callers=5", "--seed", "18446744073709551615",
+       "--now", "2025-02-03T04:05", "--cfg-dir", "/tmp/x", "--days=30", "--box", "4", "--renumber", "out"},
+      kNow, &c, &error))
       << error;
   EXPECT_EQ(70000u, c.options.users);
   EXPECT_EQ(40u, c.options.areas);
@@ -81,8 +81,8 @@ TEST(SampleBbsCommand, RunReportsUsageErrorsAndHelp) {
   out.clear();
   err.clear();
   EXPECT_EQ(0, runSampleCommand({"--help"}, kNow, &out, &err));
-  for (const char* option : {"--users", "--areas", "--files-per-area", "--callers", "--seed", "--now",
-                             "--cfg-dir", "--append-call", "--renumber"}) {
+  for (const char* option : {"--users", "--areas", "--files-per-area", "--callers", "--seed", "--now", "--cfg-dir",
+                             "--append-call", "--renumber"}) {
     EXPECT_NE(std::string::npos, out.find(option)) << option;
   }
 }

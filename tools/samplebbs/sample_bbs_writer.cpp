@@ -6,8 +6,8 @@
 #include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/record_text.h"
-#include "samplebbs/civil_date.h"
 #include "common/host_files.h"
+#include "samplebbs/civil_date.h"
 #include "samplebbs/sample_config_text.h"
 #include "samplebbs/sample_records.h"
 
@@ -81,15 +81,14 @@ bool writeSampleBbs(const std::string& dir, const std::string& cfgDir, const Sam
                   "  %u users (sysop: %s), %zu of %zu file areas in use with %zu files, %zu last callers\n"
                   "  KELNO.CFG in %s\n",
                   board.bbsName.c_str(), dir.c_str(), static_cast<unsigned>(board.users.size()),
-                  board.users.empty() ? "none" : board.users[board.sysop].name.c_str(), areasInUse,
-                  board.areas.size(), files, board.calls.size(), configDir.c_str());
+                  board.users.empty() ? "none" : board.users[board.sysop].name.c_str(), areasInUse, board.areas.size(),
+                  files, board.calls.size(), configDir.c_str());
     *summary = text;
   }
   return true;
 }
 
-bool appendSampleCall(const std::string& dir, const SampleOptions& options, std::string* summary,
-                      std::string* error) {
+bool appendSampleCall(const std::string& dir, const SampleOptions& options, std::string* summary, std::string* error) {
   const auto system = findIgnoringCase(dir, kSampleSystemDir);
   const auto usersPath = system ? findIgnoringCase(*system, "USERS.BBS") : std::nullopt;
   if (!usersPath) {
@@ -133,7 +132,7 @@ bool appendSampleCall(const std::string& dir, const SampleOptions& options, std:
                               userBytes->begin() + static_cast<std::ptrdiff_t>((who + 1) * user_record::kSize));
   encodeFixed32(&record[user_record::kCalls], call.calls);
   packString(&record[user_record::kLastCallDate], user_record::kDateField,
-          dosDateText(LocalDate{options.now.year, options.now.month, options.now.day}));
+             dosDateText(LocalDate{options.now.year, options.now.month, options.now.day}));
   BlockWriter userFile;
   if (!userFile.openExisting(*usersPath, error) ||
       !userFile.writeAt(static_cast<uint64_t>(who) * user_record::kSize, record.data(), record.size(), error) ||

@@ -32,7 +32,6 @@ bool writeSampleBbs(const std::string& dir, const std::string& cfgDir, const Sam
 // writeSampleBbs) from a user who is not the sysop (record 0), not deleted or
 // hidden and not the last caller, counts the call in that user's record and
 // gives LASTCALL.BBS the modification time options.now.
-bool appendSampleCall(const std::string& dir, const SampleOptions& options, std::string* summary,
-                      std::string* error);
+bool appendSampleCall(const std::string& dir, const SampleOptions& options, std::string* summary, std::string* error);
 
 }  // namespace kelno::tools

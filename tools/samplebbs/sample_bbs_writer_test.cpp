@@ -21,9 +21,7 @@ namespace {
 uint32_t le16(const std::string& b, std::size_t at) {
   return static_cast<uint8_t>(b.at(at)) | (static_cast<uint8_t>(b.at(at + 1)) << 8);
 }
-uint32_t le32(const std::string& b, std::size_t at) {
-  return le16(b, at) | (le16(b, at + 2) << 16);
-}
+uint32_t le32(const std::string& b, std::size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
 // A length-prefixed text of a field of `field` bytes.
 std::string text(const std::string& b, std::size_t at, std::size_t field) {
   const std::size_t n = static_cast<uint8_t>(b.at(at));
@@ -38,9 +36,17 @@ struct UserView {
 };
 UserView user(const std::string& file, std::size_t index) {
   const std::string r = file.substr(index * 1016, 1016);
-  return UserView{text(r, 0, 36),   text(r, 266, 36), text(r, 425, 9), static_cast<uint8_t>(r[434]),
-                  static_cast<uint8_t>(r[435]), le16(r, 448), le32(r, 456), le32(r, 460),
-                  le32(r, 464),     le32(r, 468),     le32(r, 472)};
+  return UserView{text(r, 0, 36),
+                  text(r, 266, 36),
+                  text(r, 425, 9),
+                  static_cast<uint8_t>(r[434]),
+                  static_cast<uint8_t>(r[435]),
+                  le16(r, 448),
+                  le32(r, 456),
+                  le32(r, 460),
+                  le32(r, 464),
+                  le32(r, 468),
+                  le32(r, 472)};
 }
 
 struct CallView {
@@ -156,10 +162,10 @@ TEST_F(SampleBbsWriter, ConfigFileEnablesEveryListWithTheSysopAndDosLineEnds) {
   auto hasLine = [&cfg](const std::string& line) { return cfg.find(line + "\r\n") != std::string::npos; };
   EXPECT_TRUE(hasLine("Sysop " + sysop));
   EXPECT_TRUE(hasLine("BBS " + makeSampleBoard(o).bbsName));
-  for (const char* line : {"DownloadsK TOPDLK", "DownloadsF TOPDLF", "UploadsK TOPULK", "UploadsF TOPULF",
-                           "Calls TOPCALL", "Posters TOPPOST", "LastTen LASTTEN", "Files TOPFILES",
-                           "Box_Color lblue", "Title_Color yellow", "Name_Color lcyan", "K_Color white",
-                           "Background black", "Box 0", "Cls", "Pause lgreen,white", "Days 60"}) {
+  for (const char* line :
+       {"DownloadsK TOPDLK", "DownloadsF TOPDLF", "UploadsK TOPULK", "UploadsF TOPULF", "Calls TOPCALL",
+        "Posters TOPPOST", "LastTen LASTTEN", "Files TOPFILES", "Box_Color lblue", "Title_Color yellow",
+        "Name_Color lcyan", "K_Color white", "Background black", "Box 0", "Cls", "Pause lgreen,white", "Days 60"}) {
     SCOPED_TRACE(line);
     EXPECT_TRUE(hasLine(line));
   }
@@ -215,8 +221,8 @@ TEST_F(SampleBbsWriter, FileAreasAndHeaderFilesMatch) {
   for (uint32_t n = 1; n <= o.areas; ++n) {
     SCOPED_TRACE(n);
     const std::string name = text(areas, (n - 1) * 168 + 4, 164);
-    const std::string header = "RA/FILES/hdr/" + std::string(n % 2 ? "FDB" : "fdb") + std::to_string(n) +
-                               (n % 2 ? ".HDR" : ".hdr");
+    const std::string header =
+        "RA/FILES/hdr/" + std::string(n % 2 ? "FDB" : "fdb") + std::to_string(n) + (n % 2 ? ".HDR" : ".hdr");
     if (name.empty()) {
       ++unused;
       EXPECT_FALSE(dir.exists(header));

@@ -255,8 +255,8 @@ SampleBoard makeSampleBoard(const SampleOptions& options) {
   return board;
 }
 
-bool makeNextCall(const std::vector<SampleUser>& users, uint32_t sysop, const std::string& lastCaller,
-                  uint64_t seed, const LocalDateTime& now, SampleCall* call, uint32_t* userIndex) {
+bool makeNextCall(const std::vector<SampleUser>& users, uint32_t sysop, const std::string& lastCaller, uint64_t seed,
+                  const LocalDateTime& now, SampleCall* call, uint32_t* userIndex) {
   std::vector<uint32_t> candidates;
   std::vector<uint32_t> others;
   for (uint32_t i = 0; i < users.size(); ++i) {
@@ -268,8 +268,8 @@ bool makeNextCall(const std::vector<SampleUser>& users, uint32_t sysop, const st
   if (candidates.empty()) return false;
   const std::vector<uint32_t>& pool = others.empty() ? candidates : others;
   const int minute = now.hour * 60 + now.minute;
-  SplitMix64 random(deriveSeed(seed, static_cast<uint64_t>(daysFromCivil(now.year, now.month, now.day)) * 1440 +
-                                         static_cast<uint64_t>(minute)));
+  SplitMix64 random(deriveSeed(
+      seed, static_cast<uint64_t>(daysFromCivil(now.year, now.month, now.day)) * 1440 + static_cast<uint64_t>(minute)));
   *userIndex = pool[random.below(static_cast<uint32_t>(pool.size()))];
   *call = callOf(users[*userIndex], random, minute);
   return true;

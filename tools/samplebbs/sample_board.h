@@ -17,9 +17,9 @@ struct SampleOptions {
   uint32_t filesPerArea = 30;
   uint32_t callers = 20;
   uint64_t seed = 1;
-  LocalDateTime now;  // the moment the board is made at (host local time)
-  int32_t days = 60;  // the Days line of KELNO.CFG
-  int box = 0;        // the Box line of KELNO.CFG
+  LocalDateTime now;      // the moment the board is made at (host local time)
+  int32_t days = 60;      // the Days line of KELNO.CFG
+  int box = 0;            // the Box line of KELNO.CFG
   bool renumber = false;  // area numbers with gaps, records out of their order
 };
 
@@ -28,8 +28,8 @@ struct SampleUser {
   std::string handle;  // empty for most users
   std::string town;
   std::string lastCallDate;  // "MM-DD-YY"
-  uint8_t flagsA = 0;  // user_record::kDeletedBit and bits KELNO does not read
-  uint8_t flagsB = 0;  // user_record::kHiddenBit and bits KELNO does not read
+  uint8_t flagsA = 0;        // user_record::kDeletedBit and bits KELNO does not read
+  uint8_t flagsB = 0;        // user_record::kHiddenBit and bits KELNO does not read
   uint16_t messagesPosted = 0;
   uint32_t calls = 0;
   uint32_t filesUploaded = 0;
@@ -79,7 +79,7 @@ SampleBoard makeSampleBoard(const SampleOptions& options);
 // A new call of a user of `users` at the minute `now`: not the sysop, not
 // deleted or hidden, and if possible not `lastCaller`. None when no user is
 // left to call.
-bool makeNextCall(const std::vector<SampleUser>& users, uint32_t sysop, const std::string& lastCaller,
-                  uint64_t seed, const LocalDateTime& now, SampleCall* call, uint32_t* userIndex);
+bool makeNextCall(const std::vector<SampleUser>& users, uint32_t sysop, const std::string& lastCaller, uint64_t seed,
+                  const LocalDateTime& now, SampleCall* call, uint32_t* userIndex);
 
 }  // namespace kelno::tools

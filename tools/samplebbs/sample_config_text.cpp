@@ -13,7 +13,7 @@ struct SampleOutputName {
   std::string_view name;
 };
 constexpr SampleOutputName kSampleOutputNames[] = {
-    {"DownloadsK", "TOPDLK"}, {"DownloadsF", "TOPDLF"}, {"UploadsK", "TOPULK"},  {"UploadsF", "TOPULF"},
+    {"DownloadsK", "TOPDLK"}, {"DownloadsF", "TOPDLF"}, {"UploadsK", "TOPULK"}, {"UploadsF", "TOPULF"},
     {"Calls", "TOPCALL"},     {"Posters", "TOPPOST"},   {"LastTen", "LASTTEN"}, {"Files", "TOPFILES"},
 };
 

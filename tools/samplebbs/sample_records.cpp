@@ -13,18 +13,18 @@ namespace kelno::tools {
 namespace {
 
 // Bytes of the records that KELNO does not read, filled as the BBS fills them.
-constexpr std::size_t kUserTown = 36;         // text, 26 bytes
+constexpr std::size_t kUserTown = 36;  // text, 26 bytes
 constexpr std::size_t kUserTownField = 26;
-constexpr std::size_t kCallNode = 0;          // the node the call came in on
-constexpr std::size_t kCallTown = 73;         // text, 26 bytes
+constexpr std::size_t kCallNode = 0;   // the node the call came in on
+constexpr std::size_t kCallTown = 73;  // text, 26 bytes
 constexpr std::size_t kCallTownField = 26;
-constexpr std::size_t kCallSpeed = 99;        // uint16, line speed
-constexpr std::size_t kCallCount = 101;       // int32, the caller's calls so far
-constexpr std::size_t kAreaFilesDir = 45;     // text, 80 bytes: where the area's files are
+constexpr std::size_t kCallSpeed = 99;     // uint16, line speed
+constexpr std::size_t kCallCount = 101;    // int32, the caller's calls so far
+constexpr std::size_t kAreaFilesDir = 45;  // text, 80 bytes: where the area's files are
 constexpr std::size_t kAreaFilesDirField = 80;
-constexpr std::size_t kFileSize = 36;         // int32, bytes
-constexpr std::size_t kFileChecksum = 40;     // uint32
-constexpr std::size_t kFileUploadDate = 44;   // text "MM-DD-YY", 9 bytes
+constexpr std::size_t kFileSize = 36;        // int32, bytes
+constexpr std::size_t kFileChecksum = 40;    // uint32
+constexpr std::size_t kFileUploadDate = 44;  // text "MM-DD-YY", 9 bytes
 constexpr std::size_t kFileDateField = 9;
 
 constexpr std::size_t kSetupSize = setup_record::kSize;

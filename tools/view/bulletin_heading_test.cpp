@@ -41,13 +41,21 @@ TEST(BulletinHeading, IsNoneWithoutAFrameOnTop) {
   } cases[] = {
       {"empty file", "", U""},
       {"plain text", "Hello\r\nWorld\r\n", U""},
-      {"text before the frame", "Note\r\n\xC9\xCD\xBB\r\n\xBA" "A\xBA\r\n", U""},
+      {"text before the frame",
+       "Note\r\n\xC9\xCD\xBB\r\n\xBA"
+       "A\xBA\r\n",
+       U""},
       {"a frame's rule alone", "\x1b[2J\xC9\xCD\xCD\xBB\r\n", U""},
       {"a blank line inside the frame", "\xDA\xC4\xC4\xBF\r\n\xB3  \xB3\r\n\xB3 T \xB3\r\n", U""},
-      {"an empty first row", "\r\n\xC9\xCD\xBB\r\n\xBA" "A\xBA\r\n", U""},
-      {"a marker in the rule", "\xC9\x07\xBB\r\n\xBA" "A\xBA\r\n", U""},
-      {"frame characters inside the name stay", "\xC9\xCD\xCD\xBB\r\n\xBA \xCDX\xCD \xBA\r\n",
-       U"\u2550X\u2550"},
+      {"an empty first row",
+       "\r\n\xC9\xCD\xBB\r\n\xBA"
+       "A\xBA\r\n",
+       U""},
+      {"a marker in the rule",
+       "\xC9\x07\xBB\r\n\xBA"
+       "A\xBA\r\n",
+       U""},
+      {"frame characters inside the name stay", "\xC9\xCD\xCD\xBB\r\n\xBA \xCDX\xCD \xBA\r\n", U"\u2550X\u2550"},
       {"a clear screen of the .asc form first", "\x0c  \xD5\xCD\xB8\r\n  \xB3 Board \xB3\r\n", U"Board"},
   };
   for (const Case& c : cases) {

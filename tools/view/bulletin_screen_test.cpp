@@ -30,15 +30,29 @@ TEST(ViewerScreen, MapsSgrColoursToTheDosPalette) {
     const char* foreground;
     const char* background;
   } cases[] = {
-      {"0;30;40", "#000000", "#000000"}, {"0;34;40", "#0000AA", "#000000"}, {"0;32;40", "#00AA00", "#000000"},
-      {"0;36;40", "#00AAAA", "#000000"}, {"0;31;40", "#AA0000", "#000000"}, {"0;35;40", "#AA00AA", "#000000"},
-      {"0;33;40", "#AA5500", "#000000"}, {"0;37;40", "#AAAAAA", "#000000"}, {"0;1;30;40", "#555555", "#000000"},
-      {"0;1;34;40", "#5555FF", "#000000"}, {"0;1;32;40", "#55FF55", "#000000"},
-      {"0;1;36;40", "#55FFFF", "#000000"}, {"0;1;31;40", "#FF5555", "#000000"},
-      {"0;1;35;40", "#FF55FF", "#000000"}, {"0;1;33;40", "#FFFF55", "#000000"},
-      {"0;1;37;40", "#FFFFFF", "#000000"}, {"0;37;44", "#AAAAAA", "#0000AA"}, {"0;37;42", "#AAAAAA", "#00AA00"},
-      {"0;37;46", "#AAAAAA", "#00AAAA"}, {"0;37;41", "#AAAAAA", "#AA0000"}, {"0;37;45", "#AAAAAA", "#AA00AA"},
-      {"0;37;43", "#AAAAAA", "#AA5500"}, {"0;37;47", "#AAAAAA", "#AAAAAA"},
+      {"0;30;40", "#000000", "#000000"},
+      {"0;34;40", "#0000AA", "#000000"},
+      {"0;32;40", "#00AA00", "#000000"},
+      {"0;36;40", "#00AAAA", "#000000"},
+      {"0;31;40", "#AA0000", "#000000"},
+      {"0;35;40", "#AA00AA", "#000000"},
+      {"0;33;40", "#AA5500", "#000000"},
+      {"0;37;40", "#AAAAAA", "#000000"},
+      {"0;1;30;40", "#555555", "#000000"},
+      {"0;1;34;40", "#5555FF", "#000000"},
+      {"0;1;32;40", "#55FF55", "#000000"},
+      {"0;1;36;40", "#55FFFF", "#000000"},
+      {"0;1;31;40", "#FF5555", "#000000"},
+      {"0;1;35;40", "#FF55FF", "#000000"},
+      {"0;1;33;40", "#FFFF55", "#000000"},
+      {"0;1;37;40", "#FFFFFF", "#000000"},
+      {"0;37;44", "#AAAAAA", "#0000AA"},
+      {"0;37;42", "#AAAAAA", "#00AA00"},
+      {"0;37;46", "#AAAAAA", "#00AAAA"},
+      {"0;37;41", "#AAAAAA", "#AA0000"},
+      {"0;37;45", "#AAAAAA", "#AA00AA"},
+      {"0;37;43", "#AAAAAA", "#AA5500"},
+      {"0;37;47", "#AAAAAA", "#AAAAAA"},
       {"0;1;37;47", "#FFFFFF", "#AAAAAA"},  // intensity brightens the foreground only
   };
   for (const Case& c : cases) {
@@ -79,8 +93,7 @@ TEST(ViewerScreen, ClearScreenAndPauseGetRowsOfTheirOwn) {
   EXPECT_EQ(U"     go", glyphs(s.rows[5])) << "after the key the text goes on at its column";
   const std::string rule = eventRowText(s.rows[4]);
   EXPECT_NE(std::string::npos, rule.find(" pause: the BBS waits for a key (0x01) "));
-  EXPECT_EQ(80, std::count_if(rule.begin(), rule.end(), [](char c) { return (c & 0xC0) != 0x80; }))
-      << "80 columns";
+  EXPECT_EQ(80, std::count_if(rule.begin(), rule.end(), [](char c) { return (c & 0xC0) != 0x80; })) << "80 columns";
 }
 
 TEST(ViewerScreen, AFinalPauseLeavesNoEmptyRowBehind) {
@@ -102,7 +115,10 @@ TEST(ViewerScreen, KeepsUnknownSequencesAndBytesVisibleAsMarkers) {
       {"bright background", "\x1b[100mX", U"<ESC>[100mX", "mmmmmmmmmmg"},
       {"clear to the end", "\x1b[0JX", U"<ESC>[0JX", "mmmmmmmmg"},
       {"private mode", "\x1b[?25lX", U"<ESC>[?25lX", "mmmmmmmmmmg"},
-      {"escape without a bracket", "\x1b" "cX", U"<ESC>cX", "mmmmmgg"},
+      {"escape without a bracket",
+       "\x1b"
+       "cX",
+       U"<ESC>cX", "mmmmmgg"},
       {"cut short at the end", "X\x1b[1;3", U"X<ESC>[1;3", "gmmmmmmmmm"},
       {"cut short by a line end", "\x1b[1\r\nX", U"<ESC>[1", "mmmmmmm"},
       {"bell", "\x07X", U"<07>X", "mmmmg"},

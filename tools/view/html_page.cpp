@@ -35,11 +35,21 @@ constexpr std::u32string_view kFallbackTitle = U"Bulletins";
 
 void appendEscaped(std::string& out, char32_t cp) {
   switch (cp) {
-    case U'&': out += "&amp;"; break;
-    case U'<': out += "&lt;"; break;
-    case U'>': out += "&gt;"; break;
-    case U'"': out += "&quot;"; break;
-    default: appendUtf8(out, cp); break;
+    case U'&':
+      out += "&amp;";
+      break;
+    case U'<':
+      out += "&lt;";
+      break;
+    case U'>':
+      out += "&gt;";
+      break;
+    case U'"':
+      out += "&quot;";
+      break;
+    default:
+      appendUtf8(out, cp);
+      break;
   }
 }
 

@@ -166,9 +166,9 @@ TEST(HtmlPage, LaysABulletinOutInAnEightyColumnGridInDosColours) {
       {2, 12, "\xE2\x95\x91", "#5555FF", "#000000"},  // ║
       {2, 13, "A", "#FFFF55", "#000000"},             // title in yellow
       {2, 14, "&", "#FFFF55", "#000000"},
-      {3, 18, "K", "#55FFFF", "#000000"},             // name in light cyan
+      {3, 18, "K", "#55FFFF", "#000000"},  // name in light cyan
       {3, 23, "<", "#55FFFF", "#000000"},
-      {3, 28, "1", "#FFFFFF", "#000000"},             // value in white
+      {3, 28, "1", "#FFFFFF", "#000000"},  // value in white
       {3, 30, "K", "#FFFFFF", "#000000"},
       {4, 12, "\xE2\x95\x9A", "#5555FF", "#000000"},  // ╚
       {4, 79, " ", "#AAAAAA", "#000000"},             // padding to the 80th column
@@ -187,8 +187,8 @@ TEST(HtmlPage, LaysABulletinOutInAnEightyColumnGridInDosColours) {
 }
 
 TEST(HtmlPage, ShowsEveryBulletinGivenInItsOwnGrid) {
-  const std::string page = renderHtmlPage(
-      {HtmlBulletin{"ONE.asc", "one\r\n"}, HtmlBulletin{"TWO.ans", "\x1b[0;1;37;44mtwo\r\n"}}, false);
+  const std::string page =
+      renderHtmlPage({HtmlBulletin{"ONE.asc", "one\r\n"}, HtmlBulletin{"TWO.ans", "\x1b[0;1;37;44mtwo\r\n"}}, false);
   ASSERT_EQ(1u, readGrid(page, 0).size());
   EXPECT_EQ("o", readGrid(page, 0)[0][0].glyph);
   EXPECT_EQ("#AAAAAA", readGrid(page, 0)[0][0].colour);

@@ -111,8 +111,7 @@ TEST(ViewerTerminal, PassesTheBulletinsColoursAsOneFullSequencePerChange) {
 }
 
 TEST(ViewerTerminal, ResetsAfterEveryLineAndCarriesTheColourOn) {
-  EXPECT_BYTES("\x1b[0;1;96;40mA\x1b[0m\n\x1b[0;1;96;40mB\x1b[0m\n\x1b[0m\n",
-               render("\x1b[1;36mA\r\nB\r\n\r\n"));
+  EXPECT_BYTES("\x1b[0;1;96;40mA\x1b[0m\n\x1b[0;1;96;40mB\x1b[0m\n\x1b[0m\n", render("\x1b[1;36mA\r\nB\r\n\r\n"));
 }
 
 TEST(ViewerTerminal, ShowsClearScreenAndPauseAsRulesAndUnknownsInReverseVideo) {
