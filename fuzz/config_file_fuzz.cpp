@@ -65,6 +65,11 @@ bool sameSettings(const Settings& a, const Settings& b) {
               a.lastArea == b.lastArea && a.listEnabled == b.listEnabled && a.outputDrive == b.outputDrive &&
               a.currentDrive == b.currentDrive;
   for (int i = 0; i < kListKindCount; ++i) same = same && a.outputName[i].view() == b.outputName[i].view();
+  same = same && a.excludedNames.size() == b.excludedNames.size();
+  for (std::size_t i = 0; same && i < a.excludedNames.size(); ++i) {
+    same = a.excludedNames[i].name.view() == b.excludedNames[i].name.view() &&
+           a.excludedNames[i].tooLong == b.excludedNames[i].tooLong;
+  }
   return same;
 }
 
@@ -100,6 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(settings.bbsName.size() <= 40 && plainText(settings.bbsName.view()));
   FUZZ_CHECK(settings.sysopName.size() <= 35 && plainText(settings.sysopName.view()));
   FUZZ_CHECK(settings.sysopGiven || settings.sysopName.empty());
+  // An excluded name is never empty; one too long is kept at the field's capacity.
+  for (const ExcludedName& e : settings.excludedNames) {
+    FUZZ_CHECK(!e.name.empty() && e.name.size() <= 35 && plainText(e.name.view()));
+    FUZZ_CHECK(!e.tooLong || e.name.size() == 35);
+  }
 
   bool anyList = false;
   for (int i = 0; i < kListKindCount; ++i) {

@@ -58,6 +58,8 @@ def config_file():
     write("config_file", "minimal.cfg", b"\x00\x00BBS X\nCalls top")
     write("config_file", "indented.cfg", b"\x03\x00  ; note\n\tbbs  spaced \nlastten last\n  posters p ; kept\n")
     write("config_file", "faults.cfg", b"\x05\x00BBS B\nBox\t1\nSysop\n")
+    write("config_file", "exclude.cfg",
+          b"\x00\x00BBS B\nCalls c\nExclude Mail Robot\nexclude\nEXCLUDE   \nExclude Bot \nExclude " + b"x" * 36 + b"\n")
 
 
 def setup_record(bulletin, users, filebase, size):

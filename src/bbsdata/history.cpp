@@ -62,6 +62,9 @@ bool isSysop(const Call& c, const Settings& settings) {
   return settings.sysopGiven && equalIgnoreCase(c.name, settings.sysopName.view());
 }
 
+// A caller that an Exclude line names; by name, as the Sysop.
+bool isExcluded(const Call& c, const Settings& settings) { return settings.excludes(c.name); }
+
 // Whether some entry is this call: its time stamp, and the call's name or
 // handle, whichever the run that added it showed. Every slot is looked at,
 // slot 10 included: a call of the same minute whose name sorts after
@@ -136,7 +139,7 @@ bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_
     while (reader.next(&record) == RecordReader::Result::kRecord) {
       const Call c = readCall(record, zone, fileDate);
       if (c.hidden && !settings.includeHidden) continue;
-      if (isSysop(c, settings)) continue;
+      if (isSysop(c, settings) || isExcluded(c, settings)) continue;
       addCall(c, settings, table);
     }
     return true;
@@ -151,7 +154,7 @@ bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_
   if (file->read(record, sizeof(record)) != static_cast<long long>(sizeof(record))) return true;
   const Call c = readCall(record, zone, fileDate);
   if (alreadyInTable(c, table)) return true;
-  if (isSysop(c, settings)) return true;
+  if (isSysop(c, settings) || isExcluded(c, settings)) return true;
   if (c.hidden && !settings.includeHidden) return true;
   addCall(c, settings, table);
   return true;

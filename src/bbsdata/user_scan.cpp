@@ -120,8 +120,10 @@ bool selectUser(const uint8_t* record, const Settings& settings, int32_t today) 
     const int32_t last = dayNumber(date.month, date.day, fullYear(date.year));
     if (today - last > settings.days) return false;
   }
-  // The Sysop is known by name, never by handle.
-  return !settings.sysopGiven || !equalIgnoreCase(nameOf(record), settings.sysopName.view());
+  // The Sysop and the names of Exclude are known by name, never by handle.
+  const std::string_view name = nameOf(record);
+  if (settings.sysopGiven && equalIgnoreCase(name, settings.sysopName.view())) return false;
+  return !settings.excludes(name);
 }
 
 std::string_view userDisplayName(const uint8_t* record, const Settings& settings) {

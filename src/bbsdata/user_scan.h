@@ -14,8 +14,9 @@
 namespace kelno {
 
 // Whether the user of a 1016-byte record takes part in the rankings: not
-// deleted, not hidden (unless Hidden), not the Sysop by name, and with Days
-// set, a last call at most that many days before `today` (a dayNumber).
+// deleted, not hidden (unless Hidden), not the Sysop nor an excluded user by
+// name, and with Days set, a last call at most that many days before `today`
+// (a dayNumber).
 bool selectUser(const uint8_t* record, const Settings& settings, int32_t today);
 
 // The name a selected user is listed under: the handle when Alias is set and

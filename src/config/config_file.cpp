@@ -139,6 +139,9 @@ class ConfigParser {
       case OptionKind::kSysopName:
         applySysop(line);
         break;
+      case OptionKind::kExcludedName:
+        applyExclude(line.value);
+        break;
       case OptionKind::kBbsName:
         if (!line.hasValue) abortRun(console_, ExitCode::kConfigFault, "%s", kNoBbsMessage);
         settings_.bbsName.assign(value.substr(0, settings_.bbsName.kCapacity));
@@ -155,6 +158,12 @@ class ConfigParser {
     }
     settings_.sysopGiven = true;
     settings_.sysopName.assign(line.value);
+  }
+
+  void applyExclude(std::string_view name) {
+    if (name.empty()) return;
+    ExcludedName& excluded = settings_.excludedNames.emplace_back();
+    excluded.tooLong = !excluded.name.assign(name);
   }
 
   void applyOutput(const ListInfo& list, const ConfigLine& line) {

@@ -7,6 +7,7 @@ namespace kelno {
 const std::array<ConfigOption, kConfigOptionCount> kConfigOptions = {{
     {"Background", OptionKind::kBackground, &Settings::background, nullptr, "the background stays"},
     {"Sysop", OptionKind::kSysopName, nullptr, nullptr, {}},
+    {"Exclude", OptionKind::kExcludedName, nullptr, nullptr, {}},
     {"Box", OptionKind::kFrameStyle, nullptr, nullptr, {}},
     {"Box_Color", OptionKind::kForeground, &Settings::boxColour, nullptr, "the frame stays"},
     {"Title_Color", OptionKind::kForeground, &Settings::titleColour, nullptr, "the title stays"},

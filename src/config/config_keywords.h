@@ -17,15 +17,16 @@ namespace kelno {
 // How an option's value is read. An absent value reads like an empty one,
 // except where a kind says otherwise.
 enum class OptionKind {
-  kForeground,  // a foreground colour name, into `colour`; no value keeps it
-  kBackground,  // a background colour name, into `colour`; no value keeps it
-  kFlag,        // turns `flag` on, whatever follows
-  kPause,       // turns the pause on; a value names the prompt's colour, after a comma the key's
-  kFrameStyle,  // a number, the frame style 0-4; any other is the double frame
-  kDayCount,    // a number of 32 bits
-  kAreaNumber,  // a number, its low 16 bits
-  kSysopName,   // text that must be there and fit its field
-  kBbsName,     // text that must be there, cut to its field
+  kForeground,    // a foreground colour name, into `colour`; no value keeps it
+  kBackground,    // a background colour name, into `colour`; no value keeps it
+  kFlag,          // turns `flag` on, whatever follows
+  kPause,         // turns the pause on; a value names the prompt's colour, after a comma the key's
+  kFrameStyle,    // a number, the frame style 0-4; any other is the double frame
+  kDayCount,      // a number of 32 bits
+  kAreaNumber,    // a number, its low 16 bits
+  kSysopName,     // text that must be there and fit its field
+  kExcludedName,  // text added to the excluded names; an empty one names nobody
+  kBbsName,       // text that must be there, cut to its field
 };
 
 struct ConfigOption {
@@ -38,7 +39,7 @@ struct ConfigOption {
   std::string_view effect;
 };
 
-inline constexpr int kConfigOptionCount = 14;
+inline constexpr int kConfigOptionCount = 15;
 
 // The keywords that are not a list's, in no order that matters.
 extern const std::array<ConfigOption, kConfigOptionCount> kConfigOptions;

@@ -151,12 +151,28 @@ void warnAboutRemark(std::string_view keyword, std::string_view value, int line,
   }
 }
 
-void warnAboutSysop(std::string_view keyword, std::string_view value, int line, ConfigWarnings& warnings) {
+// A user's name, as the Sysop's and Exclude's values are.
+void warnAboutUserName(std::string_view keyword, std::string_view value, int line, ConfigWarnings& warnings) {
   warnAboutRemark(keyword, value, line, warnings);
   const std::string_view trimmed = withoutTrailingSpace(value);
   if (trimmed.size() == value.size()) return;
   warnings.add(line, keywordAndValue(keyword, value) + ": the blank at the end is part of the name, so a user named " +
                          quoted(trimmed) + " is not left out of the lists");
+}
+
+void warnAboutExclude(std::string_view keyword, std::string_view value, int line, ConfigWarnings& warnings) {
+  if (value.empty()) {
+    warnings.add(line, keywordAndValue(keyword, value) + ": an empty name: the line leaves nobody out");
+    return;
+  }
+  char text[96];
+  if (value.size() > decltype(ExcludedName::name)::kCapacity) {
+    std::snprintf(text, sizeof(text), ": longer than %zu characters, so it matches no user's name: nobody is left out",
+                  decltype(ExcludedName::name)::kCapacity);
+    warnings.add(line, keywordAndValue(keyword, value) + text);
+    return;
+  }
+  warnAboutUserName(keyword, value, line, warnings);
 }
 
 void warnAboutBbs(std::string_view keyword, std::string_view value, const Settings& settings, int line,
@@ -214,7 +230,10 @@ void warnAboutOption(const ConfigOption& option, bool hasValue, std::string_view
       warnAboutFlag(option, value, line, warnings);
       break;
     case OptionKind::kSysopName:
-      warnAboutSysop(option.keyword, value, line, warnings);
+      warnAboutUserName(option.keyword, value, line, warnings);
+      break;
+    case OptionKind::kExcludedName:
+      warnAboutExclude(option.keyword, value, line, warnings);
       break;
     case OptionKind::kBbsName:
       warnAboutBbs(option.keyword, value, settings, line, warnings);

@@ -3,12 +3,23 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "config/colours.h"
+#include "platform/ascii.h"
 #include "platform/fixed_text.h"
 #include "rank/list_kind.h"
 
 namespace kelno {
+
+// A name of an Exclude line. A value longer than a user's name field matches
+// no name: it is kept cut to the field and marked, so that it never matches
+// the name it was cut to.
+struct ExcludedName {
+  FixedText<36> name;  // 35 characters
+  bool tooLong = false;
+};
 
 struct Settings {
   int16_t boxStyle = kBoxDouble;
@@ -24,8 +35,9 @@ struct Settings {
   bool includeHidden = false;
   bool useAlias = false;
   bool sysopGiven = false;
-  FixedText<36> sysopName;  // 35 characters
-  FixedText<41> bbsName;    // 40 characters
+  FixedText<36> sysopName;                  // 35 characters
+  std::vector<ExcludedName> excludedNames;  // in the order of their lines
+  FixedText<41> bbsName;                    // 40 characters
   int32_t days = 0;
   uint16_t lastArea = 0;
   std::array<bool, kListKindCount> listEnabled{};        // by listIndex()
@@ -34,6 +46,15 @@ struct Settings {
   char currentDrive = 0;                                 // upper-case letter, set by the run
 
   bool enabled(ListKind kind) const { return listEnabled[listIndex(kind)]; }
+
+  // Whether an Exclude line names `name`, compared as the Sysop's name is
+  // (ASCII letters ignoring case).
+  bool excludes(std::string_view name) const {
+    for (const ExcludedName& excluded : excludedNames) {
+      if (!excluded.tooLong && equalIgnoreCase(name, excluded.name.view())) return true;
+    }
+    return false;
+  }
 };
 
 }  // namespace kelno

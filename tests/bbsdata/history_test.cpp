@@ -102,6 +102,9 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
   hidden.includeHidden = true;
   Settings alias = settings;
   alias.useAlias = true;
+  Settings excluded = sysop;
+  excluded.useAlias = true;
+  for (const char* name : {"Mail Robot", "Test Account"}) excluded.excludedNames.emplace_back().name.assign(name);
 
   std::string misaligned(50, 'j');  // not a whole record: the last 118 bytes still are one
   misaligned += BbsFixture::callerRecord(caller("Zed", "09:30"));
@@ -125,6 +128,10 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
        callsFile({caller("Ann", "10:00"), hiddenCaller("Hid", "11:00"), caller("SYSOP sam", "12:00"),
                   caller("Bea", "09:00")}),
        rows({{"Ann", at(10, 0)}, {"Bea", at(9, 0)}}, true)},
+      {"first run: excluded callers by name in any case, not by handle", true, excluded,
+       callsFile({caller("MAIL ROBOT", "03:00", "Bot"), caller("Ann", "10:00", "Test Account"),
+                  caller("test account", "11:00"), caller("Sysop Sam", "12:00")}),
+       rows({{"Test Account", at(10, 0)}}, true)},
       {"first run with Hidden: hidden callers count", true, hidden,
        callsFile({caller("Ann", "10:00"), hiddenCaller("Hid", "11:00")}),
        rows({{"Hid", at(11, 0)}, {"Ann", at(10, 0)}}, true)},
@@ -165,6 +172,10 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
       {"later run: a name below the top at another minute", false, settings, callsFile({caller("Jo", "09:30")}),
        rows(historyWithNewest({"Jo", at(9, 30)}))},
       {"later run: the Sysop", false, sysop, callsFile({caller("Sysop Sam", "09:30")}), rows(kHistory)},
+      {"later run: an excluded caller", false, excluded, callsFile({caller("Mail robot", "09:30", "Bot")}),
+       rows(kHistory)},
+      {"later run: a handle equal to an excluded name", false, excluded,
+       callsFile({caller("Zed", "09:30", "Mail Robot")}), rows(historyWithNewest({"Mail Robot", at(9, 30)}))},
       {"later run: a hidden caller", false, settings, callsFile({hiddenCaller("Hid", "09:30")}), rows(kHistory)},
       {"later run: a hidden caller with Hidden", false, hidden, callsFile({hiddenCaller("Hid", "09:30")}),
        rows(historyWithNewest({"Hid", at(9, 30)}))},

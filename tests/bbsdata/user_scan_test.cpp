@@ -49,7 +49,7 @@ struct Today {
   int16_t year, month, day;
 };
 
-TEST(SelectUser, AppliesTheFlagsTheSysopAndTheDaysWindowInOrder) {
+TEST(SelectUser, AppliesTheFlagsTheSysopTheExcludedAndTheDaysWindowInOrder) {
   const Today dec22{2026, 12, 22};
   struct Case {
     const char* label;
@@ -70,7 +70,13 @@ TEST(SelectUser, AppliesTheFlagsTheSysopAndTheDaysWindowInOrder) {
   highSysop.sysopGiven = true;
   highSysop.sysopName.assign(
       "\x8E"
-      "ke");  // CP437 upper-case A with diaeresis
+      "ke");                  // CP437 upper-case A with diaeresis
+  Settings excluded = sysop;  // two Exclude lines besides the Sysop, and one too long for a name
+  excluded.useAlias = true;
+  for (const char* name : {"Mail Robot", "Test Account", "Co Sysop Who Has A Very Long Name Yes"}) {
+    ExcludedName& e = excluded.excludedNames.emplace_back();
+    e.tooLong = !e.name.assign(name);
+  }
   Settings days30;
   days30.days = 30;
   Settings days1;
@@ -103,6 +109,22 @@ TEST(SelectUser, AppliesTheFlagsTheSysopAndTheDaysWindowInOrder) {
        named("\x8E"
              "KE"),
        highSysop, dec22, false},
+      {"an excluded name in other case", named("MAIL robot"), excluded, dec22, false},
+      {"the second excluded name", named("Test Account", "Tester"), excluded, dec22, false},
+      {"the Sysop beside excluded names", named("John Sysop"), excluded, dec22, false},
+      {"a handle equal to an excluded name", named("Ann", "Mail Robot"), excluded, dec22, true},
+      {"a part of an excluded name", named("Mail Robo"), excluded, dec22, true},
+      {"the first 35 characters of a name too long", named("Co Sysop Who Has A Very Long Name Y"), excluded, dec22,
+       true},
+      {"an excluded name without Exclude", named("Mail Robot"), sysop, dec22, true},
+      {"excluded, with Hidden and Days on its side", named("Mail Robot"),
+       [&] {
+         Settings s = excluded;
+         s.includeHidden = true;
+         s.days = 30;
+         return s;
+       }(),
+       dec22, false},
       {"Days 0 with an empty date", lastCalled(""), plain, dec22, true},
       {"Days 30 with an empty date", lastCalled(""), days30, dec22, false},
       {"exactly 30 days ago", lastCalled("11-22-26"), days30, dec22, true},

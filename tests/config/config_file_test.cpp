@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -91,6 +92,7 @@ TEST(ConfigFile, ValuesOfCompleteFiles) {
          EXPECT_FALSE(s.sysopGiven || s.clearScreen || s.pauseEnabled || s.includeHidden || s.useAlias);
          EXPECT_EQ(0, s.days);
          EXPECT_EQ(0, s.lastArea);
+         EXPECT_TRUE(s.excludedNames.empty());
        }},
       {"keywords in any letter case", "bbs X\nCALLS c\nbox 3\nBOX_COLOR red\nlastten lt\nk_color WHITE\n",
        [](const Settings& s) {
@@ -211,6 +213,79 @@ TEST(ConfigFile, ValuesOfCompleteFiles) {
     EXPECT_BYTES("", run.console);
     c.check(run.settings);
   }
+}
+
+// The names of the Exclude lines as stored: "name" or "name (too long)".
+std::vector<std::string> excludedNames(const Settings& s) {
+  std::vector<std::string> out;
+  for (const ExcludedName& e : s.excludedNames)
+    out.push_back(std::string(e.name.view()) + (e.tooLong ? " (too long)" : ""));
+  return out;
+}
+
+TEST(ConfigFile, ExcludeLinesAddNamesInTheirOrder) {
+  const std::string n35(35, 'x');
+  struct Case {
+    const char* label;
+    std::string lines;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"one name", "Exclude Mail Robot\n", {"Mail Robot"}},
+      {"several, in any letter case of the keyword", "Exclude Ann\nEXCLUDE Bob\nexclude Cy\n", {"Ann", "Bob", "Cy"}},
+      {"the same name twice", "Exclude Ann\nExclude ann\n", {"Ann", "ann"}},
+      {"no value names nobody", "Exclude\n", {}},
+      {"an empty value names nobody", "Exclude   \n", {}},
+      {"leading white space skipped, trailing kept", "Exclude \t Ann Lee  \n", {"Ann Lee  "}},
+      {"a ';' is part of the name", "Exclude Bot ;robot\n", {"Bot ;robot"}},
+      {"35 characters", "Exclude " + n35 + "\n", {n35}},
+      {"36 characters: kept cut, marked", "Exclude " + n35 + "y\n", {n35 + " (too long)"}},
+      {"Sysop stays apart", "Sysop Sam\nExclude Ann\n", {"Ann"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ConfigRun run = parseText(kBase + c.lines);
+    EXPECT_EQ(ExitCode::kDone, run.result);
+    EXPECT_BYTES("", run.console);
+    EXPECT_EQ(c.names, excludedNames(run.settings));
+  }
+}
+
+// The names are compared whole, as the Sysop's: 'a'-'z' equal to 'A'-'Z',
+// every other byte as it is; a name too long for the field matches none.
+TEST(ConfigFile, ExcludedNamesMatchWholeIgnoringAsciiCase) {
+  const std::string n35(35, 'x');
+  const ConfigRun run = parseText(kBase +
+                                  "Exclude Mail Robot\nExclude \x8E"
+                                  "ke\nExclude Ann  \nExclude " +
+                                  n35 + "y\nExclude Bob\n");
+  ASSERT_EQ(ExitCode::kDone, run.result);
+  struct Case {
+    std::string name;
+    bool excluded;
+  } cases[] = {
+      {"Mail Robot", true},
+      {"MAIL robot", true},
+      {"Mail Robo", false},
+      {"Mail Robots", false},
+      {"Bob", true},
+      {"bOB", true},
+      {"\x8E"
+       "KE",
+       true},
+      {"\x84"
+       "ke",
+       false},
+      {"Ann", false},
+      {"Ann  ", true},
+      {n35, false},
+      {n35 + "y", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.excluded, run.settings.excludes(c.name));
+  }
+  EXPECT_FALSE(Settings{}.excludes("Mail Robot"));
 }
 
 TEST(ConfigFile, Numbers) {

@@ -18,11 +18,11 @@ std::string matchedKeyword(std::string_view word) {
 }
 
 TEST(ConfigKeywords, FoundWholeIgnoringAsciiCase) {
-  // All 22 keywords, as the file spells them.
+  // All 23 keywords, as the file spells them.
   for (const char* keyword :
-       {"Background", "Sysop",     "Box",         "UploadsK",   "DownloadsK", "Calls",     "Posters", "Files",
-        "LastTen",    "Box_Color", "Title_Color", "Name_Color", "K_Color",    "BBS",       "Cls",     "Hidden",
-        "Pause",      "Alias",     "Days",        "LastArea",   "UploadsF",   "DownloadsF"}) {
+       {"Background", "Sysop",     "Box",         "UploadsK",   "DownloadsK", "Calls",      "Posters", "Files",
+        "LastTen",    "Box_Color", "Title_Color", "Name_Color", "K_Color",    "BBS",        "Cls",     "Hidden",
+        "Pause",      "Alias",     "Days",        "LastArea",   "UploadsF",   "DownloadsF", "Exclude"}) {
     SCOPED_TRACE(keyword);
     EXPECT_EQ(keyword, matchedKeyword(keyword));
   }
@@ -32,10 +32,11 @@ TEST(ConfigKeywords, FoundWholeIgnoringAsciiCase) {
     const char* word;
     const char* keyword;
   } cases[] = {
-      {"box", "Box"},     {"BOX_COLOR", "Box_Color"},   {"lastten", "LastTen"}, {"k_color", "K_Color"},
-      {"bbs", "BBS"},     {"DOWNLOADSF", "DownloadsF"}, {"Bo", "<none>"},       {"Box_", "<none>"},
-      {"Boxx", "<none>"}, {"Box ", "<none>"},           {"BBS:", "<none>"},     {"K-Color", "<none>"},
-      {"", "<none>"},     {"Box\t2", "<none>"},         {"Calls\n", "<none>"},
+      {"box", "Box"},         {"BOX_COLOR", "Box_Color"},   {"lastten", "LastTen"}, {"k_color", "K_Color"},
+      {"bbs", "BBS"},         {"DOWNLOADSF", "DownloadsF"}, {"Bo", "<none>"},       {"Box_", "<none>"},
+      {"Boxx", "<none>"},     {"Box ", "<none>"},           {"BBS:", "<none>"},     {"K-Color", "<none>"},
+      {"", "<none>"},         {"Box\t2", "<none>"},         {"Calls\n", "<none>"},  {"EXCLUDE", "Exclude"},
+      {"Excludes", "<none>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);

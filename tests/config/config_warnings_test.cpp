@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/config_file.h"
 #include "support/test_support.h"
@@ -50,6 +51,32 @@ TEST(ConfigWarnings, CharactersLostToCp437) {
   const std::vector<std::string> expected = {"2: U+20AC has no CP437 form: it is read as '?'"};
   EXPECT_EQ(expected, warningsOf("Calls top\nBBS Caf\xC3\xA9 5 \xE2\x82\xAC\n", &utf8));
   EXPECT_TRUE(utf8);
+}
+
+// An Exclude line that leaves nobody out, or not the user its writer meant.
+TEST(ConfigWarnings, ExcludeLines) {
+  const std::string n35(35, 'x');
+  const std::string notLeftOut = ": the blank at the end is part of the name, so a user named ";
+  struct Case {
+    std::string line;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"Exclude Mail Robot", {}},
+      {"Exclude " + n35, {}},
+      {"Exclude", {"2: Exclude \"\": an empty name: the line leaves nobody out"}},
+      {"Exclude   ", {"2: Exclude \"\": an empty name: the line leaves nobody out"}},
+      {"Exclude " + n35 + "y",
+       {"2: Exclude \"" + n35 + "y\": longer than 35 characters, so it matches no user's name: nobody is left out"}},
+      {"Exclude Mail Robot ",
+       {"2: Exclude \"Mail Robot \"" + notLeftOut + "\"Mail Robot\" is not left out of the lists"}},
+      {"Exclude Bot ;robot", {"2: Exclude \"Bot ;robot\": a ';' after a keyword is part of the value, not a remark"}},
+      // The same words as for the Sysop: the code is one.
+      {"Sysop Sam ", {"2: Sysop \"Sam \"" + notLeftOut + "\"Sam\" is not left out of the lists"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.warnings, warningsOf("BBS x\n" + c.line + "\nCalls top\n"));
+  }
 }
 
 TEST(ConfigWarnings, DosBulletinNames) {

@@ -424,6 +424,13 @@ TEST(Check, WarnsOncePerMisreadConfigurationLine) {
       {"Days -5\n", "Days \"-5\": below 0: no user counts"},
       {"LastArea all\n", "LastArea \"all\": not a number: it is taken as 0, and every area is read"},
       {"LastArea 70000\n", "LastArea \"70000\": outside 0-65535: only its low 16 bits count, 4464"},
+      {"Exclude\n", "Exclude \"\": an empty name: the line leaves nobody out"},
+      {"Exclude " + std::string(36, 'x') + "\n",
+       "Exclude \"" + std::string(36, 'x') + "\": longer than 35 characters, so it matches no user's name: nobody is "
+                                             "left out"},
+      {"Exclude Ann Able \n",
+       "Exclude \"Ann Able \": the blank at the end is part of the name, so a user named \"Ann Able\" is not left "
+       "out of the lists"},
       {"BBS 5 \xE2\x82\xAC\n", "U+20AC has no CP437 form: it is read as '?'"},
       {"; " + std::string(130, '-') + "\n", "the line is longer than 126 characters: from character 127 on it is "
                                             "read as a line of its own",
@@ -454,7 +461,7 @@ TEST(Check, NoWarningForLinesThatMeanWhatTheySay) {
       "BBS Caf\xC3\xA9 Z\xC3\xBCrich\n"
       "Sysop SAM SYSOP\n"
       "Box 4\nBox_Color lb\nTitle_Color Yellow\nName_Color dgrey\nK_Color w\nBackground blue\n"
-      "Pause lred,yellow\nCls\nHidden\nAlias\nDays 30\nLastArea 3\n"
+      "Pause lred,yellow\nCls\nHidden\nAlias\nDays 30\nLastArea 3\nExclude ann able\nExclude Nobody Here\n"
       "Calls TOPCALL\nPosters ..\\TXT\\TOPPOST\nLastTen LAST_10\nFiles TOP-DL\n";
   bbs.writeConfig(config);
   EXPECT_EQ(0, check(bbs));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -197,6 +198,58 @@ TEST_F(Run, EveryListFromABoardWithUsersCallersAndFiles) {
   EXPECT_NE(std::string::npos, bbs.bulletin("TOPFILES.asc").find("   1. GAME.ZIP    "));
   EXPECT_EQ(std::string::npos, bbs.bulletin("TOPFILES.asc").find("HIDDEN"));
   EXPECT_EQ(440u, bbs.dir.read("kelno.dat").value_or("").size());
+}
+
+// Excluded users are left out of the six user lists and the last callers,
+// by name only; the files list is not affected. An Exclude line that names
+// nobody on the board changes no byte.
+TEST_F(Run, ExcludedUsersLeaveTheUserListsAndTheLastCallersNotTheFiles) {
+  const std::string lists =
+      "BBS Test Board\nSysop Sam Sysop\nAlias\nDownloadsK TOPDLK\nDownloadsF TOPDLF\nUploadsK TOPULK\n"
+      "UploadsF TOPULF\nCalls TOPCALL\nPosters TOPPOST\nLastTen LASTTEN\nFiles TOPFILES\n";
+  const char* bulletins[] = {"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST", "LASTTEN", "TOPFILES"};
+  bbs.writeSetup();
+  test::UserSpec ann, bob, robot;
+  ann.name = "Ann Able";
+  bob.name = "Bob Baker";
+  bob.handle = "Mail Robot";  // a handle equal to an excluded name: still listed
+  robot.name = "Mail Robot";
+  robot.handle = "Robby";
+  for (test::UserSpec* u : {&ann, &bob, &robot}) {
+    u->calls = u->kbDownloaded = u->kbUploaded = u->filesDownloaded = u->filesUploaded = 7;
+    u->messagesPosted = 7;
+  }
+  bbs.writeUsers({ann, bob, robot});
+  bbs.writeCallers(
+      {{"Ann Able", "", "09:15", 0}, {"MAIL ROBOT", "Robby", "09:30", 0}, {"Bob Baker", "Mail Robot", "09:45", 0}});
+  bbs.writeAreas({"Uploads"});
+  bbs.writeHeader(1, {{"GAME.ZIP", 4, 0}});
+  auto runWith = [&](const std::string& excludes) {
+    std::filesystem::remove(bbs.dir.file("kelno.dat"));
+    bbs.writeConfig(lists + excludes);
+    EXPECT_EQ(0, bbs.run());
+    std::string all;
+    for (const char* name : bulletins)
+      all += bbs.bulletin(std::string(name) + ".ans") + bbs.bulletin(std::string(name) + ".asc");
+    return all;
+  };
+
+  const std::string asToday = runWith("");
+  EXPECT_EQ(asToday, runWith("Exclude Nobody Here\nExclude Ann Able \n"));
+  EXPECT_NE(std::string::npos, asToday.find("Robby"));
+
+  runWith("Exclude mail robot\nExclude GAME.ZIP\n");
+  for (const char* name : bulletins) {
+    SCOPED_TRACE(name);
+    const std::string asc = bbs.bulletin(std::string(name) + ".asc");
+    EXPECT_EQ(std::string::npos, asc.find("Robby"));
+    if (std::string_view(name) == "TOPFILES") {
+      EXPECT_NE(std::string::npos, asc.find("   1. GAME.ZIP    "));
+    } else {
+      EXPECT_NE(std::string::npos, asc.find("Ann Able"));
+      EXPECT_NE(std::string::npos, asc.find("Mail Robot"));  // Bob's handle
+    }
+  }
 }
 
 TEST_F(Run, ABulletinThatCannotBeWrittenEndsWithTwoUnlessTheRunAborts) {

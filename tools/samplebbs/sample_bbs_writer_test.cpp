@@ -162,13 +162,15 @@ TEST_F(SampleBbsWriter, ConfigFileEnablesEveryListWithTheSysopAndDosLineEnds) {
   auto hasLine = [&cfg](const std::string& line) { return cfg.find(line + "\r\n") != std::string::npos; };
   EXPECT_TRUE(hasLine("Sysop " + sysop));
   EXPECT_TRUE(hasLine("BBS " + makeSampleBoard(o).bbsName));
-  for (const char* line :
-       {"DownloadsK TOPDLK", "DownloadsF TOPDLF", "UploadsK TOPULK", "UploadsF TOPULF", "Calls TOPCALL",
-        "Posters TOPPOST", "LastTen LASTTEN", "Files TOPFILES", "Box_Color lblue", "Title_Color yellow",
-        "Name_Color lcyan", "K_Color white", "Background black", "Box 0", "Cls", "Pause lgreen,white", "Days 60"}) {
+  for (const char* line : {"DownloadsK TOPDLK", "DownloadsF TOPDLF", "UploadsK TOPULK", "UploadsF TOPULF",
+                           "Calls TOPCALL", "Posters TOPPOST", "LastTen LASTTEN", "Files TOPFILES", "Box_Color lblue",
+                           "Title_Color yellow", "Name_Color lcyan", "K_Color white", "Background black", "Box 0",
+                           "Cls", "Pause lgreen,white", "Days 60", "; Exclude Mail Robot"}) {
     SCOPED_TRACE(line);
     EXPECT_TRUE(hasLine(line));
   }
+  // Exclude is shown, not used: every user but the Sysop takes part.
+  EXPECT_EQ(std::string::npos, cfg.find("\nExclude"));
   EXPECT_EQ(std::string::npos, cfg.find("\n\n")) << "every line feed follows a carriage return";
   EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\n'), std::count(cfg.begin(), cfg.end(), '\r'));
 }

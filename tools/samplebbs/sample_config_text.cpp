@@ -38,6 +38,8 @@ std::string sampleConfigText(const SampleBoard& board, const SampleOptions& opti
   line("; Lines starting with a semicolon are remarks.");
   line("BBS ", board.bbsName);
   if (board.sysop < board.users.size()) line("Sysop ", board.users[board.sysop].name);
+  line("; Users left out of the lists besides the Sysop, one Exclude line each.");
+  line("; Exclude Mail Robot");
   std::snprintf(number, sizeof number, "Box %d", options.box);
   line(number);
   line("Background black");
