@@ -1,8 +1,9 @@
 #!/bin/sh
 # The demo: a sample BBS under the build tree, KELNO run on it twice as the
 # sysop of an emulated BBS runs it (drive C: mapped to the BBS's directory,
-# RA=C:\RA, KELNO.CFG and kelno.dat in the current directory), with a new
-# call between the runs, then the bulletins on the terminal and in one page.
+# RA=C:\RA, KELNO.CFG and kelno.dat in the current directory), with two new
+# calls between the runs, as an hourly run finds them, then the bulletins on
+# the terminal and in one page.
 #
 #   tools/demo.sh [--no-build] [kelno-samplebbs options]
 #
@@ -36,6 +37,15 @@ mkdir -p "$demo"
 echo "== Writing a sample BBS to $demo"
 "$sample" "$@" "$demo"
 
+# The new calls come at the board's moment: its --now and --seed, if given.
+append_options=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --now | --seed) [ $# -gt 1 ] && append_options="$append_options $1 $2" && shift ;;
+  esac
+  shift
+done
+
 run_kelno() {
   echo
   echo "== $1: cd $bbs && KELNO_DRIVE_C=$demo RA='C:\\RA' kelno"
@@ -55,10 +65,27 @@ echo "== The last ten callers after the first run"
 "$view" "$demo/first-run/LASTTEN.ans"
 
 echo
-echo "== A new call comes in"
-"$sample" --append-call "$demo"
+echo "== Two new calls come in before the next run"
+new_callers=""
+for _ in 1 2; do
+  # shellcheck disable=SC2086
+  appended=$("$sample" --append-call $append_options "$demo")
+  echo "$appended"
+  new_callers="$new_callers${appended#Call of }
+"
+done
 
-run_kelno "Second run (the new call joins the history)"
+run_kelno "Second run (both new calls join the history)"
+
+# Both calls since the first run are in the list, however close together.
+echo "$new_callers" | while IFS= read -r caller; do
+  [ -n "$caller" ] || continue
+  name=${caller% at *}
+  if ! grep -aqF "$name" "$txt/LASTTEN.asc"; then
+    echo "demo: the new call of $name is missing from the last ten callers" >&2
+    exit 1
+  fi
+done
 
 bulletins=""
 for name in TOPDLK TOPDLF TOPULK TOPULF TOPCALL TOPPOST LASTTEN TOPFILES; do

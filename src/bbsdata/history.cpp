@@ -39,6 +39,7 @@ struct Call {
   std::string_view name;
   std::string_view handle;
   bool hidden = false;
+  int minuteOfDay = 0;
   int32_t stamp = 0;  // seconds since 1970 UTC, as kelno.dat keeps a call; -1 when out of range
 };
 
@@ -54,6 +55,7 @@ Call readCall(const uint8_t* record, const TimeZoneRule& zone, const LocalDateTi
   local.hour = time.hours;
   local.minute = time.minutes;
   local.second = 0;
+  c.minuteOfDay = time.hours * 60 + time.minutes;
   c.stamp = localToSeconds(zone, local);
   return c;
 }
@@ -64,6 +66,12 @@ bool isSysop(const Call& c, const Settings& settings) {
 
 // A caller that an Exclude line names; by name, as the Sysop.
 bool isExcluded(const Call& c, const Settings& settings) { return settings.excludes(c.name); }
+
+// Hidden callers (unless Hidden is set), the Sysop and the excluded callers
+// are never merged.
+bool leftOut(const Call& c, const Settings& settings) {
+  return (c.hidden && !settings.includeHidden) || isSysop(c, settings) || isExcluded(c, settings);
+}
 
 // Whether some entry is this call: its time stamp, and the call's name or
 // handle, whichever the run that added it showed. Every slot is looked at,
@@ -127,37 +135,80 @@ bool historyHolds(const StoredHistory& found, const RankTable& table) {
   return found.whole && std::memcmp(found.bytes, bytes, sizeof(bytes)) == 0;
 }
 
+namespace {
+
+// The first pass over LASTCALL.BBS: its whole records, whether their times
+// of day ever fall, and in `known` the count of records up to the newest one
+// the table holds (0: none). False when a read fails.
+bool surveyCalls(ReadFile& file, const TimeZoneRule& zone, const LocalDateTime& fileDate, const RankTable& table,
+                 LastCallMerge& outcome, uint64_t& known) {
+  RecordReader reader(file, call::kSize);
+  const uint8_t* record = nullptr;
+  int previousMinute = 0;
+  RecordReader::Result result;
+  while ((result = reader.next(&record)) == RecordReader::Result::kRecord) {
+    const Call c = readCall(record, zone, fileDate);
+    if (c.minuteOfDay < previousMinute) outcome.spansDays = true;
+    previousMinute = c.minuteOfDay;
+    ++outcome.records;
+    if (alreadyInTable(c, table)) known = outcome.records;
+  }
+  return result == RecordReader::Result::kEnd;
+}
+
+// Merges the records from the file's place on, oldest first. `skipKnown`:
+// a call the table holds as it stands then is left out, so a call standing
+// twice in the file is merged once.
+void mergeRecords(ReadFile& file, const Settings& settings, const TimeZoneRule& zone, const LocalDateTime& fileDate,
+                  bool skipKnown, RankTable& table, LastCallMerge& outcome) {
+  RecordReader reader(file, call::kSize);
+  const uint8_t* record = nullptr;
+  while (reader.next(&record) == RecordReader::Result::kRecord) {
+    const Call c = readCall(record, zone, fileDate);
+    if (leftOut(c, settings) || (skipKnown && alreadyInTable(c, table))) continue;
+    addCall(c, settings, table);
+    ++outcome.merged;
+  }
+}
+
+}  // namespace
+
 bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
-                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing, RankTable& table) {
+                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing, RankTable& table,
+                      LastCallMerge* outcome) {
   const std::unique_ptr<ReadFile> file = platform.openRead(lastCallPath, nullptr);
   if (!file) return false;
-
-  if (historyMissing) {
-    // No history yet: every whole record of the file is a call to take.
-    RecordReader reader(*file, call::kSize);
-    const uint8_t* record = nullptr;
-    while (reader.next(&record) == RecordReader::Result::kRecord) {
-      const Call c = readCall(record, zone, fileDate);
-      if (c.hidden && !settings.includeHidden) continue;
-      if (isSysop(c, settings) || isExcluded(c, settings)) continue;
-      addCall(c, settings, table);
-    }
-    return true;
+  LastCallMerge done;
+  uint64_t known = 0;
+  const bool surveyed = surveyCalls(*file, zone, fileDate, table, done, known);
+  // No history yet: every record is a call to take. Later, the BBS has
+  // appended the calls since the newest one the table holds; every call is
+  // dated by the file, so one whose calls run past a midnight gives only its
+  // last one, lest older calls come back under a later date.
+  uint64_t first = 0;
+  if (!historyMissing) first = done.spansDays ? done.records - 1 : known;
+  const bool merge = historyMissing || (surveyed && first < done.records);
+  if (merge && file->seek(first * call::kSize)) {
+    mergeRecords(*file, settings, zone, fileDate, !historyMissing, table, done);
   }
-
-  // Since the last run the BBS has appended calls; only the latest is taken,
-  // unless the table already holds it.
-  FileStatus status;
-  if (!file->status(&status) || status.size < call::kSize) return true;
-  if (!file->seek(status.size - call::kSize)) return true;
-  uint8_t record[call::kSize];
-  if (file->read(record, sizeof(record)) != static_cast<long long>(sizeof(record))) return true;
-  const Call c = readCall(record, zone, fileDate);
-  if (alreadyInTable(c, table)) return true;
-  if (isSysop(c, settings) || isExcluded(c, settings)) return true;
-  if (c.hidden && !settings.includeHidden) return true;
-  addCall(c, settings, table);
+  if (outcome) *outcome = done;
   return true;
+}
+
+std::optional<LastCallPreview> previewLastCallMerge(Platform& platform, const Settings& settings, const BbsPaths& paths,
+                                                    const TimeZoneRule& zone) {
+  RankTable table{};
+  const HistoryLoad load = loadHistory(platform, table);
+  if (load == HistoryLoad::kFailed) return std::nullopt;
+  FileStatus status;
+  if (platform.fileStatus(paths.lastCallPath.view(), &status) != FileError::kNone) return std::nullopt;
+  LastCallPreview preview;
+  preview.historyMissing = load == HistoryLoad::kMissing;
+  if (!mergeLastCallers(platform, settings, paths.lastCallPath.view(), zone, status.modified, preview.historyMissing,
+                        table, &preview.merge)) {
+    return std::nullopt;
+  }
+  return preview;
 }
 
 bool saveHistory(Platform& platform, const RankTable& table) {

@@ -2,6 +2,8 @@
 // LASTCALL.BBS.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "bbsdata/bbs_paths.h"
@@ -35,11 +37,32 @@ HistoryLoad loadHistory(Platform& platform, RankTable& table, StoredHistory* fou
 // save would write the same file again.
 bool historyHolds(const StoredHistory& found, const RankTable& table);
 
-// Adds the calls of LASTCALL.BBS (at `lastCallPath`) with the date of
-// `fileDate`: every record when `historyMissing`, else only the last one
-// unless some slot already holds that call. False: it cannot be opened.
+// What a merge of LASTCALL.BBS did, or would do on a copy of the table.
+struct LastCallMerge {
+  uint64_t records = 0;    // the file's whole 118-byte records
+  uint64_t merged = 0;     // the calls added to the table
+  bool spansDays = false;  // a time of day lower than the one before it: the calls run past a midnight
+};
+
+// Adds the calls of LASTCALL.BBS (at `lastCallPath`), each with the date of
+// `fileDate`: every record when `historyMissing`; else every record after
+// the newest one the table holds already (all of them when it holds none),
+// or only the last record of a file whose calls run past a midnight. Hidden
+// callers, the Sysop and calls the table holds are left out. `outcome`, when
+// given, gets what was done. False: it cannot be opened.
 bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
-                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing, RankTable& table);
+                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing, RankTable& table,
+                      LastCallMerge* outcome = nullptr);
+
+// What the history steps of a run would take from LASTCALL.BBS now, merged
+// into a table of their own: nothing is written. None when kelno.dat cannot
+// be read or LASTCALL.BBS has no status or cannot be opened.
+struct LastCallPreview {
+  bool historyMissing = false;
+  LastCallMerge merge;
+};
+std::optional<LastCallPreview> previewLastCallMerge(Platform& platform, const Settings& settings, const BbsPaths& paths,
+                                                    const TimeZoneRule& zone);
 
 // Writes the table to kelno.dat by way of a new file of its own renamed over
 // the old one (a link there is replaced, its target left alone), then syncs

@@ -16,6 +16,7 @@
 #include "platform/dos_path.h"
 #include "platform/dry_run_platform.h"
 #include "platform/local_time.h"
+#include "rank/list_kind.h"
 #include "run/board_run.h"
 
 namespace kelno {
@@ -92,6 +93,7 @@ class Report {
     driveLines();
     timeZoneLine();
     for (const FileLine& file : files) fileLine(file);
+    lastCallLines();
     freeSpaceLine();
     configWarnings();
     sysopWarning();
@@ -207,6 +209,40 @@ class Report {
            (d.hostPath.empty() ? std::string("no host path") : d.hostPath) +
            ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
            "KELNO_DRIVE_<L>), or relative to the current directory");
+    }
+  }
+
+  // What the history steps would take from LASTCALL.BBS now.
+  void lastCallLines() {
+    const Settings& settings = state_.settings;
+    if (state_.stage < RunStage::kConfigRead || !enabledListFedBy(settings.listEnabled, ValueSource::kLastCallers)) {
+      return;
+    }
+    const std::string path(state_.paths.lastCallPath.view());
+    const PathDescription d = platform_.describePath(path);
+    if (d.state != PathState::kRegular) return;
+    if (d.size % lastcall_record::kSize != 0) {
+      warning(path + " is " + number(d.size) +
+              " bytes, not a whole number of 118-byte records: it may be another program's file of that name; "
+              "its whole records are read as calls");
+    }
+    const TimeZoneRule zone = parseTimeZone(platform_.environment("TZ"));
+    const std::optional<LastCallPreview> preview = previewLastCallMerge(platform_, settings, state_.paths, zone);
+    if (!preview) return;
+    const LastCallMerge& merge = preview->merge;
+    std::string line = "LASTCALL.BBS: " + number(merge.merged) + (merge.merged == 1 ? " call" : " calls");
+    if (preview->historyMissing) {
+      line.append(", every call of the file (no kelno.dat yet)");
+    } else if (merge.spansDays) {
+      line.append(" from its last record (it holds calls of more than one day)");
+    } else {
+      line.append(" since the newest in kelno.dat");
+    }
+    info(line);
+    if (merge.spansDays) {
+      warning(path +
+              " holds calls of more than one day (a time of day lower than the one before it): each call takes "
+              "the date of the file, and a run that finds kelno.dat takes only its last call");
     }
   }
 

@@ -5,8 +5,11 @@
 //   current drive: L:
 //   time zone: TZ "TEXT" | time zone: TZ not set, ...
 //   read|write ROLE DOSPATH -> HOSTPATH: STATE[ (the run does not get to it)]
+//   LASTCALL.BBS: N calls since the newest in kelno.dat | ..., every call of the file (no kelno.dat yet)
+//                 | ... from its last record (it holds calls of more than one day)
 //   free space: drive L: N K (4 K needed) | ... unknown (...)
-//   warning: ...   (a configuration line taken otherwise than meant; "CONFIGFILE line N: " where it has a line)
+//   warning: ...   (a configuration line taken otherwise than meant; "CONFIGFILE line N: " where it has a line;
+//                  a Sysop who is no user; a LASTCALL.BBS of more than one day or not of whole records)
 //   hint: ...      (a host path given for a DOS one, a drive that is missing)
 //   result: CODE, ...
 // ROLE is setup, config, users, areas, header, callers, history, bulletin or

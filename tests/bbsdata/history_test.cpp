@@ -78,10 +78,11 @@ const Listing kHistory = {
     {"Ida", at(1, 0)},   {"Jo", at(0, 30)}, {"Kim", at(0, 10)},
 };
 
-// The history with `entry` added: it replaces Kim, who ranked last.
-Listing historyWithNewest(std::pair<std::string, int32_t> entry) {
-  Listing out = {std::move(entry)};
-  out.insert(out.end(), kHistory.begin(), kHistory.begin() + 10);
+// The history with newer `entries` added, latest first: they replace the
+// entries that ranked last.
+Listing historyWithNewest(Listing entries) {
+  Listing out = std::move(entries);
+  out.insert(out.end(), kHistory.begin(), kHistory.begin() + static_cast<std::ptrdiff_t>(kRankSlots - out.size()));
   return out;
 }
 
@@ -94,7 +95,7 @@ class HistoryTest : public ::testing::Test {
   const TimeZoneRule gmt = parseTimeZone(std::string("GMT0"));
 };
 
-TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
+TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheNewOnesLater) {
   Settings sysop = settings;
   sysop.sysopGiven = true;
   sysop.sysopName.assign("Sysop Sam");
@@ -106,8 +107,8 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
   excluded.useAlias = true;
   for (const char* name : {"Mail Robot", "Test Account"}) excluded.excludedNames.emplace_back().name.assign(name);
 
-  std::string misaligned(50, 'j');  // not a whole record: the last 118 bytes still are one
-  misaligned += BbsFixture::callerRecord(caller("Zed", "09:30"));
+  // Not a whole number of records: the whole ones from the start are calls.
+  const std::string misaligned = callsFile({caller("Zed", "09:30")}) + std::string(50, 'j');
   std::string oversized = BbsFixture::callerRecord(caller("", "09:30"));
   oversized[1] = static_cast<char>(255);  // name: 255 claimed, cut at 35
   for (std::size_t i = 2; i < 37; ++i) oversized[i] = 'z';
@@ -143,14 +144,20 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
        rows({{"Ann", at(10, 0)}}, true)},
       {"first run: an empty file", true, settings, std::string(), rows({}, true)},
       {"first run: no LASTCALL.BBS", true, settings, std::nullopt, rows({}, true)},
-      {"later run: only the last record counts", false, settings,
-       callsFile({caller("Yan", "09:10"), caller("Zed", "09:30")}), rows(historyWithNewest({"Zed", at(9, 30)}))},
-      {"later run: the call on top again, by name in other case", false, settings,
+      {"later run: every call after the newest one held", false, settings,
+       callsFile({caller("Ann", "07:30"), caller("BOB", "08:00"), caller("Yan", "09:10"), caller("Zed", "09:30")}),
+       rows(historyWithNewest({{"Zed", at(9, 30)}, {"Yan", at(9, 10)}}))},
+      {"later run: the call on top again, by name in other case; the one before it not again", false, settings,
+       callsFile({caller("Zed", "08:30"), caller("ALICE", "09:00")}), rows(kHistory)},
+      {"later run past a midnight: only the last record, on top already", false, settings,
        callsFile({caller("Zed", "09:30"), caller("ALICE", "09:00")}), rows(kHistory)},
+      {"later run past a midnight: only the last record, new", false, settings,
+       callsFile({caller("Yan", "23:10"), caller("Alice", "09:00"), caller("Zed", "09:30")}),
+       rows(historyWithNewest({{"Zed", at(9, 30)}}))},
       {"later run: the call on top again, by handle with Alias now off", false, settings,
        callsFile({caller("Alice Smith", "09:00", "alice")}), rows(kHistory)},
       {"later run: the same caller at another minute stands twice", false, settings,
-       callsFile({caller("Alice", "09:05")}), rows(historyWithNewest({"Alice", at(9, 5)}))},
+       callsFile({caller("Alice", "09:05")}), rows(historyWithNewest({{"Alice", at(9, 5)}}))},
       {"later run: another caller in the same minute as the top", false, settings, callsFile({caller("Zoe", "09:00")}),
        rows({{"Alice", at(9, 0)},
              {"Zoe", at(9, 0)},
@@ -170,23 +177,23 @@ TEST_F(HistoryTest, MergeTakesEveryCallOnTheFirstRunAndTheLastOneLater) {
       {"later run: the call already in slot 10, not shown", false, settings, callsFile({caller("Kim", "00:10")}),
        rows(kHistory)},
       {"later run: a name below the top at another minute", false, settings, callsFile({caller("Jo", "09:30")}),
-       rows(historyWithNewest({"Jo", at(9, 30)}))},
+       rows(historyWithNewest({{"Jo", at(9, 30)}}))},
       {"later run: the Sysop", false, sysop, callsFile({caller("Sysop Sam", "09:30")}), rows(kHistory)},
       {"later run: an excluded caller", false, excluded, callsFile({caller("Mail robot", "09:30", "Bot")}),
        rows(kHistory)},
       {"later run: a handle equal to an excluded name", false, excluded,
-       callsFile({caller("Zed", "09:30", "Mail Robot")}), rows(historyWithNewest({"Mail Robot", at(9, 30)}))},
+       callsFile({caller("Zed", "09:30", "Mail Robot")}), rows(historyWithNewest({{"Mail Robot", at(9, 30)}}))},
       {"later run: a hidden caller", false, settings, callsFile({hiddenCaller("Hid", "09:30")}), rows(kHistory)},
       {"later run: a hidden caller with Hidden", false, hidden, callsFile({hiddenCaller("Hid", "09:30")}),
-       rows(historyWithNewest({"Hid", at(9, 30)}))},
+       rows(historyWithNewest({{"Hid", at(9, 30)}}))},
       {"later run: a file shorter than one record", false, settings,
        BbsFixture::callerRecord(caller("Zed", "09:30")).substr(0, kCallSize - 1), rows(kHistory)},
       {"later run: an empty file", false, settings, std::string(), rows(kHistory)},
       {"later run: no LASTCALL.BBS", false, settings, std::nullopt, rows(kHistory)},
-      {"later run: the last 118 bytes of a misaligned file", false, settings, misaligned,
-       rows(historyWithNewest({"Zed", at(9, 30)}))},
+      {"later run: the whole records of a misaligned file", false, settings, misaligned,
+       rows(historyWithNewest({{"Zed", at(9, 30)}}))},
       {"later run: length bytes past their fields are cut", false, settings, oversized,
-       rows(historyWithNewest({std::string(35, 'z'), at(9, 30)}))},
+       rows(historyWithNewest({{std::string(35, 'z'), at(9, 30)}}))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -235,6 +242,90 @@ TEST_F(HistoryTest, TheNextRunOverAnUnchangedFileAddsNothing) {
   ASSERT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, next));
   mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate, false, next);
   EXPECT_EQ(rows({{"Bobby", at(11, 0)}, {"Ann", at(10, 0)}}, true), rows(next));
+}
+
+// Two runs: the first finds no kelno.dat and merges the whole file; the BBS
+// then appends calls (or starts the file anew on a new day), and the second
+// run takes what came since, however many calls that is.
+TEST_F(HistoryTest, ALaterRunTakesEveryCallSinceTheLastRun) {
+  Settings sysop = settings;
+  sysop.sysopGiven = true;
+  sysop.sysopName.assign("Sysop Sam");
+  const std::vector<CallerSpec> morning = {caller("Ann", "09:00"), caller("Bob", "09:30")};
+  const auto morningAnd = [&](std::vector<CallerSpec> more) {
+    more.insert(more.begin(), morning.begin(), morning.end());
+    return more;
+  };
+  const LocalDateTime nextDay{2026, 3, 15, 23, 59, 0};
+  std::vector<CallerSpec> twelve;
+  Listing elevenLatest;
+  for (int i = 1; i <= 12; ++i) twelve.push_back(caller(text("N%02d", i), text("10:%02d", i)));
+  for (int i = 12; i >= 2; --i) elevenLatest.push_back({text("N%02d", i), at(10, i)});
+  const Listing both = {{"Bob", at(9, 30)}, {"Ann", at(9, 0)}};
+  const auto bothAnd = [&](Listing newer) {
+    newer.insert(newer.end(), both.begin(), both.end());
+    return rows(newer, true);
+  };
+
+  struct Case {
+    const char* label;
+    std::vector<CallerSpec> before;  // LASTCALL.BBS at the first run
+    std::vector<CallerSpec> after;   // and at the second
+    LocalDateTime afterDate;
+    Settings settings;
+    std::string expected;
+    uint64_t merged;
+    bool spansDays;
+  } cases[] = {
+      {"the file unchanged", morning, morning, kFileDate, settings, rows(both, true), 0, false},
+      {"one new call", morning, morningAnd({caller("Cy", "10:00")}), kFileDate, settings, bothAnd({{"Cy", at(10, 0)}}),
+       1, false},
+      {"three new calls", morning,
+       morningAnd({caller("Cy", "10:00"), caller("Dee", "10:10"), caller("Eve Hill", "10:20", "Eve")}), kFileDate,
+       settings, bothAnd({{"Eve Hill", at(10, 20)}, {"Dee", at(10, 10)}, {"Cy", at(10, 0)}}), 3, false},
+      {"the file started anew on the next day",
+       morning,
+       {caller("Cy", "00:10"), caller("Dee", "08:00")},
+       nextDay,
+       settings,
+       bothAnd({{"Dee", at(24 + 8, 0)}, {"Cy", at(24, 10)}}),
+       2,
+       false},
+      {"a new call of the Sysop", morning, morningAnd({caller("SYSOP SAM", "10:00")}), kFileDate, sysop,
+       rows(both, true), 0, false},
+      {"a new hidden caller", morning, morningAnd({hiddenCaller("Hid", "10:00")}), kFileDate, settings,
+       rows(both, true), 0, false},
+      {"a call after the Sysop's", morning, morningAnd({caller("Sysop Sam", "10:00"), caller("Cy", "10:05")}),
+       kFileDate, sysop, bothAnd({{"Cy", at(10, 5)}}), 1, false},
+      {"a call standing twice in the file", morning, morningAnd({caller("Cy", "10:00"), caller("cy", "10:00")}),
+       kFileDate, settings, bothAnd({{"Cy", at(10, 0)}}), 1, false},
+      {"more than ten new calls: the latest stay", morning, morningAnd(twelve), kFileDate, settings, rows(elevenLatest),
+       12, false},
+      {"more than ten calls, the file unchanged", morningAnd(twelve), morningAnd(twelve), kFileDate, settings,
+       rows(elevenLatest), 0, false},
+      {"calls past a midnight: only the last", morning,
+       morningAnd({caller("Cy", "23:50"), caller("Dee", "00:10"), caller("Eve", "00:20")}), nextDay, settings,
+       bothAnd({{"Eve", at(24, 20)}}), 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(bbs.dir.file("kelno.dat"));
+    bbs.writeCallers(c.before);
+    RankTable first{};
+    ASSERT_EQ(HistoryLoad::kMissing, loadHistory(bbs.platform, first));
+    ASSERT_TRUE(mergeLastCallers(bbs.platform, c.settings, kLastCallPath, gmt, kFileDate, true, first));
+    ASSERT_TRUE(saveHistory(bbs.platform, first));
+
+    bbs.writeCallers(c.after);
+    RankTable next{};
+    ASSERT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, next));
+    LastCallMerge outcome;
+    EXPECT_TRUE(mergeLastCallers(bbs.platform, c.settings, kLastCallPath, gmt, c.afterDate, false, next, &outcome));
+    EXPECT_EQ(c.expected, rows(next));
+    EXPECT_EQ(c.after.size(), outcome.records);
+    EXPECT_EQ(c.merged, outcome.merged);
+    EXPECT_EQ(c.spansDays, outcome.spansDays);
+  }
 }
 
 TEST_F(HistoryTest, ALaterCallOfTheSameMinuteStandsOnceOverManyRuns) {
@@ -459,8 +550,8 @@ TEST_F(HistoryTest, ReadErrorsLeaveTheTableAsItWas) {
   EXPECT_EQ(HistoryLoad::kFailed, loadHistory(bbs.platform, table));
   EXPECT_EQ(rows(kHistory), rows(table));
 
-  // LASTCALL.BBS: neither the whole file of a first run nor the last call of
-  // a later one is read.
+  // LASTCALL.BBS: no call of a first run is read, and a later run, which
+  // looks through the whole file before it takes any call, takes none.
   bbs.writeCallers({caller("Ann", "10:00"), caller("Zed", "11:00")});
   struct Case {
     const char* label;
@@ -469,7 +560,7 @@ TEST_F(HistoryTest, ReadErrorsLeaveTheTableAsItWas) {
   } cases[] = {
       {"first run, a read fails", true, ReadFaults::readsFailAfter(0)},
       {"later run, a read fails", false, ReadFaults::readsFailAfter(0)},
-      {"later run, the status fails", false, ReadFaults::statusFails()},
+      {"later run, a read past the first record fails", false, ReadFaults::readsFailAfter(kCallSize)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

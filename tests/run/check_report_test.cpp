@@ -76,6 +76,7 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
   bulletins("LASTTEN");
   bulletins("TOPFILES");
   expected +=
+      "LASTCALL.BBS: 2 calls, every call of the file (no kelno.dat yet)\n"
       "free space: drive C: 1048576 K (4 K needed)\n"
       "result: 0, a run would succeed\n";
   EXPECT_BYTES(expected, bbs.platform.console());
@@ -87,9 +88,11 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
   EXPECT_TRUE(hasLine(bbs, "read history kelno.dat -> " + at("kelno.dat") + ": found, 11 records"));
   EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + at("kelno.dat") +
                                ": found, 11 records, left as it is (it holds the new bytes already)"));
+  EXPECT_TRUE(hasLine(bbs, "LASTCALL.BBS: 0 calls since the newest in kelno.dat"));
   bbs.writeCallers({{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "10:45", 0}, {"Cy Caller", "", "11:30", 0}});
   ASSERT_EQ(0, check(bbs));
   EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + at("kelno.dat") + ": found, 11 records, replaced"));
+  EXPECT_TRUE(hasLine(bbs, "LASTCALL.BBS: 1 call since the newest in kelno.dat"));
   const std::string asc = bbs.bulletin("TOPCALL.asc");
   EXPECT_TRUE(hasLine(bbs, "write bulletin C:\\BBS\\TXT\\TOPCALL.asc -> " + at("BBS/TXT/TOPCALL.asc") + ": found, " +
                                std::to_string(asc.size()) + " bytes, replaced"));
@@ -300,6 +303,97 @@ TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
     c.spoil(b);
     check(b);
     EXPECT_EQ(c.files, fileOrder(b));
+  }
+}
+
+// After a run over the small board's two calls, LASTCALL.BBS changes: the
+// check says how many calls the next run would take, and warns about a file
+// whose calls run past a midnight or whose size is no whole number of records.
+TEST(Check, SaysHowManyCallsARunWouldTakeFromLastCall) {
+  using Calls = std::vector<test::CallerSpec>;
+  const Calls before = {{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "10:45", 0}};
+  const auto beforeAnd = [&](Calls more) {
+    more.insert(more.begin(), before.begin(), before.end());
+    return BbsFixture::callersFile(more);
+  };
+  const std::string spansDays =
+      "warning: C:\\BBS\\LASTCALL.BBS holds calls of more than one day (a time of day lower than the one before "
+      "it): each call takes the date of the file, and a run that finds kelno.dat takes only its last call";
+  const auto sizeWarning = [](int bytes) {
+    return "warning: C:\\BBS\\LASTCALL.BBS is " + std::to_string(bytes) +
+           " bytes, not a whole number of 118-byte records: it may be another program's file of that name; its "
+           "whole records are read as calls";
+  };
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* label;
+    std::string lastCall;
+    bool historyKept;
+    std::string config;
+    Lines shown;     // the line that starts with "LASTCALL.BBS: "
+    Lines warnings;  // those that start with "warning: "
+  } cases[] = {
+      {"no kelno.dat yet",
+       beforeAnd({}),
+       false,
+       BbsFixture::kEveryListConfig,
+       {"LASTCALL.BBS: 2 calls, every call of the file (no kelno.dat yet)"},
+       {}},
+      {"unchanged",
+       beforeAnd({}),
+       true,
+       BbsFixture::kEveryListConfig,
+       {"LASTCALL.BBS: 0 calls since the newest in kelno.dat"},
+       {}},
+      {"three new calls",
+       beforeAnd({{"Cy", "", "11:00", 0}, {"Dee", "", "11:10", 0}, {"Eve", "", "11:20", 0}}),
+       true,
+       BbsFixture::kEveryListConfig,
+       {"LASTCALL.BBS: 3 calls since the newest in kelno.dat"},
+       {}},
+      {"a new call of the Sysop, which no run takes",
+       beforeAnd({{"Sam Sysop", "", "11:00", 0}}),
+       true,
+       BbsFixture::kEveryListConfig,
+       {"LASTCALL.BBS: 0 calls since the newest in kelno.dat"},
+       {}},
+      {"calls past a midnight",
+       beforeAnd({{"Cy", "", "23:50", 0}, {"Dee", "", "00:10", 0}}),
+       true,
+       BbsFixture::kEveryListConfig,
+       {"LASTCALL.BBS: 1 call from its last record (it holds calls of more than one day)"},
+       {spansDays}},
+      {"a partial record at the end",
+       beforeAnd({}) + std::string(86, 'x'),
+       true,
+       BbsFixture::kEveryListConfig,
+       {"LASTCALL.BBS: 0 calls since the newest in kelno.dat"},
+       {sizeWarning(2 * 118 + 86)}},
+      {"another program's file of 86-byte records",
+       std::string(3 * 86, 'x'),
+       true,
+       BbsFixture::kEveryListConfig,
+       {"LASTCALL.BBS: 1 call since the newest in kelno.dat"},
+       {sizeWarning(3 * 86)}},
+      {"no LastTen list: the file is not read",
+       beforeAnd({}) + std::string(86, 'x'),
+       true,
+       "BBS Small Board\nCalls TOPCALL\n",
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    ASSERT_EQ(0, bbs.run());
+    if (!c.historyKept) std::remove(bbs.dir.file("kelno.dat").c_str());
+    bbs.dir.write("BBS/LASTCALL.BBS", c.lastCall);
+    bbs.writeConfig(c.config);
+    bbs.platform.clearConsole();
+    ASSERT_EQ(0, check(bbs));
+    EXPECT_EQ(c.shown, lines(bbs, "LASTCALL.BBS: "));
+    EXPECT_EQ(c.warnings, lines(bbs, "warning: "));
   }
 }
 
