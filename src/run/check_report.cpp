@@ -201,6 +201,11 @@ class Report {
     line.append(stateText(d, role, file.use, file.kept, file.path));
     if (!file.reached) line.append(" (the run does not get to it)");
     info(line);
+    if (role.role == "users" && d.state == PathState::kRegular && isOlderUserFile(d.size, state_.paths.setupVersion)) {
+      warning(file.path + " is of an older BBS version with " + number(old_user_record::kSize) +
+              "-byte records: KELNO reads the " + number(user_record::kSize) +
+              "-byte user records of version 2.0 and later");
+    }
     if (!d.hostLookalike.empty()) {
       hint(d.hostLookalike + " exists on this host, but " + quoted(file.path) +
            " is taken as a DOS path, which leads to " +

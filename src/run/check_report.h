@@ -6,7 +6,8 @@
 //   time zone: TZ "TEXT" | time zone: TZ not set, ...
 //   read|write ROLE DOSPATH -> HOSTPATH: STATE[ (the run does not get to it)]
 //   free space: drive L: N K (4 K needed) | ... unknown (...)
-//   warning: ...   (a configuration line taken otherwise than meant; "CONFIGFILE line N: " where it has a line)
+//   warning: ...   (a configuration line taken otherwise than meant; "CONFIGFILE line N: " where it has a line;
+//                   a user file of an older BBS version)
 //   hint: ...      (a host path given for a DOS one, a drive that is missing)
 //   result: CODE, ...
 // ROLE is setup, config, users, areas, header, callers, history, bulletin or
