@@ -24,7 +24,7 @@ struct BbsPaths {
   FixedText<128> headerDir;    // the file base's HDR\ directory
   // systemDir + LASTCALL.BBS; empty when it does not fit its 127 characters.
   FixedText<128> lastCallPath;
-  uint16_t setupVersion = 0;  // CONFIG.RA's version word (0x0250 for 2.50); 0 for a shorter file
+  uint16_t setupVersion = 0;  // CONFIG.RA's version word (0x0250 for 2.50); a byte past a short file reads 0
 
   bool lastCallPathFits() const { return !lastCallPath.empty(); }
 };

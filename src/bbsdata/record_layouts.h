@@ -14,7 +14,7 @@ namespace kelno {
 namespace setup_record {
 inline constexpr std::size_t kSize = 6331;
 inline constexpr std::size_t kVersion = 0;         // uint16: the BBS version that wrote it, 0x0250 for 2.50
-inline constexpr unsigned kFirstVersion2 = 0x0200; // below: a 1.x setup
+inline constexpr unsigned kFirstVersion2 = 0x0200; // 2.0; below it, a 1.x setup
 inline constexpr std::size_t kBulletinDir = 812;   // text, field of 128 bytes
 inline constexpr std::size_t kUserDir = 995;       // text, field of 64 bytes
 inline constexpr std::size_t kFileBaseDir = 3089;  // text, field of 128 bytes

@@ -201,11 +201,7 @@ class Report {
     line.append(stateText(d, role, file.use, file.kept, file.path));
     if (!file.reached) line.append(" (the run does not get to it)");
     info(line);
-    if (role.role == "users" && d.state == PathState::kRegular && isOlderUserFile(d.size, state_.paths.setupVersion)) {
-      warning(file.path + " is of an older BBS version with " + number(old_user_record::kSize) +
-              "-byte records: KELNO reads the " + number(user_record::kSize) +
-              "-byte user records of version 2.0 and later");
-    }
+    if (role.role == "users") olderUserFileWarning(file.path, d);
     if (!d.hostLookalike.empty()) {
       hint(d.hostLookalike + " exists on this host, but " + quoted(file.path) +
            " is taken as a DOS path, which leads to " +
@@ -213,6 +209,14 @@ class Report {
            ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
            "KELNO_DRIVE_<L>), or relative to the current directory");
     }
+  }
+
+  // Why the user scan refuses a file of 1.x.
+  void olderUserFileWarning(const std::string& path, const PathDescription& d) {
+    if (d.state != PathState::kRegular || !isOlderUserFile(d.size, state_.paths.setupVersion)) return;
+    warning(path + " is of an older BBS version with " + number(old_user_record::kSize) +
+            "-byte records: KELNO reads the " + number(user_record::kSize) +
+            "-byte user records of version 2.0 and later");
   }
 
   void freeSpaceLine() {
