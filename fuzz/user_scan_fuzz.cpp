@@ -1,9 +1,10 @@
 // selectUser and scanUserFile over arbitrary USERS.BBS bytes. Input: a byte
 // of flags (bit 0 Alias, 1 Hidden, 2 Sysop, 3 Days from the next four bytes,
-// 4 reads fail from the offset in the next four bytes, 5 short users), the
-// Sysop name as a length byte and characters, today as three bytes, then
-// USERS.BBS, or with short users eight bytes per user (shortUsers). The
-// first 1016 bytes of USERS.BBS (zero-padded) also go to selectUser alone.
+// 4 reads fail from the offset in the next four bytes, 5 short users, 6 a
+// CONFIG.RA of version 1.10, else 2.50), the Sysop name as a length byte and
+// characters, today as three bytes, then USERS.BBS, or with short users eight
+// bytes per user (shortUsers). The first 1016 bytes of USERS.BBS
+// (zero-padded) also go to selectUser alone.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -104,14 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Console console(platform);
   BbsPaths paths;
   paths.userDir.assign("C:\\BBS\\");
+  paths.setupVersion = (flags & 64) ? 0x0110 : 0x0250;
   ListTables tables{};
   try {
     scanUserFile(platform, console, settings, paths, tables);
   } catch (const RunAbort& abort) {
     FUZZ_CHECK(abort.code == ExitCode::kBbsFileFault);
-    FUZZ_CHECK(flags & 16);
+    FUZZ_CHECK((flags & 16) || isOlderUserFile(users.size(), paths.setupVersion));
     return 0;
   }
+  FUZZ_CHECK(!isOlderUserFile(users.size(), paths.setupVersion));
 
   // What the scan should have selected, record by record.
   std::vector<const uint8_t*> selected;

@@ -1,8 +1,10 @@
 // Where the BBS keeps its files, from the RA variable and CONFIG.RA. Each
 // directory ends in a backslash (an empty one becomes a single backslash),
-// except systemDir, which is empty when RA is not set.
+// except systemDir, which is empty when RA is not set. Beside them the
+// version of the BBS that wrote CONFIG.RA, which tells its user file apart.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,7 @@ struct BbsPaths {
   FixedText<128> headerDir;    // the file base's HDR\ directory
   // systemDir + LASTCALL.BBS; empty when it does not fit its 127 characters.
   FixedText<128> lastCallPath;
+  uint16_t setupVersion = 0;  // CONFIG.RA's version word (0x0250 for 2.50); a byte past a short file reads 0
 
   bool lastCallPathFits() const { return !lastCallPath.empty(); }
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/record_text.h"
 #include "platform/exit_code.h"
@@ -59,6 +60,7 @@ void readBbsSetup(Platform& platform, Console& console, BbsPaths& paths) {
   file.reset();
 
   using namespace setup_record;
+  paths.setupVersion = decodeFixed16(record.data() + kVersion);
   const std::string_view bulletinText = fieldText(record.data() + kBulletinDir, kBulletinDirField);
   const std::string_view userText = fieldText(record.data() + kUserDir, kUserDirField);
   const std::string_view fileBaseText = fieldText(record.data() + kFileBaseDir, kFileBaseDirField);

@@ -13,6 +13,8 @@ namespace kelno {
 // CONFIG.RA: only its first 6331 bytes, the setup record, are read.
 namespace setup_record {
 inline constexpr std::size_t kSize = 6331;
+inline constexpr std::size_t kVersion = 0;         // uint16: the BBS version that wrote it, 0x0250 for 2.50
+inline constexpr unsigned kFirstVersion2 = 0x0200; // 2.0; below it, a 1.x setup
 inline constexpr std::size_t kBulletinDir = 812;   // text, field of 128 bytes
 inline constexpr std::size_t kUserDir = 995;       // text, field of 64 bytes
 inline constexpr std::size_t kFileBaseDir = 3089;  // text, field of 128 bytes
@@ -37,9 +39,16 @@ inline constexpr std::size_t kFilesUploaded = 460;   // int32
 inline constexpr std::size_t kFilesDownloaded = 464; // int32
 inline constexpr std::size_t kKbUploaded = 468;      // int32
 inline constexpr std::size_t kKbDownloaded = 472;    // int32
+inline constexpr std::size_t kLastCallCentury = 985; // 2.6x: text "19" or "20", field of 3 bytes; 2.50: zeros
+inline constexpr std::size_t kCenturyField = 3;
 inline constexpr unsigned kDeletedBit = 0x01;
 inline constexpr unsigned kHiddenBit = 0x08;
 }  // namespace user_record
+
+// USERS.BBS of the 1.x versions: 158-byte records of another layout, not read.
+namespace old_user_record {
+inline constexpr std::size_t kSize = 158;
+}  // namespace old_user_record
 
 // LASTCALL.BBS: 118-byte records back to back.
 namespace lastcall_record {

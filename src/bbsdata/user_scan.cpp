@@ -26,6 +26,16 @@ int16_t fullYear(int16_t twoDigits) {
   return static_cast<int16_t>(twoDigits >= 0 && twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits);
 }
 
+// The year of the last call. The 2.6x versions keep the century apart, "19"
+// or "20" with its length byte; anything else there (2.50 leaves zeros, its
+// free space) is read by the window of fullYear.
+int16_t lastCallYear(const uint8_t* record, int16_t twoDigits) {
+  const uint8_t* century = record + layout::kLastCallCentury;
+  if (century[0] == 2 && century[1] == '1' && century[2] == '9') return static_cast<int16_t>(1900 + twoDigits);
+  if (century[0] == 2 && century[1] == '2' && century[2] == '0') return static_cast<int16_t>(2000 + twoDigits);
+  return fullYear(twoDigits);
+}
+
 // Where one list's value lies in the user record: the 32-bit counters are
 // taken unchanged, the 16-bit message count zero-extended. Every field is
 // read as 32 bits and masked, so that the test of a user takes no branch
@@ -117,7 +127,7 @@ bool selectUser(const uint8_t* record, const Settings& settings, int32_t today) 
     const std::string_view lastCall = fieldText(record + layout::kLastCallDate, layout::kDateField);
     if (lastCall.empty()) return false;
     const DateFields date = parseDate(lastCall);
-    const int32_t last = dayNumber(date.month, date.day, fullYear(date.year));
+    const int32_t last = dayNumber(date.month, date.day, lastCallYear(record, date.year));
     if (today - last > settings.days) return false;
   }
   // The Sysop and the names of Exclude are known by name, never by handle.
@@ -144,6 +154,9 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   FileStatus status;
   if (!file->status(&status)) {
     abortRun(console, ExitCode::kBbsFileFault, "\n\a\xFE KELNO abort - error on %s", path.c_str());
+  }
+  if (isOlderUserFile(status.size, paths.setupVersion)) {
+    abortRun(console, ExitCode::kBbsFileFault, "\n\a\xFE KELNO abort - %s is of an older BBS version", path.c_str());
   }
   // A partial record at the end is never read.
   const unsigned long long count = status.size / layout::kSize;
@@ -179,9 +192,16 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   console.writeProgress("\n");
 }
 
+bool isOlderUserFile(uint64_t size, uint16_t setupVersion) {
+  if (size == 0 || size % old_user_record::kSize != 0) return false;
+  return size % layout::kSize != 0 || setupVersion < setup_record::kFirstVersion2;
+}
+
 std::optional<bool> userFileHoldsName(Platform& platform, const BbsPaths& paths, std::string_view name) {
   const std::unique_ptr<ReadFile> file = platform.openRead(usersFilePath(paths), nullptr);
   if (!file) return std::nullopt;
+  FileStatus status;
+  if (!file->status(&status) || isOlderUserFile(status.size, paths.setupVersion)) return std::nullopt;
   RecordReader reader(*file, layout::kSize);
   const uint8_t* record = nullptr;
   RecordReader::Result result;

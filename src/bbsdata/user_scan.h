@@ -16,21 +16,29 @@ namespace kelno {
 // Whether the user of a 1016-byte record takes part in the rankings: not
 // deleted, not hidden (unless Hidden), not the Sysop nor an excluded user by
 // name, and with Days set, a last call at most that many days before `today`
-// (a dayNumber).
+// (a dayNumber); the year of the last call has the century of a 2.6x record
+// when it has one.
 bool selectUser(const uint8_t* record, const Settings& settings, int32_t today);
 
 // The name a selected user is listed under: the handle when Alias is set and
 // the handle is not empty, else the name.
 std::string_view userDisplayName(const uint8_t* record, const Settings& settings);
 
+// Whether a USERS.BBS of `size` bytes is one of the 1.x versions, whose
+// 158-byte records KELNO does not read: not empty, a whole number of them,
+// and not of 1016-byte records too, unless CONFIG.RA's `setupVersion` is
+// below 2.0.
+bool isOlderUserFile(uint64_t size, uint16_t setupVersion);
+
 // Reads userDir + USERS.BBS and fills the table of every list that a user
 // field feeds. Ends the run with kBbsFileFault when the file cannot be
-// opened, its status taken, or a record read.
+// opened, its status taken, or a record read, or it is of a 1.x version.
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                   ListTables& tables);
 
 // Whether a user of userDir + USERS.BBS has the name `name`, compared as the
-// Sysop is (ASCII letters ignoring case). None when the file cannot be read.
+// Sysop is (ASCII letters ignoring case). None when the file cannot be read
+// or is of a 1.x version.
 std::optional<bool> userFileHoldsName(Platform& platform, const BbsPaths& paths, std::string_view name);
 
 }  // namespace kelno

@@ -203,6 +203,7 @@ class Report {
     line.append(stateText(d, role, file.use, file.kept, file.path));
     if (!file.reached) line.append(" (the run does not get to it)");
     info(line);
+    if (role.role == "users") olderUserFileWarning(file.path, d);
     if (!d.hostLookalike.empty()) {
       hint(d.hostLookalike + " exists on this host, but " + quoted(file.path) +
            " is taken as a DOS path, which leads to " +
@@ -244,6 +245,14 @@ class Report {
               " holds calls of more than one day (a time of day lower than the one before it): each call takes "
               "the date of the file, and a run that finds kelno.dat takes only its last call");
     }
+  }
+
+  // Why the user scan refuses a file of 1.x.
+  void olderUserFileWarning(const std::string& path, const PathDescription& d) {
+    if (d.state != PathState::kRegular || !isOlderUserFile(d.size, state_.paths.setupVersion)) return;
+    warning(path + " is of an older BBS version with " + number(old_user_record::kSize) +
+            "-byte records: KELNO reads the " + number(user_record::kSize) +
+            "-byte user records of version 2.0 and later");
   }
 
   void freeSpaceLine() {

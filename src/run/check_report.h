@@ -9,7 +9,8 @@
 //                 | ... from its last record (it holds calls of more than one day)
 //   free space: drive L: N K (4 K needed) | ... unknown (...)
 //   warning: ...   (a configuration line taken otherwise than meant; "CONFIGFILE line N: " where it has a line;
-//                  a Sysop who is no user; a LASTCALL.BBS of more than one day or not of whole records)
+//                  a Sysop who is no user; a LASTCALL.BBS of more than one day or not of whole records;
+//                  a user file of an older BBS version)
 //   hint: ...      (a host path given for a DOS one, a drive that is missing)
 //   result: CODE, ...
 // ROLE is setup, config, users, areas, header, callers, history, bulletin or

@@ -15,6 +15,7 @@ using test::BbsFixture;
 using test::FakePlatform;
 using test::ReadFaults;
 using test::TempDir;
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 constexpr auto setupRecord = &BbsFixture::setupRecord;
@@ -134,6 +135,30 @@ TEST(BbsSetup, DirectoryTexts) {
     EXPECT_EQ(c.bulletinDir, run.paths.bulletinDir.view());
     EXPECT_EQ(c.userDir, run.paths.userDir.view());
     EXPECT_EQ(c.headerDir, run.paths.headerDir.view());
+  }
+}
+
+TEST(BbsSetup, TheVersionWordOfTheBbsThatWroteIt) {
+  const std::string record = setupRecord("B", "U", "F");
+  struct Case {
+    const char* label;
+    std::string bytes;  // the bytes of CONFIG.RA
+    uint16_t version;
+  } cases[] = {
+      {"none written", record, 0},
+      {"2.50, low byte first", "\x50\x02"s + record.substr(2), 0x0250},
+      {"1.10", "\x10\x01"s + record.substr(2), 0x0110},
+      {"a file of one byte: the high byte reads as zero", "\x50"s, 0x0050},
+      {"an empty file", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("CONFIG.RA", c.bytes);
+    FakePlatform platform(dir.path());
+    const SetupRun run = readSetup(platform);
+    EXPECT_FALSE(run.abortCode);
+    EXPECT_EQ(c.version, run.paths.setupVersion);
   }
 }
 

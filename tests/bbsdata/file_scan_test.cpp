@@ -290,7 +290,10 @@ TEST_F(FileScanTest, AnAreaIsNumberedByItsRecordOrItsPosition) {
     uint16_t lastArea;
     std::vector<Scanned> scanned;  // in order; only these have header files
   } cases[] = {
-      {"0: the position", {{0, "A"}, {0, "B"}}, 0, {{1, "A"}, {2, "B"}}},
+      {"0, as in the 2.0x files, which have no area number: the position",
+       {{0, "A"}, {0, "B"}},
+       0,
+       {{1, "A"}, {2, "B"}}},
       {"equal to the position", {{1, "A"}, {2, "B"}}, 0, {{1, "A"}, {2, "B"}}},
       {"renumbered with gaps", {{10, "A"}, {20, "B"}}, 0, {{10, "A"}, {20, "B"}}},
       {"out of order", {{30, "A"}, {5, "B"}, {12, "C"}}, 0, {{30, "A"}, {5, "B"}, {12, "C"}}},

@@ -146,6 +146,83 @@ TEST(SelectUser, AppliesTheFlagsTheSysopTheExcludedAndTheDaysWindowInOrder) {
   }
 }
 
+// A 2.6x record keeps the century beside the two-digit year; anything else
+// there leaves the year to the window (80-99: 19xx, 00-79: 20xx).
+TEST(SelectUser, TheCenturyOfA26xRecordDatesTheLastCall) {
+  struct Case {
+    const char* label;
+    const char* century;  // the text at 985; "": zeros, as 2.50 leaves them
+    const char* lastCall;
+    bool selected;  // with Days 30 on 12-22-2026
+  } cases[] = {
+      {"2.50, zeros: 26 is 2026", "", "12-20-26", true},
+      {"2.50, zeros: 85 is 1985", "", "01-01-85", false},
+      {"19 with 26: 1926, not 2026", "19", "12-20-26", false},
+      {"20 with 26: 2026", "20", "12-20-26", true},
+      {"20 with 85: 2085, after today, not 1985", "20", "01-01-85", true},
+      {"19 with 85: 1985", "19", "01-01-85", false},
+      {"19 with 99: 1999", "19", "12-31-99", false},
+      {"20 with 79: 2079, as the window has it", "20", "01-01-79", true},
+      {"length 2, other text: 26 by the window", "21", "12-20-26", true},
+      {"length 2, other text: 85 by the window", "2x", "01-01-85", false},
+      {"length 3 with 20 first: 85 by the window", "20x", "01-01-85", false},
+      {"length 1, 2: 85 by the window", "2", "01-01-85", false},
+  };
+  Settings days30;
+  days30.days = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    UserSpec user = lastCalled(c.lastCall);
+    user.century = c.century;
+    const std::vector<uint8_t> record = recordOf(user);
+    EXPECT_EQ(c.selected, selectUser(record.data(), days30, dayNumber(12, 22, 2026)));
+  }
+}
+
+TEST(SelectUser, ACenturyNeedsItsLengthByteOfTwo) {
+  // "20" after a length byte other than 2 is no century: 85 is 1985.
+  for (const uint8_t length : {0, 1, 3}) {
+    SCOPED_TRACE(static_cast<int>(length));
+    std::vector<uint8_t> record = recordOf(lastCalled("01-01-85"));
+    record[985] = length;
+    record[986] = '2';
+    record[987] = '0';
+    Settings days30;
+    days30.days = 30;
+    EXPECT_FALSE(selectUser(record.data(), days30, dayNumber(12, 22, 2026)));
+    record[985] = 2;
+    EXPECT_TRUE(selectUser(record.data(), days30, dayNumber(12, 22, 2026)));
+  }
+}
+
+TEST(OlderUserFile, TellsA1xFileBySizeAndTheSetupVersion) {
+  constexpr uint64_t kBoth = 158 * 508;  // 79 records of 1016 bytes
+  static_assert(kBoth == 79 * 1016);
+  struct Case {
+    const char* label;
+    uint64_t size;
+    uint16_t version;
+    bool older;
+  } cases[] = {
+      {"empty", 0, 0x0110, false},
+      {"one 158-byte record", 158, 0x0250, true},
+      {"three 158-byte records", 3 * 158, 0x0250, true},
+      {"158-byte records, 1.x setup", 3 * 158, 0x0110, true},
+      {"one 1016-byte record", 1016, 0x0110, false},
+      {"1016-byte records, 2.50 setup", 3 * 1016, 0x0250, false},
+      {"neither", 159, 0x0110, false},
+      {"both, 1.x setup", kBoth, 0x0110, true},
+      {"both, setup just below 2.0", kBoth, 0x01FF, true},
+      {"both, setup without a version", kBoth, 0, true},
+      {"both, 2.0 setup", kBoth, 0x0200, false},
+      {"both, 2.50 setup", kBoth, 0x0250, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.older, isOlderUserFile(c.size, c.version));
+  }
+}
+
 TEST(SelectUser, OversizedLengthBytesAreCutAtTheFieldCapacity) {
   UserSpec user = named("N");
   std::vector<uint8_t> record = recordOf(user);
@@ -483,6 +560,71 @@ TEST_F(UserScanTest, AFileThatShrankEndsTheScanWithoutAMessage) {
   EXPECT_EQ("Ann", table(ListKind::kCalls)[0].nameView());
   EXPECT_EQ("Bob", table(ListKind::kCalls)[1].nameView());
   EXPECT_EQ("", table(ListKind::kCalls)[2].nameView());
+}
+
+// Each revision of USERS.BBS through the scan: the 1016-byte records of 2.50
+// and 2.6x are read (the century dating a last call for Days), a file of 1.x
+// is refused before a record is read.
+TEST_F(UserScanTest, ReadsEachRevisionOfTheUserFileOrRefusesIt) {
+  auto dated = [](const char* century, const char* lastCall) {
+    UserSpec u = named("Dee");
+    u.calls = 5;
+    u.century = century;
+    u.lastCall = lastCall;
+    return BbsFixture::usersFile({u});
+  };
+  std::vector<UserSpec> many(79);
+  for (std::size_t i = 0; i < many.size(); ++i) {
+    many[i].name = text("User %zu", i);
+    many[i].calls = static_cast<uint32_t>(i + 1);
+  }
+  const std::string both = BbsFixture::usersFile(many);  // 79 * 1016 bytes: 508 * 158 as well
+  const std::string refused = "\n\a\xFE KELNO abort - BBS\\USERS.BBS is of an older BBS version";
+  struct Case {
+    const char* label;
+    std::string file;
+    uint16_t version;
+    const char* console;  // the refusal, or empty: read
+    int listed;           // the Calls list's entries when read
+  } cases[] = {
+      {"2.50, zeros at 985", dated("", "12-20-26"), 0x0250, "", 1},
+      {"2.6x, 19 with 26: 1926", dated("19", "12-20-26"), 0x0250, "", 0},
+      {"2.6x, 20 with 85: 2085", dated("20", "01-01-85"), 0x0250, "", 1},
+      {"length 2, other text", dated("21", "12-20-26"), 0x0250, "", 1},
+      {"1.x by size", std::string(3 * 158, 'x'), 0x0250, refused.c_str(), 0},
+      {"1.x by size and setup", std::string(3 * 158, 'x'), 0x0110, refused.c_str(), 0},
+      {"both sizes, 1.x setup", both, 0x0110, refused.c_str(), 0},
+      {"both sizes, 2.50 setup", both, 0x0250, "", 10},
+      {"1016-byte records, 1.x setup", dated("", "12-20-26"), 0x0110, "", 1},
+      {"empty, 1.x setup", "", 0x0110, "", 0},
+  };
+  settings.days = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bbs.dir.write("BBS/USERS.BBS", c.file);
+    paths.setupVersion = c.version;
+    tables = ListTables{};
+    platform.clearConsole();
+    const std::optional<ExitCode> code = abortCode([&] { scan(); });
+    if (*c.console) {
+      EXPECT_EQ(ExitCode::kBbsFileFault, code);
+      EXPECT_BYTES(c.console, platform.console());
+    } else {
+      EXPECT_FALSE(code);
+      EXPECT_NE(std::string::npos, platform.console().find(text("detects %zu users", c.file.size() / kUserSize)));
+    }
+    int listed = 0;
+    for (int slot = 0; slot < 10; ++slot)
+      listed += !table(ListKind::kCalls)[static_cast<std::size_t>(slot)].nameView().empty();
+    EXPECT_EQ(c.listed, listed);
+  }
+}
+
+TEST_F(UserScanTest, TheSysopIsNotLookedForInA1xFile) {
+  bbs.dir.write("BBS/USERS.BBS", std::string(158, 'x'));
+  EXPECT_EQ(std::nullopt, userFileHoldsName(platform, paths, "x"));
+  bbs.writeUsers({named("Ann")});
+  EXPECT_EQ(std::optional<bool>(true), userFileHoldsName(platform, paths, "Ann"));
 }
 
 TEST_F(UserScanTest, FaultsAbortWithCodeFive) {

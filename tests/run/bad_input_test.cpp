@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -492,6 +494,65 @@ TEST_F(BadInput, RenumberedFileAreas) {
        "KELNO abort - cannot open C:\\BBS\\FILES\\HDR\\fdb42.hdr"},
   };
   runCases(cases);
+}
+
+// "MM-DD-YY" of the day before the host's today: within Days 30 of the run's
+// today however the host's clock stands.
+std::string yesterdayText() {
+  const std::time_t now = std::time(nullptr) - 24 * 60 * 60;
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
+  return text;
+}
+
+TEST_F(BadInput, UserFilesOfEachRevision) {
+  const std::string yesterday = yesterdayText();
+  // Dee calls last, with Days 30: listed when the year read is within them.
+  auto dated = [](std::string century, std::string lastCall, uint16_t version) {
+    return [=](BbsFixture& b) {
+      test::UserSpec dee;
+      dee.name = "Dee Dated";
+      dee.calls = 50;
+      dee.century = century;
+      dee.lastCall = lastCall;
+      b.writeUsers({dee});
+      b.writeSetupVersion(version);
+      b.writeConfig(std::string(kValidConfig) + "Days 30\n");
+    };
+  };
+  auto sized = [](std::string bytes, uint16_t version) {
+    return [=](BbsFixture& b) {
+      replaceFile(b, kUsers, bytes);
+      b.writeSetupVersion(version);
+    };
+  };
+  std::vector<test::UserSpec> many(79);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i].name = "User " + std::to_string(i);
+  const std::string both = BbsFixture::usersFile(many);  // 79 records of 1016 bytes, 508 of 158
+  const std::string refused = "\n\a\xFE KELNO abort - C:\\BBS\\USERS.BBS is of an older BBS version";
+  struct Row {
+    Case run;
+    bool deeListed;
+  };
+  const std::vector<Row> rows = {
+      {{"2.50, zeros at 985", dated("", yesterday, 0x0250), 0, kDone}, true},
+      {{"2.6x, 19 with a year of the window's 20xx", dated("19", yesterday, 0x0250), 0, kDone}, false},
+      {{"2.6x, 20 with 85: 2085", dated("20", "01-01-85", 0x0250), 0, kDone}, true},
+      {{"2.6x, 20 with 85 and no century: 1985", dated("", "01-01-85", 0x0250), 0, kDone}, false},
+      {{"a length byte of 2 with other text", dated("21", yesterday, 0x0250), 0, kDone}, true},
+      {{"1.x by size", sized(randomBytes(7, 3 * 158), 0x0250), 5, refused}, false},
+      {{"both sizes, 1.x setup", sized(both, 0x0110), 5, refused}, false},
+      {{"both sizes, 2.50 setup", sized(both, 0x0250), 0, kDone}, false},
+  };
+  for (const Row& row : rows) {
+    inspect_ = [&](const BbsFixture& bbs, const test::ProgramOutcome&) {
+      EXPECT_EQ(row.deeListed, bbs.bulletin("TOPCALL.asc").find("Dee Dated") != std::string::npos);
+    };
+    runCases({row.run});
+  }
+  inspect_ = nullptr;
 }
 
 TEST_F(BadInput, HistoryOneByteShortOrLong) {

@@ -228,6 +228,37 @@ TEST(Check, ShowsWhyARunWouldFail) {
   }
 }
 
+// A user file of 1.x: the run's refusal, then the report says why, and
+// looks for no Sysop in it.
+TEST(Check, SaysWhyAUserFileOfAnOlderVersionIsRefused) {
+  std::vector<test::UserSpec> many(79);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i].name = "User " + std::to_string(i);
+  struct Case {
+    const char* label;
+    std::string users;
+    uint16_t version;
+    const char* state;
+  } cases[] = {
+      {"158-byte records", std::string(3 * 158, 'x'), 0x0250,
+       "found, 0 records and 474 bytes of a partial one, which is not read"},
+      {"both sizes, 1.x setup", BbsFixture::usersFile(many), 0x0110, "found, 79 records"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture b;
+    b.writeSmallBoard();
+    b.writeSetupVersion(c.version);
+    b.dir.write("BBS/USERS.BBS", c.users);
+    EXPECT_EQ(5, check(b));
+    const std::string& out = b.platform.console();
+    EXPECT_EQ(out.find('\n') + 1, out.find("\n\a\xFE KELNO abort - C:\\BBS\\USERS.BBS is of an older BBS version\n"));
+    EXPECT_TRUE(hasLine(b, "read users C:\\BBS\\USERS.BBS -> " + b.dir.file("BBS/USERS.BBS") + ": " + c.state));
+    EXPECT_EQ(std::vector<std::string>{"warning: C:\\BBS\\USERS.BBS is of an older BBS version with 158-byte records: "
+                                       "KELNO reads the 1016-byte user records of version 2.0 and later"},
+              lines(b, "warning: "));
+  }
+}
+
 // The report's file lines, shortened to "ROLE DOSPATH", with " kept" for a
 // write left out and " -" for a file the run does not get to.
 std::vector<std::string> fileOrder(const BbsFixture& bbs) {

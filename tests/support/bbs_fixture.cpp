@@ -20,11 +20,18 @@ std::string BbsFixture::setupRecord(std::string_view bulletinDir, std::string_vi
   return setup.bytes();
 }
 
+void BbsFixture::writeSetupVersion(uint16_t version) {
+  std::string bytes = dir.read("BBS/CONFIG.RA").value_or(std::string(2, '\0'));
+  bytes.replace(0, 2, RecordBuilder(2).set16(0, version).bytes());
+  dir.write("BBS/CONFIG.RA", bytes);
+}
+
 void BbsFixture::writeConfig(const std::string& text, const std::string& name) { dir.write(name, text); }
 
 std::string BbsFixture::userRecord(const UserSpec& u) {
   RecordBuilder r(1016);
   r.setText(0, u.name).setText(266, u.handle).setText(425, u.lastCall);
+  if (!u.century.empty()) r.setText(985, u.century);
   r.setByte(434, u.flagsA).setByte(435, u.flagsB).set16(448, u.messagesPosted);
   r.set32(456, u.calls).set32(460, u.filesUploaded).set32(464, u.filesDownloaded);
   r.set32(468, u.kbUploaded).set32(472, u.kbDownloaded);

@@ -16,6 +16,7 @@ struct UserSpec {
   std::string name;
   std::string handle;
   std::string lastCall = "12-20-26";
+  std::string century;  // the 2.6x century text at 985 ("19", "20"); empty: zeros, as in 2.50
   uint32_t kbDownloaded = 0, kbUploaded = 0, calls = 0, filesDownloaded = 0, filesUploaded = 0;
   uint16_t messagesPosted = 0;
   uint8_t flagsA = 0, flagsB = 0;
@@ -41,6 +42,8 @@ class BbsFixture {
   // CONFIG.RA with the three directory texts (defaults: C:\BBS\TXT\, C:\BBS\, C:\BBS\FILES\).
   void writeSetup(const std::string& bulletinDir = "C:\\BBS\\TXT\\", const std::string& userDir = "C:\\BBS\\",
                   const std::string& fileBaseDir = "C:\\BBS\\FILES\\");
+  // Puts `version` in the version word of the CONFIG.RA written before (0 unless set).
+  void writeSetupVersion(uint16_t version);
   void writeConfig(const std::string& text, const std::string& name = "KELNO.CFG");
   void writeUsers(const std::vector<UserSpec>& users);
   void writeCallers(const std::vector<CallerSpec>& callers);

@@ -16,6 +16,15 @@ std::string dosDateText(const LocalDate& date) {
   return text;
 }
 
+int lastCallYear(std::string_view dateText, int latest) {
+  int twoDigits = 0;
+  for (std::size_t i = 6; i < 8 && i < dateText.size(); ++i) twoDigits = twoDigits * 10 + (dateText[i] - '0');
+  const int yearsBack = ((latest % 100 - twoDigits) % 100 + 100) % 100;
+  return latest - yearsBack;
+}
+
+std::string centuryText(int year) { return year < 2000 ? "19" : "20"; }
+
 std::string dosTimeText(int minuteOfDay) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d", (minuteOfDay / 60) % 100, minuteOfDay % 60);

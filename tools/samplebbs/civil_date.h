@@ -16,6 +16,11 @@ LocalDate daysBefore(const LocalDate& date, int64_t days);
 
 // "MM-DD-YY", the BBS's date text (two-digit year).
 std::string dosDateText(const LocalDate& date);
+// The year of a "MM-DD-YY" text dated no later than the year `latest`: the
+// last year up to it that ends in YY.
+int lastCallYear(std::string_view dateText, int latest);
+// "19" or "20": the century of a year, as a 2.6x user record keeps it.
+std::string centuryText(int year);
 // "HH:MM" of a minute of the day (0 .. 1439).
 std::string dosTimeText(int minuteOfDay);
 

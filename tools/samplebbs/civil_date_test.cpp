@@ -33,5 +33,22 @@ TEST(SampleBbsCivilDate, WritesTheBbsDateAndTimeTexts) {
   EXPECT_EQ("23:59", dosTimeText(1439));
 }
 
+TEST(SampleBbsCivilDate, DatesATwoDigitYearNoLaterThanTheLatestYear) {
+  struct Case {
+    const char* date;
+    int latest;
+    int year;
+  } cases[] = {
+      {"03-07-26", 2026, 2026}, {"12-31-25", 2026, 2025}, {"12-31-99", 2000, 1999},
+      {"01-01-00", 2000, 2000}, {"06-01-27", 2026, 1927},  // never after the latest
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    EXPECT_EQ(c.year, lastCallYear(c.date, c.latest));
+  }
+  EXPECT_EQ("19", centuryText(1999));
+  EXPECT_EQ("20", centuryText(2000));
+}
+
 }  // namespace
 }  // namespace kelno::tools

@@ -49,6 +49,9 @@ const char* sampleHelpText() {
          "Options:\n"
          "  --users N           users in USERS.BBS (default 250; user 1 is the sysop)\n"
          "  --areas N           file areas in FILES.RA (default 12; some left unused)\n"
+         "  --century           write the user records of version 2.6x: the century of\n"
+         "                      each last call (\"19\" or \"20\") beside its two-digit\n"
+         "                      year (default: the records of 2.50, which leave it out)\n"
          "  --renumber          number the areas with gaps and put their records in\n"
          "                      FILES.RA out of order, as on a board whose areas were\n"
          "                      moved (default: each area's number is its position)\n"
@@ -110,6 +113,8 @@ bool parseSampleCommand(const std::vector<std::string>& args, const LocalDateTim
       command->appendCall = true;
     } else if (arg == "--renumber") {
       o.renumber = true;
+    } else if (arg == "--century") {
+      o.century = true;
     } else if (arg == "--users") {
       if (!count(2000000, &o.users)) return false;
     } else if (arg == "--areas") {

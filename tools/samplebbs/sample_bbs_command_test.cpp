@@ -17,7 +17,7 @@ TEST(SampleBbsCommand, ParsesEveryOptionInBothForms) {
   std::string error;
   ASSERT_TRUE(parseSampleCommand(
       {"--users", "70000", "--areas=40", "--files-per-area", "3", "--callers=5", "--seed", "18446744073709551615",
-       "--now", "2025-02-03T04:05", "--cfg-dir", "/tmp/x", "--days=30", "--box", "4", "--renumber", "out"},
+       "--now", "2025-02-03T04:05", "--cfg-dir", "/tmp/x", "--days=30", "--box", "4", "--renumber", "--century", "out"},
       kNow, &c, &error))
       << error;
   EXPECT_EQ(70000u, c.options.users);
@@ -35,6 +35,7 @@ TEST(SampleBbsCommand, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(4, c.options.box);
   EXPECT_EQ("out", c.dir);
   EXPECT_TRUE(c.options.renumber);
+  EXPECT_TRUE(c.options.century);
   EXPECT_FALSE(c.appendCall);
 }
 
@@ -47,6 +48,7 @@ TEST(SampleBbsCommand, DefaultsToNowAndAModestBoard) {
   EXPECT_EQ(30, c.options.now.minute);
   EXPECT_EQ(60, c.options.days);
   EXPECT_FALSE(c.options.renumber);
+  EXPECT_FALSE(c.options.century);
 }
 
 TEST(SampleBbsCommand, RefusesBadArguments) {
@@ -82,7 +84,7 @@ TEST(SampleBbsCommand, RunReportsUsageErrorsAndHelp) {
   err.clear();
   EXPECT_EQ(0, runSampleCommand({"--help"}, kNow, &out, &err));
   for (const char* option : {"--users", "--areas", "--files-per-area", "--callers", "--seed", "--now", "--cfg-dir",
-                             "--append-call", "--renumber"}) {
+                             "--append-call", "--renumber", "--century"}) {
     EXPECT_NE(std::string::npos, out.find(option)) << option;
   }
 }

@@ -133,6 +133,10 @@ bool appendSampleCall(const std::string& dir, const SampleOptions& options, std:
   encodeFixed32(&record[user_record::kCalls], call.calls);
   packString(&record[user_record::kLastCallDate], user_record::kDateField,
              dosDateText(LocalDate{options.now.year, options.now.month, options.now.day}));
+  // A 2.6x record keeps the century beside the date.
+  if (!users[who].lastCallCentury.empty()) {
+    packString(&record[user_record::kLastCallCentury], user_record::kCenturyField, centuryText(options.now.year));
+  }
   BlockWriter userFile;
   if (!userFile.openExisting(*usersPath, error) ||
       !userFile.writeAt(static_cast<uint64_t>(who) * user_record::kSize, record.data(), record.size(), error) ||

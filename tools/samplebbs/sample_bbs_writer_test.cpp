@@ -103,6 +103,7 @@ TEST_F(SampleBbsWriter, ConfigRaNamesTheBbsDirectoriesAsDosPaths) {
   EXPECT_EQ("C:\\RA\\TXT\\", text(setup, 812, 128));
   EXPECT_EQ("C:\\RA\\", text(setup, 995, 64));
   EXPECT_EQ("C:\\RA\\FILES\\", text(setup, 3089, 128));
+  EXPECT_EQ("\x50\x02", setup.substr(0, 2)) << "the version word of 2.50";
   EXPECT_TRUE(dir.exists("RA/TXT"));
   EXPECT_FALSE(dir.exists("RA/TXT/TOPDLK.ans"));
 }
@@ -152,6 +153,43 @@ TEST_F(SampleBbsWriter, UserFileHoldsTheBoardsUsersWithARealisticSpread) {
   // A few heavy callers, many light ones.
   std::sort(calls.begin(), calls.end());
   EXPECT_GT(calls.back(), 10 * calls[calls.size() / 2]);
+}
+
+// Version 2.50 leaves the space of the century zero; 2.6x keeps the century
+// of each last call there, the same board otherwise.
+TEST_F(SampleBbsWriter, CenturyWritesEachLastCallsCenturyBesideItsDate) {
+  SampleOptions o = smallBoard();
+  o.now = LocalDateTime{2000, 1, 20, 15, 9, 0};  // last calls in both centuries
+  write(o);
+  const std::string plain = file("RA/users.bbs");
+  o.century = true;
+  write(o);
+  const std::string users = file("RA/users.bbs");
+  ASSERT_EQ(plain.size(), users.size());
+  std::set<std::string> centuries;
+  for (std::size_t i = 0; i < o.users; ++i) {
+    SCOPED_TRACE(i);
+    const std::string record = users.substr(i * 1016, 1016);
+    EXPECT_EQ(std::string(3, '\0'), plain.substr(i * 1016 + 985, 3));
+    const std::string yy = user(users, i).lastCall.substr(6, 2);
+    EXPECT_EQ(yy == "00" ? "20" : "19", text(record, 985, 3));
+    centuries.insert(text(record, 985, 3));
+    std::string without = record;
+    without.replace(985, 3, std::string(3, '\0'));
+    EXPECT_EQ(plain.substr(i * 1016, 1016), without);
+  }
+  EXPECT_EQ(2u, centuries.size());
+
+  // An appended call dates its caller's record with the century of the call.
+  o.now = LocalDateTime{2000, 1, 21, 0, 4, 0};
+  std::string summary, error;
+  ASSERT_TRUE(appendSampleCall(dir.path(), o, &summary, &error)) << error;
+  const std::string after = file("RA/users.bbs");
+  for (std::size_t i = 0; i < o.users; ++i) {
+    if (users.compare(i * 1016, 1016, after, i * 1016, 1016) == 0) continue;
+    EXPECT_EQ("01-21-00", user(after, i).lastCall);
+    EXPECT_EQ("20", text(after.substr(i * 1016, 1016), 985, 3));
+  }
 }
 
 TEST_F(SampleBbsWriter, ConfigFileEnablesEveryListWithTheSysopAndDosLineEnds) {

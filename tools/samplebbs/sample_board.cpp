@@ -252,6 +252,9 @@ SampleBoard makeSampleBoard(const SampleOptions& options) {
   board.areas = makeAreas(options);
   if (options.renumber) renumberAreas(board.areas, options.seed);
   board.calls = makeCalls(options, board.users);
+  if (options.century) {
+    for (SampleUser& u : board.users) u.lastCallCentury = centuryText(lastCallYear(u.lastCallDate, options.now.year));
+  }
   return board;
 }
 

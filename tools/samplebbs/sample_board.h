@@ -21,15 +21,17 @@ struct SampleOptions {
   int32_t days = 60;      // the Days line of KELNO.CFG
   int box = 0;            // the Box line of KELNO.CFG
   bool renumber = false;  // area numbers with gaps, records out of their order
+  bool century = false;   // user records of 2.6x: the last call's century beside its date
 };
 
 struct SampleUser {
   std::string name;
   std::string handle;  // empty for most users
   std::string town;
-  std::string lastCallDate;  // "MM-DD-YY"
-  uint8_t flagsA = 0;        // user_record::kDeletedBit and bits KELNO does not read
-  uint8_t flagsB = 0;        // user_record::kHiddenBit and bits KELNO does not read
+  std::string lastCallDate;     // "MM-DD-YY"
+  std::string lastCallCentury;  // "19" or "20" in a 2.6x record, else empty
+  uint8_t flagsA = 0;           // user_record::kDeletedBit and bits KELNO does not read
+  uint8_t flagsB = 0;           // user_record::kHiddenBit and bits KELNO does not read
   uint16_t messagesPosted = 0;
   uint32_t calls = 0;
   uint32_t filesUploaded = 0;

@@ -36,6 +36,7 @@ std::string getText(const uint8_t* field, std::size_t fieldSize) { return std::s
 
 std::vector<uint8_t> setupFileBytes(const SetupTexts& texts) {
   std::vector<uint8_t> bytes(kSetupFileSize, 0);
+  encodeFixed16(&bytes[setup_record::kVersion], kSetupVersion);
   packString(&bytes[setup_record::kBulletinDir], setup_record::kBulletinDirField, texts.bulletinDir);
   packString(&bytes[setup_record::kUserDir], setup_record::kUserDirField, texts.userDir);
   packString(&bytes[setup_record::kFileBaseDir], setup_record::kFileBaseDirField, texts.fileBaseDir);
@@ -49,6 +50,7 @@ void encodeUserRecord(const SampleUser& user, uint8_t* out) {
   packString(out + kUserTown, kUserTownField, user.town);
   packString(out + kHandle, kTextField, user.handle);
   packString(out + kLastCallDate, kDateField, user.lastCallDate);
+  if (!user.lastCallCentury.empty()) packString(out + kLastCallCentury, kCenturyField, user.lastCallCentury);
   out[kFlagsA] = user.flagsA;
   out[kFlagsB] = user.flagsB;
   encodeFixed16(out + kMessagesPosted, user.messagesPosted);
@@ -66,6 +68,7 @@ SampleUser decodeUserRecord(const uint8_t* record) {
   u.town = getText(record + kUserTown, kUserTownField);
   u.handle = getText(record + kHandle, kTextField);
   u.lastCallDate = getText(record + kLastCallDate, kDateField);
+  u.lastCallCentury = getText(record + kLastCallCentury, kCenturyField);
   u.flagsA = record[kFlagsA];
   u.flagsB = record[kFlagsB];
   u.messagesPosted = decodeFixed16(record + kMessagesPosted);

@@ -19,9 +19,11 @@ struct SetupTexts {
   std::string fileBaseDir;  // C:\RA\FILES\ on a sample board
 };
 
-// CONFIG.RA: the setup record and the rest of the BBS's setup file behind it.
+// CONFIG.RA: the setup record and the rest of the BBS's setup file behind it,
+// as version 2.50 writes it.
 std::vector<uint8_t> setupFileBytes(const SetupTexts& texts);
 inline constexpr std::size_t kSetupFileSize = 7168;
+inline constexpr uint16_t kSetupVersion = 0x0250;
 
 // One record each, written into `out`, which holds the record's size.
 void encodeUserRecord(const SampleUser& user, uint8_t* out);
