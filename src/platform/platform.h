@@ -69,7 +69,7 @@ struct PathDescription {
   PathState state = PathState::kNoHostPath;
   uint64_t size = 0;  // of a plain file
   // The run is the superuser's and another user owns what stands there: a
-  // file it writes would be the superuser's, one it reads another's data.
+  // file it creates would be the superuser's, and the BBS could not read it.
   bool ownedByAnother = false;
   // The DOS path's own text taken as a host path (backslashes as slashes),
   // when it names an existing entry that hostPath is not: a host path given
