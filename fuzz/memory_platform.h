@@ -37,6 +37,10 @@ class MemoryPlatform : public Platform {
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
+  // A memory file system has no links.
+  std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override {
+    return openRead(path, error);
+  }
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
   bool removeFile(std::string_view path) override;

@@ -103,9 +103,10 @@ void encodeTable(const RankTable& table, uint8_t* bytes) {
 
 HistoryLoad loadHistory(Platform& platform, RankTable& table, StoredHistory* found) {
   // The open tells a missing file from one that is there and cannot be read
-  // (not a regular file, no permission).
+  // (not a regular file, no permission, a link: the history is the program's
+  // own file, and a link there would publish whatever it points at).
   FileError error = FileError::kNone;
-  const std::unique_ptr<ReadFile> file = platform.openRead(kHistoryFileName, &error);
+  const std::unique_ptr<ReadFile> file = platform.openReadNoLink(kHistoryFileName, &error);
   if (!file && error == FileError::kMissing) {
     for (RankEntry& entry : table) {
       entry = RankEntry{};

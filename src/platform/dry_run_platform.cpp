@@ -40,6 +40,11 @@ std::unique_ptr<ReadFile> DryRunPlatform::openRead(std::string_view path, FileEr
   return below().openRead(path, error);
 }
 
+std::unique_ptr<ReadFile> DryRunPlatform::openReadNoLink(std::string_view path, FileError* error) {
+  record(path, Use::kRead);
+  return below().openReadNoLink(path, error);
+}
+
 std::unique_ptr<WriteFile> DryRunPlatform::createTemporaryFile(std::string_view target, std::string* path) {
   // The file the run means to write is the target, whether or not it gets there.
   record(target, Use::kWrite);

@@ -40,6 +40,7 @@ class DryRunPlatform : public ForwardingPlatform {
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
+  std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override;
   // A file whose bytes go nowhere, under a made-up name beside `target`;
   // null where couldCreate says no for `target`.
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;

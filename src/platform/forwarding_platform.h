@@ -34,6 +34,9 @@ class ForwardingPlatform : public Platform {
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override {
     return below_.openRead(path, error);
   }
+  std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override {
+    return below_.openReadNoLink(path, error);
+  }
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override {
     return below_.createTemporaryFile(target, path);
   }

@@ -68,6 +68,9 @@ struct PathDescription {
   std::string hostPath;  // empty for kNoHostPath
   PathState state = PathState::kNoHostPath;
   uint64_t size = 0;  // of a plain file
+  // The run is the superuser's and another user owns what stands there: a
+  // file it creates would be the superuser's, and the BBS could not read it.
+  bool ownedByAnother = false;
   // The DOS path's own text taken as a host path (backslashes as slashes),
   // when it names an existing entry that hostPath is not: a host path given
   // where the program expects a DOS one.
@@ -138,9 +141,17 @@ class Platform {
   // directory, device, FIFO or socket) fails as kFailed. Reads stop at the
   // size the file had when it was opened. Console output is pushed out first.
   virtual std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) = 0;
+  // Opens as openRead does, but a link at the path itself is not followed:
+  // it fails as kFailed, dangling or not. For the program's own files, which
+  // nobody links on purpose; the BBS's files may be links (a directory or
+  // disk linked into an emulator's drive) and are opened with openRead.
+  virtual std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) = 0;
   // Creates a new empty file under a name of its own in the directory of
   // `target`, exclusively and without following a link, and gives its DOS
   // path in `path`. Null when nothing can be created there for `target`.
+  // When a plain file stands at `target` (a link is not followed), the new
+  // one takes its mode and, where the run may give them, its owner and group:
+  // the file that replaces it is used by the BBS as that one was.
   virtual std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) = 0;
   // Renames `from` over `to` in one step. A link at `to` is replaced, not
   // followed.

@@ -210,6 +210,21 @@ std::string orProcessDirectory(std::string given) {
   return directory;
 }
 
+// The new file takes the owner, group and permissions of the plain file it
+// replaces, as a file written over in place keeps them: a bulletin of the
+// BBS's user stays readable by the BBS after a run as root. Only the
+// superuser may give a file away, and a user only to a group of its own:
+// what cannot be kept is the run's, and the old mode applies all the same.
+// The mode comes after the owner, which may clear its set-id bits.
+void takeOwnerAndMode(int fd, const struct stat& old) {
+  struct stat now {};
+  if (fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+      fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid) {
+    (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  fchmod(fd, old.st_mode & 0777);
+}
+
 bool syncHostDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -364,6 +379,15 @@ FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {
 }
 
 std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileError* error) {
+  return openReadWith(path, error, 0);
+}
+
+// A link at the path fails the open with ELOOP: a file that cannot be used.
+std::unique_ptr<ReadFile> PosixPlatform::openReadNoLink(std::string_view path, FileError* error) {
+  return openReadWith(path, error, O_NOFOLLOW);
+}
+
+std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, FileError* error, int flags) {
   FileError ignored;
   if (!error) error = &ignored;
   // A run that is killed while it reads has shown how far it got.
@@ -379,7 +403,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openRead(std::string_view path, FileErr
   // what it opened is looked at before anything is read. O_NONBLOCK changes
   // nothing for the reads of a regular file, so it is left on.
   const int fd =
-      ::openat(descriptorOf(host->directory), host->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      ::openat(descriptorOf(host->directory), host->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
   if (fd < 0) {
     *error = errorKind(errno);
     return nullptr;
@@ -412,7 +436,7 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
   if (!host || dosDirectory.size() == target.size()) return nullptr;
   const std::string hostDirectory = hostDirectoryPart(*host);
   struct stat old {};
-  const bool replacesFile = stat(host->c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool replacesFile = lstat(host->c_str(), &old) == 0 && S_ISREG(old.st_mode);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = nextTemporaryName();
     // O_EXCL: a name that exists, a link included, is never opened.
@@ -422,9 +446,7 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
       return nullptr;
     }
     paths_.created(hostDirectory + name);
-    // The new file takes the permissions of the one it replaces, as a file
-    // written over in place keeps them.
-    if (replacesFile) fchmod(fd, old.st_mode & 0777);
+    if (replacesFile) takeOwnerAndMode(fd, old);
     path->assign(dosDirectory);
     path->append(name);
     return std::make_unique<PosixWriteFile>(fd);
@@ -467,6 +489,7 @@ PathDescription PosixPlatform::describePath(std::string_view path) {
       out.state = PathState::kOther;  // not opened: a FIFO would block
     } else {
       out.size = static_cast<uint64_t>(st.st_size);
+      out.ownedByAnother = geteuid() == 0 && st.st_uid != 0;
       const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       out.state = fd >= 0 ? PathState::kRegular : PathState::kUnreadable;
       if (fd >= 0) ::close(fd);

@@ -39,6 +39,7 @@ class PosixPlatform : public Platform, private HostSystem {
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
+  std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override;
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
   bool removeFile(std::string_view path) override;
@@ -60,6 +61,8 @@ class PosixPlatform : public Platform, private HostSystem {
                      std::unique_ptr<OpenDirectory>* open) override;
 
   void writeOut(std::string_view bytes);
+  // openRead with `flags` added to the open's (O_NOFOLLOW).
+  std::unique_ptr<ReadFile> openReadWith(std::string_view path, FileError* error, int flags);
   // The next name of this run's own for a temporary file: an 8.3 name.
   std::string nextTemporaryName();
 

@@ -97,6 +97,7 @@ class Report {
     freeSpaceLine();
     configWarnings();
     sysopWarning();
+    ownerWarning();
     driveHints();
     char result[96];
     if (code == ExitCode::kDone) {
@@ -204,6 +205,7 @@ class Report {
     if (!file.reached) line.append(" (the run does not get to it)");
     info(line);
     if (role.role == "users") olderUserFileWarning(file.path, d);
+    if (d.ownedByAnother && foreignFile_.empty()) foreignFile_ = d.hostPath;
     if (!d.hostLookalike.empty()) {
       hint(d.hostLookalike + " exists on this host, but " + quoted(file.path) +
            " is taken as a DOS path, which leads to " +
@@ -294,6 +296,13 @@ class Report {
             ": nobody is left out of the lists");
   }
 
+  // Files a root run creates are root's, and a BBS user may not read them.
+  void ownerWarning() {
+    if (foreignFile_.empty()) return;
+    warning("the run would run as root on files that another user owns (" + foreignFile_ +
+            "): run it as the owner of the BBS's files");
+  }
+
   void driveHints() {
     for (const char letter : usedDrives_) {
       if (letter < 'A' || letter > 'Z') continue;
@@ -316,6 +325,7 @@ class Report {
   char currentDrive_ = 'C';
   std::set<char> usedDrives_;
   std::set<std::string> hintsGiven_;
+  std::string foreignFile_;  // the first of the files another user owns
   std::string info_;
   std::string warnings_;
   std::string hints_;

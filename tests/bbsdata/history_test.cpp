@@ -535,6 +535,18 @@ TEST_F(HistoryTest, AFileThatCannotBeReadFailsAndLeavesTheTable) {
   EXPECT_EQ(HistoryLoad::kFailed, loadHistory(bbs.platform, table));
   EXPECT_EQ(rows(kHistory), rows(table));
 
+  // A link at the name is no history of the program's, whatever it leads to.
+  std::filesystem::remove(bbs.dir.file("kelno.dat"));
+  bbs.dir.write("elsewhere.dat", std::string(440, 'a'));
+  bbs.dir.makeDir("adir");
+  for (const char* target : {"elsewhere.dat", "nothing.dat", "adir"}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove(bbs.dir.file("kelno.dat"));
+    std::filesystem::create_symlink(bbs.dir.file(target), bbs.dir.file("kelno.dat"));
+    EXPECT_EQ(HistoryLoad::kFailed, loadHistory(bbs.platform, table));
+    EXPECT_EQ(rows(kHistory), rows(table));
+  }
+
   if (getuid() == 0) return;  // permissions do not stop root
   std::filesystem::remove(bbs.dir.file("kelno.dat"));
   bbs.dir.write("kelno.dat", std::string(440, 'a'));

@@ -57,6 +57,8 @@ TEST(ForwardingPlatform, EveryCallReachesThePlatformBelow) {
   char buffer[8] = {};
   EXPECT_EQ(5, read->read(buffer, sizeof(buffer)));
   EXPECT_EQ(1u, below.opens().size());
+  ASSERT_TRUE(platform.openReadNoLink("OUT.TXT", &error));
+  EXPECT_EQ(2u, below.opens().size());
   EXPECT_EQ(PathState::kRegular, platform.describePath("OUT.TXT").state);
   EXPECT_TRUE(platform.removeFile("OUT.TXT"));
   EXPECT_FALSE(dir.exists("OUT.TXT"));

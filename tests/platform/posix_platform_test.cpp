@@ -249,6 +249,35 @@ TEST_F(PlatformFiles, StatusAndOpenTellMissingFromFailed) {
   }
 }
 
+TEST_F(PlatformFiles, TheProgramsOwnFilesAreNeverOpenedThroughALink) {
+  dir.write("cwd/real.dat", "history");
+  dir.write("drive_d/BBS/USERS.BBS", "users");
+  std::filesystem::create_symlink(dir.file("cwd/real.dat"), dir.file("cwd/linked.dat"));
+  std::filesystem::create_symlink(dir.file("cwd/none.dat"), dir.file("cwd/dangling.dat"));
+  std::filesystem::create_symlink(dir.file("drive_d/BBS"), dir.file("cwd/linkdir"));
+  struct Case {
+    const char* path;
+    FileError followed;  // openRead
+    FileError unlinked;  // openReadNoLink
+  } cases[] = {
+      {"REAL.DAT", FileError::kNone, FileError::kNone},
+      {"LINKED.DAT", FileError::kNone, FileError::kFailed},
+      {"DANGLING.DAT", FileError::kMissing, FileError::kFailed},
+      {"NONE.DAT", FileError::kMissing, FileError::kMissing},
+      // Only the name itself: a linked directory on the way is followed.
+      {"LINKDIR\\USERS.BBS", FileError::kNone, FileError::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileError error = FileError::kNone;
+    EXPECT_EQ(c.followed == FileError::kNone, platform.openRead(c.path, &error) != nullptr);
+    EXPECT_EQ(c.followed, error);
+    error = FileError::kNone;
+    EXPECT_EQ(c.unlinked == FileError::kNone, platform.openReadNoLink(c.path, &error) != nullptr);
+    EXPECT_EQ(c.unlinked, error);
+  }
+}
+
 TEST_F(PlatformFiles, ModificationTimeIsHostLocalTime) {
   dir.write("cwd/LASTCALL.BBS", "x");
   dir.setModified("cwd/LASTCALL.BBS", 2026, 12, 21, 23, 50);

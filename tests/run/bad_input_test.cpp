@@ -93,7 +93,7 @@ std::vector<std::string> changedPaths(const std::map<std::string, std::string>& 
 }
 
 // kelno.dat as it stands, and whether a run may replace it: when it is
-// missing or a regular file (or a link to one).
+// missing or a regular file itself (a link, even to one, is never read).
 struct HistoryState {
   bool replaceable = false;
   std::string state;
@@ -101,8 +101,8 @@ struct HistoryState {
 
 HistoryState historyState(const TempDir& dir) {
   std::error_code ec;
-  const bool missing = !fs::exists(fs::symlink_status(dir.file(kHistory), ec));
-  return HistoryState{missing || fs::is_regular_file(dir.file(kHistory), ec), entryState(dir, kHistory)};
+  const fs::file_status status = fs::symlink_status(dir.file(kHistory), ec);
+  return HistoryState{!fs::exists(status) || fs::is_regular_file(status), entryState(dir, kHistory)};
 }
 
 // Eleven 40-byte entries, each name NUL-terminated within its 36 bytes.
@@ -559,6 +559,41 @@ TEST_F(BadInput, HistoryOneByteShortOrLong) {
   const std::vector<Case> cases = {
       {"439 bytes", [](BbsFixture& b) { truncateFile(b, kHistory, 439); }, 0, kDone},
       {"441 bytes", [](BbsFixture& b) { b.dir.write(kHistory, b.dir.read(kHistory).value() + "X"); }, 0, kDone},
+  };
+  runCases(cases);
+}
+
+// kelno.dat a link to a file that is not the board's (a root-only one, say):
+// the history cannot be read, so the run ends as over any such history; the
+// link and the file stay as they are, and nothing of the file reaches a
+// bulletin or a new kelno.dat.
+TEST_F(BadInput, HistoryALinkToAnotherFile) {
+  std::vector<std::pair<std::string, int32_t>> secret = {{"Secret Root Bytes", 740000000}};
+  secret.resize(11, {"Nobody", 0});
+  const std::string secretFile = BbsFixture::historyFile(secret);
+  const std::vector<Case> cases = {
+      {"linked to a history elsewhere",
+       [=](BbsFixture& b) {
+         b.dir.write("secret.dat", secretFile);
+         fs::permissions(b.dir.file("secret.dat"), fs::perms::owner_read | fs::perms::owner_write);
+         fs::remove(b.dir.file(kHistory));
+         fs::create_symlink(b.dir.file("secret.dat"), b.dir.file(kHistory));
+       },
+       1, "KELNO abort - cannot read kelno.dat"},
+      {"a dangling link",
+       [](BbsFixture& b) {
+         fs::remove(b.dir.file(kHistory));
+         fs::create_symlink(b.dir.file("nothing.dat"), b.dir.file(kHistory));
+       },
+       1, "KELNO abort - cannot read kelno.dat"},
+  };
+  inspect_ = [](const BbsFixture& bbs, const test::ProgramOutcome& outcome) {
+    EXPECT_EQ(std::string::npos, outcome.out.find("Secret Root Bytes"));
+    ASSERT_FALSE(bbs.dir.fileNames("BBS/TXT").empty());  // the lists before LastTen are written
+    for (const std::string& name : bbs.dir.fileNames("BBS/TXT")) {
+      EXPECT_EQ(std::string::npos, bbs.dir.read("BBS/TXT/" + name).value_or("").find("Secret Root Bytes")) << name;
+    }
+    EXPECT_FALSE(bbs.dir.exists("nothing.dat"));
   };
   runCases(cases);
 }

@@ -174,12 +174,8 @@ TEST_F(GenerateListsTest, APairThatCannotBeWrittenLeavesTheOldPairAndTheRunGoesO
 
 TEST_F(GenerateListsTest, LinksAndNamesInOtherCaseAreReplacedWhereTheyStand) {
   dir_.write("outside/calls.ans", "the link's target");
-  std::string history;
-  for (int i = 0; i < 11; ++i) history += historyRecord("Old", 1000);
-  dir_.write("outside/history.dat", history);
   std::filesystem::create_symlink("../outside/calls.ans", dir_.file("TXT/CALLS.ans"));
   std::filesystem::create_symlink("../outside/never.asc", dir_.file("TXT/CALLS.asc"));  // dangling
-  std::filesystem::create_symlink("outside/history.dat", dir_.file("kelno.dat"));
   dir_.write("TXT/posters.ASC", "old");
   dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05"));
   dir_.setModified("BBS/LASTCALL.BBS", 2024, 7, 3, 12, 0);
@@ -197,7 +193,6 @@ TEST_F(GenerateListsTest, LinksAndNamesInOtherCaseAreReplacedWhereTheyStand) {
   EXPECT_BYTES(std::string("Ann Caller\0", 11), dir_.read("kelno.dat").value_or("").substr(0, 11));
   // The links' targets are never written, nor made.
   EXPECT_EQ("the link's target", dir_.read("outside/calls.ans").value_or(""));
-  EXPECT_BYTES(history, dir_.read("outside/history.dat").value_or(""));
   EXPECT_FALSE(dir_.exists("outside/never.asc"));
   // A bulletin that exists in other letter case is replaced under its own name.
   EXPECT_NE(std::string::npos, bulletin("posters.ASC").find("Top Ten Posters"));
@@ -292,6 +287,23 @@ TEST_F(GenerateListsTest, UnreadableHistoryAbortsAndStaysUntouched) {
   EXPECT_EQ("x", dir_.read("kelno.dat/keep").value_or(""));
   EXPECT_FALSE(dir_.exists("TXT/LAST.ans"));
   EXPECT_FALSE(dir_.exists("TXT/FILES.ans"));
+}
+
+// A link at kelno.dat, even to a whole history, is one that cannot be read:
+// neither the link nor its target is written, and no Last Ten bulletin shows
+// what the target holds.
+TEST_F(GenerateListsTest, AHistoryThatIsALinkAbortsAndStaysUntouched) {
+  std::string history;
+  for (int i = 0; i < 11; ++i) history += historyRecord("Old", 1000);
+  dir_.write("outside/history.dat", history);
+  std::filesystem::create_symlink("outside/history.dat", dir_.file("kelno.dat"));
+  dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05"));
+  enable(ListKind::kLastTen, "LAST");
+  EXPECT_EQ(ExitCode::kConfigFault, abortCode([&] { generate(); }));
+  EXPECT_BYTES("\n\a\xFE KELNO abort - cannot read kelno.dat", platform_.console());
+  EXPECT_EQ("outside/history.dat", std::filesystem::read_symlink(dir_.file("kelno.dat")).string());
+  EXPECT_BYTES(history, dir_.read("outside/history.dat").value_or(""));
+  EXPECT_FALSE(dir_.exists("TXT/LAST.ans"));
 }
 
 TEST_F(GenerateListsTest, FailedHistorySaveAborts) {

@@ -3,6 +3,7 @@
 #include "run/check_report.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -450,6 +451,31 @@ TEST(Check, QuietShowsOnlyFaultsWarningsAndHints) {
       "warning: KELNO.CFG line 11: Hidden \"no\": the keyword takes no value and is on whatever follows it: "
       "hidden users are counted\n",
       bbs.platform.console());
+}
+
+// A run as root over the BBS user's files would make bulletins and a
+// history of root's: said once, with the first such file of the report.
+TEST(Check, WarnsOnceWhenARootRunWouldUseAnotherUsersFiles) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: only a root run is warned of";
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  const std::string warning = "warning: the run would run as root on files that another user owns (";
+  const std::string advice = "): run it as the owner of the BBS's files\n";
+  struct Case {
+    std::vector<const char*> given;  // handed to nobody, in this order
+    const char* named;
+  } cases[] = {
+      {{}, nullptr},
+      {{"BBS/USERS.BBS"}, "BBS/USERS.BBS"},
+      {{"BBS/FILES.RA", "BBS/CONFIG.RA", "KELNO.CFG"}, "BBS/CONFIG.RA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named ? c.named : "none");
+    for (const char* file : c.given) ASSERT_EQ(0, chown(bbs.dir.file(file).c_str(), 65534, 65534));
+    EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
+    EXPECT_BYTES(c.named ? warning + bbs.dir.file(c.named) + advice : "", bbs.platform.console());
+    bbs.platform.clearConsole();
+  }
 }
 
 TEST(Check, NamedConfigurationAndTheEndOfTheOptions) {

@@ -233,8 +233,15 @@ std::unique_ptr<WriteFile> FakePlatform::createTemporaryFile(std::string_view ta
 }
 
 std::unique_ptr<ReadFile> FakePlatform::openRead(std::string_view path, FileError* error) {
+  return watched(PosixPlatform::openRead(path, error), path);
+}
+
+std::unique_ptr<ReadFile> FakePlatform::openReadNoLink(std::string_view path, FileError* error) {
+  return watched(PosixPlatform::openReadNoLink(path, error), path);
+}
+
+std::unique_ptr<ReadFile> FakePlatform::watched(std::unique_ptr<ReadFile> file, std::string_view path) {
   // The real open pushes the console out first, through flushConsole.
-  std::unique_ptr<ReadFile> file = PosixPlatform::openRead(path, error);
   opens_.push_back({std::string(path), flushedTo_ == console_.size()});
   if (!file || !endsWith(path, readFaultSuffix_)) return file;
   return std::make_unique<FaultyReadFile>(std::move(file), readFaults_);

@@ -96,6 +96,7 @@ class FakePlatform : public PosixPlatform {
   bool tryLockHistoryDirectory() override;
   void sleepMilliseconds(int milliseconds) override { slept_ += milliseconds; }
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
+  std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
 
@@ -156,6 +157,8 @@ class FakePlatform : public PosixPlatform {
 
  private:
   std::unique_ptr<WriteFile> faulty(std::unique_ptr<WriteFile> file, std::string_view path);
+  // An open file as the faults say, its open recorded.
+  std::unique_ptr<ReadFile> watched(std::unique_ptr<ReadFile> file, std::string_view path);
 
   std::map<std::string, std::string> env_;
   std::string console_;
