@@ -121,7 +121,8 @@ std::string HostPathResolver::aboveWorkingDirectory(std::size_t levels) {
   // At the drive's root, or in no drive: there is nothing above.
   if (below.empty()) return workingDirectory_;
   std::string path = *driveAnswer_->roots[drive];
-  for (std::size_t i = 0; i + std::min(levels, below.size()) < below.size(); ++i) path = joinHost(path, below[i]);
+  const std::size_t kept = below.size() - std::min(levels, below.size());
+  for (std::size_t i = 0; i < kept; ++i) path = joinHost(path, below[i]);
   return path;
 }
 
