@@ -2,7 +2,25 @@
 
 namespace kelno {
 
+namespace {
+
+// Adds one component to `path`: "." stays where it is, ".." goes up one,
+// and up from the root of a drive goes nowhere.
+void addComponent(DosPath& path, std::string part) {
+  if (part.empty() || part == ".") return;
+  if (part != "..") {
+    path.components.push_back(std::move(part));
+  } else if (!path.components.empty()) {
+    path.components.pop_back();
+  } else if (!path.rooted) {
+    ++path.climb;
+  }
+}
+
+}  // namespace
+
 std::optional<DosPath> parseDosPath(std::string_view path) {
+  if (path.empty()) return std::nullopt;
   DosPath result;
   std::size_t i = 0;
   const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
@@ -19,14 +37,13 @@ std::optional<DosPath> parseDosPath(std::string_view path) {
   for (; i < path.size(); ++i) {
     const char c = path[i];
     if (c == '\\' || c == '/') {
-      if (!part.empty()) result.components.push_back(std::move(part));
+      addComponent(result, std::move(part));
       part.clear();
     } else {
       part.push_back(c);
     }
   }
-  if (!part.empty()) result.components.push_back(std::move(part));
-  if (result.components.empty() && !result.rooted && result.drive == 0) return std::nullopt;
+  addComponent(result, std::move(part));
   return result;
 }
 

@@ -1,6 +1,8 @@
 // DOS paths as the BBS's files and the configuration give them: an optional
 // drive letter and colon, then components separated by backslashes (forward
-// slashes are taken too).
+// slashes are taken too). "." and ".." are resolved in the path itself, as
+// DOS does: DOS has no links, so "C:\LINK\..\X" is "C:\X" whatever LINK is,
+// and ".." at a drive's root stays there ("C:\..\X" is "C:\X").
 #pragma once
 
 #include <optional>
@@ -13,7 +15,8 @@ namespace kelno {
 struct DosPath {
   char drive = 0;                       // upper-case letter, or 0 when none was given
   bool rooted = false;                  // starts at the drive's root ("\x" or "L:x")
-  std::vector<std::string> components;  // empty components are dropped
+  std::size_t climb = 0;                // a relative path's leading "..": levels above the current directory
+  std::vector<std::string> components;  // no empty, "." or ".." components
 };
 
 // Splits a DOS path. None when DOS could not form it: a colon anywhere but

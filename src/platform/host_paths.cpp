@@ -1,5 +1,6 @@
 #include "platform/host_paths.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/dos_path.h"
@@ -29,6 +30,18 @@ std::string joinHost(const std::string& base, std::string_view name) {
   if (joined.empty() || joined.back() != '/') joined.push_back('/');
   joined.append(name);
   return joined;
+}
+
+// The directories of host path `dir` below its directory `root`.
+std::vector<std::string> namesBelow(const std::string& root, const std::string& dir) {
+  std::vector<std::string> names;
+  std::size_t at = root == "/" ? 1 : root.size() + 1;
+  while (at < dir.size()) {
+    const std::size_t slash = std::min(dir.find('/', at), dir.size());
+    if (slash > at) names.push_back(dir.substr(at, slash - at));
+    at = slash + 1;
+  }
+  return names;
 }
 
 // The last component of host path `path`.
@@ -79,27 +92,38 @@ int HostPathResolver::currentDrive() {
 
   const std::string here = host_.realDirectory(workingDirectory_);
   int best = kDefaultDrive;
-  std::size_t bestLength = 0;
-  bool found = false;
+  std::optional<std::string> bestRoot;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::optional<std::string>& root = roots[letter - 'A'];
     if (!root) continue;
-    const std::string real = host_.realDirectory(*root);
+    std::string real = host_.realDirectory(*root);
     if (!isPrefixDirectory(real, here)) continue;
-    if (!found || real.size() > bestLength) {
+    if (!bestRoot || real.size() > bestRoot->size()) {
       best = letter - 'A';
-      bestLength = real.size();
-      found = true;
+      bestRoot = std::move(real);
     }
   }
-  driveAnswer_ = DriveAnswer{std::move(roots), best};
+  driveAnswer_ =
+      DriveAnswer{std::move(roots), best, bestRoot ? namesBelow(*bestRoot, here) : std::vector<std::string>{}};
   return best;
 }
 
-std::optional<std::string> HostPathResolver::startOf(char drive, bool rooted) {
+std::optional<std::string> HostPathResolver::startOf(char drive, bool rooted, std::size_t climb) {
   if (drive) return driveRoot(drive);
   if (rooted) return driveRoot(static_cast<char>('A' + currentDrive()));
-  return workingDirectory_;
+  if (climb == 0) return workingDirectory_;
+  return aboveWorkingDirectory(climb);
+}
+
+std::string HostPathResolver::aboveWorkingDirectory(std::size_t levels) {
+  const int drive = currentDrive();  // brings driveAnswer_ up to date
+  const std::vector<std::string>& below = driveAnswer_->belowRoot;
+  // At the drive's root, or in no drive: there is nothing above.
+  if (below.empty()) return workingDirectory_;
+  std::string path = *driveAnswer_->roots[drive];
+  const std::size_t kept = below.size() - std::min(levels, below.size());
+  for (std::size_t i = 0; i < kept; ++i) path = joinHost(path, below[i]);
+  return path;
 }
 
 std::optional<std::string> HostPathResolver::hostPath(std::string_view dosPath) {
@@ -116,19 +140,15 @@ std::optional<HostPathResolver::HostFile> HostPathResolver::hostFile(std::string
 
   const std::optional<DosPath> parsed = parseDosPath(dosPath);
   if (!parsed) return std::nullopt;
-  const std::optional<std::string> start = startOf(parsed->drive, parsed->rooted);
+  const std::optional<std::string> start = startOf(parsed->drive, parsed->rooted, parsed->climb);
   if (!start) return std::nullopt;
   std::string base = *start;
   bool allFound = true;
   for (std::size_t i = 0; i < parsed->components.size(); ++i) {
     const std::string& component = parsed->components[i];
     if (i + 1 == parsed->components.size() && cut && allFound) {
-      lastDirectory_ =
-          ResolvedDirectory{std::string(dosPath.substr(0, *cut + 1)), parsed->drive, parsed->rooted, *start, base};
-    }
-    if (component == "." || component == "..") {
-      base = joinHost(base, component);
-      continue;
+      lastDirectory_ = ResolvedDirectory{
+          std::string(dosPath.substr(0, *cut + 1)), parsed->drive, parsed->rooted, parsed->climb, *start, base};
     }
     const std::string_view entry = findEntry(base, listings_[base], component);
     allFound = allFound && !entry.empty();
@@ -142,7 +162,7 @@ std::optional<HostPathResolver::HostFile> HostPathResolver::inLastDirectory(std:
   // The files of one directory (the header files of all the areas) find it
   // resolved by the path before: only the last name is looked up.
   if (dosPath.substr(0, cut + 1) != lastDirectory_->dosText ||
-      startOf(lastDirectory_->drive, lastDirectory_->rooted) != lastDirectory_->start) {
+      startOf(lastDirectory_->drive, lastDirectory_->rooted, lastDirectory_->climb) != lastDirectory_->start) {
     return std::nullopt;
   }
   const auto kept = listings_.find(lastDirectory_->host);

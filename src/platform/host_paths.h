@@ -3,6 +3,10 @@
 // "/"), a rooted path without a drive starts at the current drive's root and
 // a relative one at the working directory, and each component is found
 // whatever its letter case on disk. Host paths are separated by slashes.
+// "." and ".." are resolved in the DOS path before it reaches the host, so
+// no path leaves its drive: a relative one climbs no higher than the root of
+// the current drive, or than the working directory when no mapped drive
+// holds it.
 //
 // Each directory is listed once and the listing kept, so a name in any case
 // costs one lookup, not a system call; the host itself is reached only
@@ -16,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/directory_names.h"
 
@@ -118,6 +123,7 @@ class HostPathResolver {
     std::string dosText;
     char drive = 0;
     bool rooted = false;
+    std::size_t climb = 0;
     std::string start;
     std::string host;
   };
@@ -125,11 +131,19 @@ class HostPathResolver {
   struct DriveAnswer {
     std::array<std::optional<std::string>, 26> roots;
     int drive = 0;
+    // The working directory's directories below the root of the drive that
+    // holds it, as the host names them; empty when no mapped drive holds it.
+    std::vector<std::string> belowRoot;
   };
 
   // The host directory a DOS path starts from: its drive's root, the current
-  // drive's for a rooted path without one, else the working directory.
-  std::optional<std::string> startOf(char drive, bool rooted);
+  // drive's for a rooted path without one, else the working directory or
+  // `climb` levels above it.
+  std::optional<std::string> startOf(char drive, bool rooted, std::size_t climb);
+  // The host directory `levels` above the working directory, no higher than
+  // the root of the current drive, or than the working directory itself when
+  // no mapped drive holds it.
+  std::string aboveWorkingDirectory(std::size_t levels);
   // A plain name in the directory hostFile() resolved last, without a walk.
   std::optional<HostFile> inLastDirectory(std::string_view dosPath, std::size_t cut, bool withPath);
   // The entry of host directory `directory` to use for `name`: `name` itself

@@ -38,6 +38,44 @@ TEST(DosPath, SplitsDrivesAndBothSeparators) {
   }
 }
 
+TEST(DosPath, DotsAreResolvedInThePathAndStopAtTheRoot) {
+  // DOS has no links: ".." takes off the component before it, whatever that
+  // is, and goes nowhere from a drive's root. A relative path keeps the
+  // levels it climbs above the current directory.
+  struct Case {
+    const char* path;
+    char drive;
+    bool rooted;
+    std::size_t climb;
+    std::vector<std::string> components;
+  } cases[] = {
+      {"C:\\..\\X", 'C', true, 0, {"X"}},
+      {"C:\\..\\..\\..\\..\\TMP\\ESCAPED", 'C', true, 0, {"TMP", "ESCAPED"}},
+      {"D:..\\..\\X", 'D', true, 0, {"X"}},                 // "L:x" starts at L's root
+      {"D:\\NOSUCH\\..\\X", 'D', true, 0, {"X"}},           // a missing directory
+      {"C:\\RA\\TXT\\..\\..\\..\\X", 'C', true, 0, {"X"}},  // past the root after a descent
+      {"C:\\RA\\.\\TXT\\.", 'C', true, 0, {"RA", "TXT"}},
+      {"C:\\..", 'C', true, 0, {}},
+      {"\\..\\..\\RA\\X", 0, true, 0, {"RA", "X"}},  // the current drive's root
+      {"/a/../../b", 0, true, 0, {"b"}},
+      {"..\\..\\X", 0, false, 2, {"X"}},  // above the current directory
+      {"A\\..\\..\\X", 0, false, 1, {"X"}},
+      {"A\\B\\..\\X\\.", 0, false, 0, {"A", "X"}},
+      {"..\\A\\..\\..", 0, false, 2, {}},
+      {".", 0, false, 0, {}},                 // the current directory itself
+      {"...\\X", 0, false, 0, {"...", "X"}},  // a name, not a step
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::optional<DosPath> p = parseDosPath(c.path);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(c.drive, p->drive);
+    EXPECT_EQ(c.rooted, p->rooted);
+    EXPECT_EQ(c.climb, p->climb);
+    EXPECT_EQ(c.components, p->components);
+  }
+}
+
 TEST(DosPath, DirectoryPartAsWritten) {
   struct Case {
     const char* path;

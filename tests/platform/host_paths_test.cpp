@@ -144,6 +144,57 @@ TEST_F(HostPaths, CurrentDriveIsTheDeepestMappedDriveHoldingTheWorkingDirectory)
   EXPECT_EQ("/top/cwd/RA/X.BBS", hostOf("\\ra\\x.bbs"));
 }
 
+TEST_F(HostPaths, DotsClimbNoHigherThanTheRootOfTheDrive) {
+  host.make("/d/LINK", true);
+  host.links["/d/LINK"] = "/elsewhere/deep";  // DOS sees no link: its ".." is D:'s root
+  host.links["/via-link"] = "/top";
+  // Each step first sets a drive variable (when it names one), then looks a
+  // path up. The working directory is /top/cwd; C: is "/" until set.
+  struct Step {
+    const char* variable;
+    const char* root;
+    const char* dosPath;
+    const char* host;
+  } steps[] = {
+      // From a drive's root.
+      {nullptr, nullptr, "D:\\..\\BBS\\X", "/d/BBS/X"},
+      {nullptr, nullptr, "D:..\\..\\..\\BBS", "/d/BBS"},
+      {nullptr, nullptr, "D:\\NOSUCH\\..\\BBS\\X", "/d/BBS/X"},
+      {nullptr, nullptr, "D:\\LINK\\..\\BBS", "/d/BBS"},
+      {nullptr, nullptr, "D:\\BBS\\..\\..\\..\\..\\tmp\\escaped", "/d/tmp/escaped"},
+      // From the current drive's root (C:, "/").
+      {nullptr, nullptr, "\\..\\..\\etc\\x", "/etc/x"},
+      // From the working directory, C:\TOP\CWD.
+      {nullptr, nullptr, ".\\.\\x", "/top/cwd/x"},
+      {nullptr, nullptr, ".", "/top/cwd"},
+      {nullptr, nullptr, "..", "/top"},
+      {nullptr, nullptr, "..\\x", "/top/x"},
+      {nullptr, nullptr, "sub\\..\\..\\x", "/top/x"},
+      {nullptr, nullptr, "..\\..\\x", "/x"},
+      {nullptr, nullptr, "..\\..\\..\\..\\..\\x", "/x"},
+      // E: at /top holds the working directory as E:\CWD.
+      {"KELNO_DRIVE_E", "/top", "..\\..\\x", "/top/x"},
+      {nullptr, nullptr, "..\\..\\..\\..\\x", "/top/x"},
+      {nullptr, nullptr, "\\..\\x", "/top/x"},
+      {nullptr, nullptr, "..", "/top"},
+      // E: through a link: the path climbs to the drive as the variable names it.
+      {"KELNO_DRIVE_E", "/via-link", "..\\..\\x", "/via-link/x"},
+      // G: is the working directory itself: nothing above it.
+      {"KELNO_DRIVE_G", "/top/cwd", "..\\..\\x", "/top/cwd/x"},
+      {"KELNO_DRIVE_G", "", "..\\..\\x", "/via-link/x"},
+      // No mapped drive holds the working directory: it is the floor.
+      {"KELNO_DRIVE_E", "", "..\\..\\x", "/x"},
+      {"KELNO_DRIVE_C", "/elsewhere", "..\\..\\x", "/top/cwd/x"},
+      {nullptr, nullptr, "..", "/top/cwd"},
+      {nullptr, nullptr, "\\..\\x", "/elsewhere/x"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.dosPath);
+    if (s.variable) host.env[s.variable] = s.root;
+    EXPECT_EQ(s.host, hostOf(s.dosPath));
+  }
+}
+
 TEST_F(HostPaths, KeptListingsFindEveryEntryAsItIsNow) {
   host.make("/d/BBS/Fdb1.hdr");
   host.make("/d/BBS/fdb2.hdr");

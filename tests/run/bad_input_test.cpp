@@ -555,6 +555,47 @@ TEST_F(BadInput, UserFilesOfEachRevision) {
   inspect_ = nullptr;
 }
 
+TEST_F(BadInput, PathsThatClimbPastTheDriveRoot) {
+  // ".." at the root of drive C: stays there, as DOS has it, from every kind
+  // of start (a list's name is taken in the bulletin directory); a link or a
+  // missing directory before ".." changes nothing. The
+  // pairs land in BBS\TXT (through the link TMP for "tmp\escaped"), never
+  // above drive C:'s host directory.
+  auto calls = [](const std::string& name) {
+    return [=](BbsFixture& b) {
+      std::string config = kValidConfig;
+      config.replace(config.find("TOPCALL"), 7, name);
+      b.writeConfig(config);
+      fs::create_symlink("BBS/TXT", b.dir.file("TMP"));
+    };
+  };
+  auto setup = [](const std::string& bulletins, const std::string& users, const std::string& files) {
+    return [=](BbsFixture& b) {
+      b.writeSetup(bulletins, users, files);
+      fs::create_symlink("BBS/FILES/HDR", b.dir.file("LINK"));
+    };
+  };
+  inspect_ = [](const BbsFixture& b, const test::ProgramOutcome&) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(b.dir.file("BBS/TXT"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(16u, names.size());
+    // Where the host's own ".." would have put "tmp\escaped".
+    const fs::path above = fs::weakly_canonical(b.dir.file("BBS/TXT/../../../../tmp"));
+    for (const char* pair : {"escaped.ans", "escaped.asc"}) EXPECT_FALSE(fs::exists(above / pair)) << above / pair;
+  };
+  runCases({
+      {"a list's name from the bulletin directory", calls("..\\..\\..\\..\\tmp\\escaped"), 0, kDone},
+      {"a list's name far past the root", calls("..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\BBS\\TXT\\CALLS"), 0,
+       kDone},
+      {"CONFIG.RA's directories from the drive, the root and here",
+       setup("C:\\..\\..\\BBS\\TXT\\", "\\..\\..\\BBS\\", "..\\..\\..\\BBS\\FILES\\"), 0, kDone},
+      {"CONFIG.RA's directories through a missing directory and a link",
+       setup("C:\\NOSUCH\\..\\BBS\\TXT\\", "LINK\\..\\BBS\\", "C:\\LINK\\..\\..\\BBS\\FILES\\"), 0, kDone},
+  });
+}
+
 TEST_F(BadInput, HistoryOneByteShortOrLong) {
   const std::vector<Case> cases = {
       {"439 bytes", [](BbsFixture& b) { truncateFile(b, kHistory, 439); }, 0, kDone},

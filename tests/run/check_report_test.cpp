@@ -622,5 +622,18 @@ TEST(Check, NoWarningForLinesThatMeanWhatTheySay) {
                                " bytes, read as UTF-8"));
 }
 
+TEST(Check, ShowsWhereAPathThatClimbsPastTheRootLands) {
+  // ".." goes no higher than the root of drive C:, as under DOS.
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  std::string config = BbsFixture::kEveryListConfig;
+  config.replace(config.find("TOPPOST"), 7, "..\\..\\..\\..\\TXT\\..\\TOPPOST");
+  bbs.writeConfig(config);
+  EXPECT_EQ(0, check(bbs));
+  EXPECT_TRUE(hasLine(bbs, "write bulletin C:\\BBS\\TXT\\..\\..\\..\\..\\TXT\\..\\TOPPOST.ans -> " +
+                               bbs.dir.file("TOPPOST.ans") + ": missing, created"))
+      << bbs.platform.console();
+}
+
 }  // namespace
 }  // namespace kelno
