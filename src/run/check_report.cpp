@@ -97,6 +97,7 @@ class Report {
     freeSpaceLine();
     configWarnings();
     sysopWarning();
+    lockWarning();
     driveHints();
     char result[96];
     if (code == ExitCode::kDone) {
@@ -292,6 +293,16 @@ class Report {
     if (trimmed.size() < sysop.size() && userFileHoldsName(platform_, state_.paths, trimmed).value_or(false)) return;
     warning("Sysop " + quoted(sysop) + " matches no user of " + usersFilePath(state_.paths) +
             ": nobody is left out of the lists");
+  }
+
+  // The run's locks, which the check does not take: whether they can be had.
+  void lockWarning() {
+    std::vector<std::string> written;
+    for (const RunFile& file : plannedFiles(state_)) {
+      if (file.written) written.push_back(file.path);
+    }
+    const LockResult probe = platform_.probeDirectoryLocks(written);
+    if (probe.state == LockState::kUnavailable) warning("runs are not kept apart here: " + probe.reason);
   }
 
   void driveHints() {
