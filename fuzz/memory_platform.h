@@ -32,7 +32,9 @@ class MemoryPlatform : public Platform {
   LocalDate today() override { return today_; }
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
-  bool tryLockHistoryDirectory() override { return true; }
+  LockResult tryLockHistoryDirectory() override { return {}; }
+  LockResult tryLockDirectoriesOf(const std::vector<std::string>&) override { return {}; }
+  LockResult probeDirectoryLocks(const std::vector<std::string>&) override { return {}; }
   void sleepMilliseconds(int) override {}
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;

@@ -34,8 +34,10 @@ class DryRunPlatform : public ForwardingPlatform {
   // and the name it was renamed to is the one written.
   const std::vector<Touch>& touches() const { return touches_; }
 
-  // A check writes nothing, so it neither takes nor waits for a run's lock.
-  bool tryLockHistoryDirectory() override { return true; }
+  // A check writes nothing, so it neither takes nor waits for a run's lock;
+  // whether a run could have one is for probeDirectoryLocks to tell.
+  LockResult tryLockHistoryDirectory() override { return {}; }
+  LockResult tryLockDirectoriesOf(const std::vector<std::string>&) override { return {}; }
   bool syncDirectoryOf(std::string_view) override { return true; }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;

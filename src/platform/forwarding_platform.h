@@ -27,7 +27,13 @@ class ForwardingPlatform : public Platform {
   std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
   std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
 
-  bool tryLockHistoryDirectory() override { return below_.tryLockHistoryDirectory(); }
+  LockResult tryLockHistoryDirectory() override { return below_.tryLockHistoryDirectory(); }
+  LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override {
+    return below_.tryLockDirectoriesOf(paths);
+  }
+  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override {
+    return below_.probeDirectoryLocks(paths);
+  }
   void sleepMilliseconds(int milliseconds) override { below_.sleepMilliseconds(milliseconds); }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override { return below_.fileStatus(path, out); }

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelno {
 
@@ -75,6 +76,18 @@ struct PathDescription {
   // when it names an existing entry that hostPath is not: a host path given
   // where the program expects a DOS one.
   std::string hostLookalike;
+};
+
+// What a try for a directory's lock found.
+enum class LockState {
+  kTaken,        // this platform holds it (now or already)
+  kHeld,         // another run holds it
+  kUnavailable,  // no lock can be had there: runs are not kept apart
+};
+
+struct LockResult {
+  LockState state = LockState::kTaken;
+  std::string reason;  // for kUnavailable: the directory and the host's reason
 };
 
 class ReadFile {
@@ -129,9 +142,23 @@ class Platform {
 
   // One run at a time per history directory (the current directory, which
   // holds kelno.dat). Takes its lock without waiting and keeps it until the
-  // platform is gone; true at once if this platform holds it already. False
-  // only while another run holds it.
-  virtual bool tryLockHistoryDirectory() = 0;
+  // platform is gone; kTaken at once if this platform holds it already.
+  // kHeld only while another run holds it. Where no lock can be had (a file
+  // system without locks, a directory that cannot be opened) the run goes on
+  // unlocked: kUnavailable.
+  virtual LockResult tryLockHistoryDirectory() = 0;
+  // The same lock on each directory that holds one of `paths` (DOS paths),
+  // taken in the order of their host paths, so that runs which share some of
+  // them cannot wait on each other; a directory this platform holds already
+  // (the history directory) is not locked again. Stops at the first that
+  // another run holds (kHeld): those before it stay locked and a later call
+  // goes on from there. One without a lock to be had is passed over, and the
+  // result is kUnavailable with the first such reason.
+  virtual LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) = 0;
+  // What the two calls above would find of having no lock at all, for the
+  // history directory and then the directories of `paths`, taking none:
+  // kUnavailable with the first reason, or kTaken.
+  virtual LockResult probeDirectoryLocks(const std::vector<std::string>& paths) = 0;
   virtual void sleepMilliseconds(int milliseconds) = 0;
 
   // Files, by DOS path. The BBS's files are shared with the BBS itself; the

@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -252,7 +253,7 @@ PosixPlatform::PosixPlatform(std::string workingDirectory)
 
 PosixPlatform::~PosixPlatform() {
   flushConsole();
-  if (lockFd_ >= 0) ::close(lockFd_);  // releases the history directory
+  for (const int fd : lockFds_) ::close(fd);  // releases the directories
 }
 
 void PosixPlatform::writeOut(std::string_view bytes) {
@@ -302,19 +303,81 @@ LocalDate PosixPlatform::today() {
   return LocalDate{now.year, now.month, now.day};
 }
 
-bool PosixPlatform::tryLockHistoryDirectory() {
-  if (lockFd_ >= 0) return true;
-  // The lock is on the directory itself: a crash leaves no lock file behind.
-  const int fd = ::open(paths_.workingDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;  // no lock to be had here, so none that another run holds
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
+namespace {
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+// The lock is on the directory itself: a crash leaves no lock file behind.
+LockResult PosixPlatform::lockDirectoryAt(const std::string& directory, bool probe) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {LockState::kUnavailable, directory + ": " + std::strerror(errno)};
+  if (holdsLockOn(fd)) {
     ::close(fd);
-    // A file system without locks must not stop every run.
-    return !held;
+    return {};
   }
-  lockFd_ = fd;
-  return true;
+  // A probe's shared lock is given back at once; only a run's is kept.
+  if (flock(fd, (probe ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return {probe ? LockState::kTaken : LockState::kHeld, {}};
+    return {LockState::kUnavailable, directory + ": " + std::strerror(error)};
+  }
+  if (probe) {
+    ::close(fd);
+  } else {
+    lockFds_.push_back(fd);
+  }
+  return {};
+}
+
+bool PosixPlatform::holdsLockOn(int fd) const {
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) return false;
+  return std::any_of(lockFds_.begin(), lockFds_.end(), [&](int held) {
+    struct stat locked {};
+    return fstat(held, &locked) == 0 && locked.st_dev == opened.st_dev && locked.st_ino == opened.st_ino;
+  });
+}
+
+std::vector<std::string> PosixPlatform::lockOrder(const std::vector<std::string>& paths) {
+  std::vector<std::string> directories;
+  for (const std::string& path : paths) {
+    const std::optional<std::string> host = paths_.hostPath(path);
+    if (host) directories.push_back(realDirectory(hostDirectoryPart(*host)));
+  }
+  std::sort(directories.begin(), directories.end());
+  directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
+  return directories;
+}
+
+LockResult PosixPlatform::tryLockHistoryDirectory() { return lockDirectoryAt(paths_.workingDirectory(), false); }
+
+LockResult PosixPlatform::tryLockDirectoriesOf(const std::vector<std::string>& paths) {
+  LockResult result;
+  for (const std::string& directory : lockOrder(paths)) {
+    // Nothing is written where no directory stands.
+    if (!isDirectory(directory)) continue;
+    LockResult each = lockDirectoryAt(directory, false);
+    if (each.state == LockState::kHeld) return each;
+    if (each.state == LockState::kUnavailable && result.state == LockState::kTaken) result = each;
+  }
+  return result;
+}
+
+LockResult PosixPlatform::probeDirectoryLocks(const std::vector<std::string>& paths) {
+  std::vector<std::string> directories = lockOrder(paths);
+  directories.insert(directories.begin(), paths_.workingDirectory());
+  for (const std::string& directory : directories) {
+    if (!isDirectory(directory)) continue;
+    LockResult each = lockDirectoryAt(directory, true);
+    if (each.state == LockState::kUnavailable) return each;
+  }
+  return {};
 }
 
 void PosixPlatform::sleepMilliseconds(int milliseconds) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host_paths.h"
 #include "platform/platform.h"
@@ -34,7 +35,9 @@ class PosixPlatform : public Platform, private HostSystem {
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
 
-  bool tryLockHistoryDirectory() override;
+  LockResult tryLockHistoryDirectory() override;
+  LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override;
+  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override;
   void sleepMilliseconds(int milliseconds) override;
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
@@ -63,6 +66,13 @@ class PosixPlatform : public Platform, private HostSystem {
   void writeOut(std::string_view bytes);
   // openRead with `flags` added to the open's (O_NOFOLLOW).
   std::unique_ptr<ReadFile> openReadWith(std::string_view path, FileError* error, int flags);
+  // Takes the lock of the host directory `directory`, or only looks whether
+  // one could be had (`probe`).
+  LockResult lockDirectoryAt(const std::string& directory, bool probe);
+  // Whether the directory open as `fd` is one this platform holds locked.
+  bool holdsLockOn(int fd) const;
+  // The host directories that hold `paths`, links resolved, in order, once each.
+  std::vector<std::string> lockOrder(const std::vector<std::string>& paths);
   // The next name of this run's own for a temporary file: an 8.3 name.
   std::string nextTemporaryName();
 
@@ -71,7 +81,7 @@ class PosixPlatform : public Platform, private HostSystem {
   bool consoleIsTerminal_ = false;
   bool consoleUtf8_ = false;
   bool consoleFailed_ = false;
-  int lockFd_ = -1;                 // the history directory, locked while open
+  std::vector<int> lockFds_;        // the directories locked, each while open
   uint64_t temporarySequence_ = 0;  // the next temporary name, per run its own
 };
 

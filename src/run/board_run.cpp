@@ -23,8 +23,29 @@ struct BoardRun {
   std::string_view configFileName;  // as given, before it is taken into the state
   RunState& state;
   ConfigWarnings* warnings;
-  bool allWritten = true;  // every list's bulletins were written
+  bool allWritten = true;     // every list's bulletins were written
+  bool unlockedSaid = false;  // a quiet run has said that runs are not kept apart
 };
+
+// A quiet run (cron's, where overlaps happen unseen) says once that a lock
+// could not be had; a run on the screen goes on as it always has.
+void sayUnlocked(BoardRun& run, const std::string& reason) {
+  if (reason.empty() || run.unlockedSaid || !run.console.quiet()) return;
+  run.console.printWarning("\n\xFE KELNO - runs are not kept apart here: %s", reason.c_str());
+  run.unlockedSaid = true;
+}
+
+// One path in each bulletin directory the enabled lists write into.
+std::vector<std::string> bulletinPaths(const RunState& state) {
+  std::vector<std::string> paths;
+  for (const ListInfo& list : kLists) {
+    FixedText<128> path;
+    if (state.settings.enabled(list.kind) && bulletinPath(state.paths, state.settings, list.kind, ".ans", path)) {
+      paths.emplace_back(path.view());
+    }
+  }
+  return paths;
+}
 
 // Ends the run with kConfigFault unless the output drive has 4 K free. A
 // letter that names no drive fails the check.
@@ -42,7 +63,7 @@ void startRun(BoardRun& run) {
   run.console.clearScreen();
   run.console.writeProgress(kBanner);
   // Before anything is read: the history and the bulletins are one run's.
-  lockHistoryDirectory(run.platform, run.console);
+  sayUnlocked(run, lockHistoryDirectory(run.platform, run.console));
   if (!state.configFileName.assign(run.configFileName)) {
     abortRun(run.console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cfg file name longer than %zu characters\n",
              state.configFileName.kCapacity);
@@ -71,6 +92,8 @@ void scanBoard(BoardRun& run) {
 void writeLists(BoardRun& run) {
   RunState& state = run.state;
   const TimeZoneRule zone = parseTimeZone(run.platform.environment("TZ"));
+  // Two runs that write the same bulletins take turns, so each pair is one run's.
+  sayUnlocked(run, lockDirectoriesOf(run.platform, run.console, bulletinPaths(state)));
   run.allWritten = generateLists(run.platform, run.console, state.settings, state.paths, zone, state.tables);
   // The run reached its end; a list whose bulletins failed was reported.
   run.console.writeProgress("\n\nKELNO done.\n");

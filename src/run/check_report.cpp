@@ -98,6 +98,7 @@ class Report {
     configWarnings();
     sysopWarning();
     ownerWarning();
+    lockWarning();
     driveHints();
     char result[96];
     if (code == ExitCode::kDone) {
@@ -301,6 +302,16 @@ class Report {
     if (foreignFile_.empty()) return;
     warning("the run would run as root on files that another user owns (" + foreignFile_ +
             "): run it as the owner of the BBS's files");
+  }
+
+  // The run's locks, which the check does not take: whether they can be had.
+  void lockWarning() {
+    std::vector<std::string> written;
+    for (const RunFile& file : plannedFiles(state_)) {
+      if (file.written) written.push_back(file.path);
+    }
+    const LockResult probe = platform_.probeDirectoryLocks(written);
+    if (probe.state == LockState::kUnavailable) warning("runs are not kept apart here: " + probe.reason);
   }
 
   void driveHints() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/bbs_fixture.h"
 
@@ -56,6 +57,104 @@ TEST(RunLock, ASecondRunWaitsUpToAMinuteThenGivesUpWithoutWriting) {
       EXPECT_EQ(out.find(kWaiting), out.rfind(kWaiting));  // said once
       EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Top Ten Callers"));
       EXPECT_NE(history, bbs.dir.read("kelno.dat").value_or(""));
+    }
+  }
+}
+
+TEST(RunLock, ABulletinDirectoryHeldElsewhereIsWaitedForAsTheHistoryIs) {
+  struct Case {
+    const char* label;
+    int heldFor;  // tries that find a bulletin directory held
+    int code;
+  } cases[] = {
+      {"free", 0, 0},
+      {"freed after one try", 1, 0},
+      {"freed at the last try", 240, 0},
+      {"held past the minute", 241, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture bbs;
+    bbs.writeSetup();
+    bbs.writeConfig("BBS b\nCalls TOPCALL\nLastTen LASTTEN\n");
+    bbs.writeUsers({});
+    bbs.writeCallers({{"Ann Able", "", "09:15", 0}});
+    const std::string history = std::string(440, 'h');
+    bbs.dir.write("kelno.dat", history);
+    bbs.platform.holdDirectoryLockElsewhere(c.heldFor);
+
+    EXPECT_EQ(c.code, bbs.run());
+    const int retries = std::min(c.heldFor, 240);
+    EXPECT_EQ(1, bbs.platform.lockAttempts());
+    EXPECT_EQ(retries + 1, bbs.platform.directoryLockAttempts());
+    EXPECT_EQ(retries * 250, bbs.platform.sleptMilliseconds());
+    const std::string& out = bbs.platform.console();
+    // The wait comes after the scans, before kelno.dat and the first list.
+    const std::size_t scanned = out.find("USERS.BBS");
+    ASSERT_NE(std::string::npos, scanned);
+    EXPECT_EQ(c.heldFor > 0 ? out.find(kWaiting, scanned) : std::string::npos, out.find(kWaiting));
+    EXPECT_EQ(out.find(kWaiting), out.rfind(kWaiting));  // said once
+    if (c.code == 1) {
+      EXPECT_TRUE(out.ends_with(std::string(kWaiting) + "\n\a\xFE KELNO abort - another run is active")) << out;
+      EXPECT_TRUE(std::filesystem::is_empty(bbs.dir.file("BBS/TXT")));
+      EXPECT_EQ(history, bbs.dir.read("kelno.dat").value_or(""));
+    } else {
+      EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Top Ten Callers"));
+      EXPECT_NE(history, bbs.dir.read("kelno.dat").value_or(""));
+    }
+  }
+}
+
+TEST(RunLock, ABulletinDirectoryThatIsTheHistoryDirectoryIsNotLockedTwice) {
+  // The program runs in C:\, which holds kelno.dat; the bulletins go there
+  // too, and to C:\BBS\TXT. A second lock of the run's own would be held.
+  BbsFixture bbs;
+  bbs.writeSetup("C:\\");
+  bbs.writeConfig("BBS b\nCalls TOPCALL\nLastTen LASTTEN\nPosters BBS\\TXT\\TOPPOST\n");
+  bbs.writeUsers({});
+  bbs.writeCallers({{"Ann Able", "", "09:15", 0}});
+
+  EXPECT_EQ(0, bbs.run());
+  EXPECT_EQ(1, bbs.platform.directoryLockAttempts());
+  EXPECT_EQ(0, bbs.platform.sleptMilliseconds());
+  EXPECT_TRUE(bbs.dir.read("TOPCALL.asc").has_value());
+  EXPECT_TRUE(bbs.dir.read("BBS/TXT/TOPPOST.asc").has_value());
+}
+
+TEST(RunLock, AQuietRunSaysOnceThatNoLockCanBeHad) {
+  constexpr const char* kUnlocked = "\n\xFE KELNO - runs are not kept apart here: no flock on /srv\n";
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    bool said;
+  } cases[] = {
+      {"quiet", {"-q"}, true},
+      {"on the screen: as it always was", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    BbsFixture locked;
+    locked.writeSmallBoard();
+    bbs.platform.haveNoLocks("no flock on /srv");
+
+    EXPECT_EQ(0, bbs.run(c.args));
+    EXPECT_EQ(0, locked.run(c.args));
+    const std::string& out = bbs.platform.console();
+    // The history's lock and the bulletins' both fail; the run goes on.
+    EXPECT_EQ(1, bbs.platform.lockAttempts());
+    EXPECT_EQ(1, bbs.platform.directoryLockAttempts());
+    EXPECT_EQ(0, bbs.platform.sleptMilliseconds());
+    if (c.said) {
+      EXPECT_EQ(0u, out.find(kUnlocked)) << out;
+      EXPECT_EQ(out.find(kUnlocked), out.rfind(kUnlocked));
+      EXPECT_BYTES(locked.platform.console(), out.substr(std::string_view(kUnlocked).size()));
+    } else {
+      EXPECT_BYTES(locked.platform.console(), out);
+    }
+    for (const char* name : {"TOPCALL.ans", "LASTTEN.asc", "TOPFILES.asc"}) {
+      EXPECT_EQ(locked.bulletin(name), bbs.bulletin(name)) << name;
     }
   }
 }

@@ -37,8 +37,14 @@ TEST(ForwardingPlatform, EveryCallReachesThePlatformBelow) {
   EXPECT_EQ(std::vector<int>{4}, below.freeSpaceQueries());
 
   below.holdLockElsewhere(1);
-  EXPECT_FALSE(platform.tryLockHistoryDirectory());
-  EXPECT_TRUE(platform.tryLockHistoryDirectory());
+  EXPECT_EQ(LockState::kHeld, platform.tryLockHistoryDirectory().state);
+  EXPECT_EQ(LockState::kTaken, platform.tryLockHistoryDirectory().state);
+  below.holdDirectoryLockElsewhere(1);
+  EXPECT_EQ(LockState::kHeld, platform.tryLockDirectoriesOf({"D:\\cwd\\X"}).state);
+  EXPECT_EQ(LockState::kTaken, platform.tryLockDirectoriesOf({"D:\\cwd\\X"}).state);
+  EXPECT_EQ(2, below.directoryLockAttempts());
+  below.haveNoLocks("no locks");
+  EXPECT_EQ("no locks", platform.probeDirectoryLocks({}).reason);
   platform.sleepMilliseconds(7);
   EXPECT_EQ(7, below.sleptMilliseconds());
 

@@ -151,14 +151,50 @@ TEST_F(PlatformFiles, OneHolderOfTheHistoryDirectoryLockAtATime) {
   auto first = std::make_unique<PosixPlatform>(dir.file("cwd"));
   PosixPlatform second(dir.file("cwd"));
   PosixPlatform elsewhere(dir.file("other"));
-  EXPECT_TRUE(first->tryLockHistoryDirectory());
-  EXPECT_TRUE(first->tryLockHistoryDirectory());  // its own lock
-  EXPECT_FALSE(second.tryLockHistoryDirectory());
-  EXPECT_TRUE(elsewhere.tryLockHistoryDirectory());
+  EXPECT_EQ(LockState::kTaken, first->tryLockHistoryDirectory().state);
+  EXPECT_EQ(LockState::kTaken, first->tryLockHistoryDirectory().state);  // its own lock
+  EXPECT_EQ(LockState::kHeld, second.tryLockHistoryDirectory().state);
+  EXPECT_EQ(LockState::kTaken, elsewhere.tryLockHistoryDirectory().state);
   first.reset();  // the run ends: its lock goes with it
-  EXPECT_TRUE(second.tryLockHistoryDirectory());
+  EXPECT_EQ(LockState::kTaken, second.tryLockHistoryDirectory().state);
   // No lock file: the directory holds only what was there.
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("cwd")));
+}
+
+TEST_F(PlatformFiles, BulletinDirectoriesAreLockedInTheOrderOfTheirHostPathsEachOnce) {
+  dir.makeDir("cwd/A");
+  dir.makeDir("cwd/B");
+  auto history = std::make_unique<PosixPlatform>(dir.file("cwd"));
+  auto holder = std::make_unique<PosixPlatform>(dir.file("cwd"));
+  PosixPlatform run(dir.file("cwd"));
+  // The history directory, locked already, is not locked twice: a second
+  // lock of this process's own would find the first one held.
+  EXPECT_EQ(LockState::kTaken, history->tryLockHistoryDirectory().state);
+  EXPECT_EQ(LockState::kTaken, history->tryLockDirectoriesOf({"kelno.dat", "TOPCALL.ANS", ".\\X"}).state);
+  EXPECT_EQ(LockState::kHeld, run.tryLockDirectoriesOf({"TOPCALL.ANS"}).state);
+  history.reset();
+
+  // Another run holds A. A run that writes into B and A takes A first, so
+  // it waits holding nothing of B, and a third run may have B meanwhile.
+  EXPECT_EQ(LockState::kTaken, holder->tryLockDirectoriesOf({"A\\X"}).state);
+  EXPECT_EQ(LockState::kHeld, run.tryLockDirectoriesOf({"B\\X", "A\\X"}).state);
+  {
+    PosixPlatform third(dir.file("cwd"));
+    EXPECT_EQ(LockState::kTaken, third.tryLockDirectoriesOf({"b\\Y"}).state);
+  }
+  holder.reset();
+  EXPECT_EQ(LockState::kTaken, run.tryLockDirectoriesOf({"B\\X", "A\\X"}).state);
+  PosixPlatform third(dir.file("cwd"));
+  EXPECT_EQ(LockState::kHeld, third.tryLockDirectoriesOf({"B\\Y"}).state);
+  // Nothing is written where no directory stands: nothing to lock.
+  dir.write("cwd/A/FILE", "");
+  EXPECT_EQ(LockState::kTaken, third.tryLockDirectoriesOf({"NOSUCH\\X", "A\\FILE\\X"}).state);
+  // A probe takes nothing and finds a lock to be had, held or not.
+  EXPECT_EQ(LockState::kTaken, third.probeDirectoryLocks({"A\\X", "kelno.dat"}).state);
+  EXPECT_EQ(LockState::kTaken, third.tryLockHistoryDirectory().state);
+  // No lock file: the directories hold only what was there.
+  EXPECT_EQ(std::set<std::string>{"FILE"}, dir.fileNames("cwd/A"));
+  EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir.file("cwd")), {}));
 }
 
 TEST_F(PlatformFiles, OnlyRegularFilesOpenAndReadsStopAtTheSizeAtOpen) {

@@ -478,6 +478,28 @@ TEST(Check, WarnsOnceWhenARootRunWouldUseAnotherUsersFiles) {
   }
 }
 
+TEST(Check, WarnsWhenRunsCannotBeKeptApartAndWaitsForNoRun) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  // Another run holds the history directory and the bulletin directory:
+  // they can be locked, and the check, which takes no lock, does not wait.
+  test::FakePlatform other(bbs.dir.path());
+  bbs.configure(other);
+  ASSERT_EQ(LockState::kTaken, other.tryLockHistoryDirectory().state);
+  ASSERT_EQ(LockState::kTaken, other.tryLockDirectoriesOf({"C:\\BBS\\TXT\\TOPCALL.ANS"}).state);
+  EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
+  EXPECT_BYTES("", bbs.platform.console());
+  EXPECT_EQ(0, bbs.platform.sleptMilliseconds());
+
+  bbs.platform.haveNoLocks(bbs.dir.file("BBS/TXT") + ": Function not implemented");
+  const std::string warning =
+      "warning: runs are not kept apart here: " + bbs.dir.file("BBS/TXT") + ": Function not implemented";
+  EXPECT_EQ(0, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{warning}, lines(bbs, "warning: "));
+  EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
+  EXPECT_BYTES(warning + "\n", bbs.platform.console());
+}
+
 TEST(Check, NamedConfigurationAndTheEndOfTheOptions) {
   BbsFixture bbs;
   bbs.writeSmallBoard();

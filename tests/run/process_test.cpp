@@ -1,6 +1,8 @@
 // The real program as one process among others: a second run that meets the
-// first one's lock, and a run started with its standard output closed.
+// first one's lock, two boards that share a bulletin directory, and a run
+// started with its standard output closed.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/bbs_fixture.h"
 #include "support/program_run.h"
@@ -140,6 +143,73 @@ TEST(Process, StandardOutputClosedKeepsTheConsoleOutOfTheBulletins) {
     EXPECT_BYTES(reference.bulletin(name), bytes);
   }
   EXPECT_BYTES(reference.dir.read("kelno.dat").value_or("<missing>"), bbs.dir.read("kelno.dat").value_or(""));
+}
+
+TEST(Process, TwoBoardsWithOneBulletinDirectoryWriteWholePairsOfOneRunEach) {
+  // Two history directories, one bulletin directory (the second board's is
+  // a link to the first's): each list's pair must be one run's, told apart
+  // by the boards' names.
+  const char* const lists[] = {"TOPCALL", "TOPPOST", "TOPDLK", "TOPULK", "LASTTEN"};
+  const char* const names[] = {"Board One", "Board Two"};
+  BbsFixture boards[2];
+  std::vector<test::UserSpec> users(3000);
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    users[i].name = "User " + std::to_string(i);
+    users[i].calls = static_cast<uint32_t>(i);
+    users[i].messagesPosted = static_cast<uint16_t>(i);
+    users[i].kbDownloaded = static_cast<uint32_t>(i * 3);
+    users[i].kbUploaded = static_cast<uint32_t>(i * 5);
+  }
+  for (int b = 0; b < 2; ++b) {
+    boards[b].writeSetup();
+    boards[b].writeConfig(std::string("BBS ") + names[b] +
+                          "\nCalls TOPCALL\nPosters TOPPOST\nDownloadsK TOPDLK\nUploadsK TOPULK\nLastTen LASTTEN\n");
+    boards[b].writeUsers(users);
+    boards[b].writeCallers({{"Ann Able", "", "09:15", 0}});
+  }
+  fs::remove_all(boards[1].dir.file("BBS/TXT"));
+  fs::create_directory_symlink(boards[0].dir.file("BBS/TXT"), boards[1].dir.file("BBS/TXT"));
+
+  // While another holds the bulletin directory, a run waits before it
+  // writes anything there, though its own history directory is free.
+  {
+    const int held = open(boards[0].dir.file("BBS/TXT").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_LE(0, held);
+    ASSERT_EQ(0, flock(held, LOCK_EX | LOCK_NB));
+    ProgramRun waiting(boards[1].dir.path());
+    EXPECT_TRUE(waiting.waitForOutput("\n\xFE KELNO waiting for another run to finish...", kLimit));
+    EXPECT_TRUE(fs::is_empty(boards[0].dir.file("BBS/TXT")));
+    close(held);
+    const ProgramOutcome outcome = waiting.finish(kLimit);
+    EXPECT_EQ(0, exitCode(outcome)) << outcome.out;
+    EXPECT_TRUE(outcome.out.ends_with("\n\nKELNO done.\n"));
+  }
+
+  std::set<std::string> expected;
+  for (const char* list : lists) {
+    expected.insert(std::string(list) + ".ans");
+    expected.insert(std::string(list) + ".asc");
+  }
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    ProgramRun one(boards[0].dir.path());
+    ProgramRun two(boards[1].dir.path());
+    EXPECT_EQ(0, exitCode(one.finish(kLimit)));
+    EXPECT_EQ(0, exitCode(two.finish(kLimit)));
+    EXPECT_EQ(expected, boards[0].dir.fileNames("BBS/TXT"));  // no temporary left
+    for (const char* list : lists) {
+      SCOPED_TRACE(list);
+      const std::string ans = boards[0].bulletin(std::string(list) + ".ans");
+      const std::string asc = boards[0].bulletin(std::string(list) + ".asc");
+      int writer = -1;
+      for (int b = 0; b < 2; ++b) {
+        if (asc.find(names[b]) != std::string::npos) writer = b;
+      }
+      ASSERT_NE(-1, writer) << asc;
+      EXPECT_NE(std::string::npos, ans.find(names[writer]));
+      EXPECT_EQ(std::string::npos, ans.find(names[1 - writer]));
+    }
+  }
 }
 
 }  // namespace

@@ -167,13 +167,34 @@ bool FakePlatform::flushConsole() {
   return !failFlush_;
 }
 
-bool FakePlatform::tryLockHistoryDirectory() {
+namespace {
+
+// One try of a lock that another run holds for `heldFor` more tries.
+bool heldElsewhere(int& heldFor) {
+  if (heldFor == 0) return false;
+  if (heldFor > 0) --heldFor;
+  return true;
+}
+
+}  // namespace
+
+LockResult FakePlatform::tryLockHistoryDirectory() {
   ++lockAttempts_;
-  if (lockHeldFor_ != 0) {
-    if (lockHeldFor_ > 0) --lockHeldFor_;
-    return false;
-  }
+  if (heldElsewhere(lockHeldFor_)) return {LockState::kHeld, {}};
+  if (!noLocks_.empty()) return {LockState::kUnavailable, noLocks_};
   return PosixPlatform::tryLockHistoryDirectory();
+}
+
+LockResult FakePlatform::tryLockDirectoriesOf(const std::vector<std::string>& paths) {
+  ++directoryLockAttempts_;
+  if (heldElsewhere(directoryLockHeldFor_)) return {LockState::kHeld, {}};
+  if (!noLocks_.empty()) return {LockState::kUnavailable, noLocks_};
+  return PosixPlatform::tryLockDirectoriesOf(paths);
+}
+
+LockResult FakePlatform::probeDirectoryLocks(const std::vector<std::string>& paths) {
+  if (!noLocks_.empty()) return {LockState::kUnavailable, noLocks_};
+  return PosixPlatform::probeDirectoryLocks(paths);
 }
 
 bool FakePlatform::replaceFile(std::string_view from, std::string_view to) {

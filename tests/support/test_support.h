@@ -93,7 +93,9 @@ class FakePlatform : public PosixPlatform {
   LocalDate today() override { return today_; }
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
-  bool tryLockHistoryDirectory() override;
+  LockResult tryLockHistoryDirectory() override;
+  LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override;
+  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override;
   void sleepMilliseconds(int milliseconds) override { slept_ += milliseconds; }
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
   std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override;
@@ -110,6 +112,10 @@ class FakePlatform : public PosixPlatform {
   // Another run holds the history directory for the next `attempts` tries
   // to lock it; -1 for good.
   void holdLockElsewhere(int attempts) { lockHeldFor_ = attempts; }
+  // The same for the bulletin directories' locks (tryLockDirectoriesOf).
+  void holdDirectoryLockElsewhere(int attempts) { directoryLockHeldFor_ = attempts; }
+  // No lock can be had here: every lock and probe finds none, for `reason`.
+  void haveNoLocks(const std::string& reason) { noLocks_ = reason; }
   void failRenames() { failRenames_ = true; }
   // Every console flush reports a failure, as on a closed or full stdout.
   void failFlushes() { failFlush_ = true; }
@@ -144,6 +150,7 @@ class FakePlatform : public PosixPlatform {
   // Drive numbers (1 = A) whose free space was asked for.
   const std::vector<int>& freeSpaceQueries() const { return freeQueries_; }
   int lockAttempts() const { return lockAttempts_; }
+  int directoryLockAttempts() const { return directoryLockAttempts_; }
   int sleptMilliseconds() const { return slept_; }
   // Each openRead: the path, and whether the console had been pushed out
   // up to its last byte when the file was opened.
@@ -172,6 +179,9 @@ class FakePlatform : public PosixPlatform {
   std::vector<int> freeQueries_;
   int lockHeldFor_ = 0;
   int lockAttempts_ = 0;
+  int directoryLockHeldFor_ = 0;
+  int directoryLockAttempts_ = 0;
+  std::string noLocks_;
   int slept_ = 0;
   std::vector<Open> opens_;
   bool failRenames_ = false;
