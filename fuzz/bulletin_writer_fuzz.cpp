@@ -52,7 +52,7 @@ std::string valueText(const TimeZoneRule& zone, int32_t value, ListKind kind) {
     std::snprintf(text, sizeof(text), "%10luK", u);
   } else if (format == ValueFormat::kCallTime) {
     if (value == 0) return "Never      ";
-    const LocalDateTime t = secondsToLocal(zone, value);
+    const LocalDateTime t = secondsToLocal(zone, static_cast<uint32_t>(value));
     std::snprintf(text, sizeof(text), "%02d-%02d %02d:%02d", t.month, t.day, t.hour, t.minute);
   } else {
     std::snprintf(text, sizeof(text), " %10lu", u);

@@ -63,9 +63,9 @@ inline void checkNamesEnd(const RankTable& table) {
   for (const RankEntry& e : table) FUZZ_CHECK(std::memchr(e.name, '\0', sizeof(e.name)) != nullptr);
 }
 
-inline bool isRanked(const RankTable& table) {
+inline bool isRanked(const RankTable& table, RankOrder order = RankOrder::kSigned) {
   for (int i = 0; i + 1 < kRankSlots; ++i) {
-    if (compareRankEntries(table[i], table[i + 1]) > 0) return false;
+    if (compareRankEntries(table[i], table[i + 1], order) > 0) return false;
   }
   return true;
 }

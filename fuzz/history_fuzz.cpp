@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const RankTable* t : {&table, &other}) {
     fuzz::checkNamesEnd(*t);
     // A merge goes through slot 10 and a sort, or changes nothing.
-    FUZZ_CHECK(sameEntries(*t, loaded) || fuzz::isRanked(*t));
+    FUZZ_CHECK(sameEntries(*t, loaded) || fuzz::isRanked(*t, RankOrder::kUnsigned));
   }
 
   FUZZ_CHECK(saveHistory(platform, table));

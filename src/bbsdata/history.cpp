@@ -40,7 +40,7 @@ struct Call {
   std::string_view handle;
   bool hidden = false;
   int minuteOfDay = 0;
-  int32_t stamp = 0;  // seconds since 1970 UTC, as kelno.dat keeps a call; -1 when out of range
+  uint32_t stamp = 0;  // seconds since 1970 UTC, as kelno.dat keeps a call; 0 when out of range: no call
 };
 
 Call readCall(const uint8_t* record, const TimeZoneRule& zone, const LocalDateTime& fileDate) {
@@ -56,7 +56,8 @@ Call readCall(const uint8_t* record, const TimeZoneRule& zone, const LocalDateTi
   local.minute = time.minutes;
   local.second = 0;
   c.minuteOfDay = time.hours * 60 + time.minutes;
-  c.stamp = localToSeconds(zone, local);
+  const int64_t seconds = localToSeconds(zone, local);
+  if (seconds > 0) c.stamp = static_cast<uint32_t>(seconds);
   return c;
 }
 
@@ -68,9 +69,9 @@ bool isSysop(const Call& c, const Settings& settings) {
 bool isExcluded(const Call& c, const Settings& settings) { return settings.excludes(c.name); }
 
 // Hidden callers (unless Hidden is set), the Sysop and the excluded callers
-// are never merged.
+// are never merged, nor a time that no stamp holds.
 bool leftOut(const Call& c, const Settings& settings) {
-  return (c.hidden && !settings.includeHidden) || isSysop(c, settings) || isExcluded(c, settings);
+  return c.stamp == 0 || (c.hidden && !settings.includeHidden) || isSysop(c, settings) || isExcluded(c, settings);
 }
 
 // Whether some entry is this call: its time stamp, and the call's name or
@@ -79,7 +80,7 @@ bool leftOut(const Call& c, const Settings& settings) {
 // another's is not on top, and kelno.dat keeps slot 10 from run to run.
 bool alreadyInTable(const Call& c, const RankTable& table) {
   for (const RankEntry& entry : table) {
-    if (entry.value == c.stamp &&
+    if (c.stamp != 0 && static_cast<uint32_t>(entry.value) == c.stamp &&
         (equalIgnoreCase(c.name, entry.nameView()) || equalIgnoreCase(c.handle, entry.nameView()))) {
       return true;
     }
@@ -91,8 +92,8 @@ bool alreadyInTable(const Call& c, const RankTable& table) {
 void addCall(const Call& c, const Settings& settings, RankTable& table) {
   RankEntry& slot = table[kRankSlots - 1];
   slot.setName(settings.useAlias && !c.handle.empty() ? c.handle : c.name);
-  slot.value = c.stamp;
-  sortRankTable(table);
+  slot.value = static_cast<int32_t>(c.stamp);
+  sortRankTable(table, RankOrder::kUnsigned);
 }
 
 void encodeTable(const RankTable& table, uint8_t* bytes) {

@@ -101,7 +101,7 @@ std::string valueText(const TimeZoneRule& zone, int32_t value, ValueFormat forma
       if (value == 0) {
         std::snprintf(text, sizeof(text), "%-11s", "Never");
       } else {
-        const LocalDateTime local = secondsToLocal(zone, value);
+        const LocalDateTime local = secondsToLocal(zone, static_cast<uint32_t>(value));
         std::snprintf(text, sizeof(text), "%02d-%02d %02d:%02d", local.month, local.day, local.hour, local.minute);
       }
       break;

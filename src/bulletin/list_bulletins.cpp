@@ -26,7 +26,7 @@ bool bulletinPath(const BbsPaths& paths, const Settings& settings, ListKind kind
 bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                         const TimeZoneRule& zone, const ListInfo& list, RankTable& table) {
   console.printProgress("\n\xFE %.*s", static_cast<int>(list.progress.size()), list.progress.data());
-  sortRankTable(table);
+  sortRankTable(table, rankOrderOf(list.format));
 
   // A name that does not fit its field cannot be created, like a bad path.
   FixedText<128> ansiName;

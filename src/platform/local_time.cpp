@@ -26,6 +26,7 @@ LocalDate civilFromDays(int64_t z) {
 namespace {
 
 constexpr int64_t kMaxOffsetHours = 24;
+constexpr int64_t kSecondsPerDay = 86400;
 
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -113,7 +114,7 @@ bool inDaylightSaving(int year, int month, int day, int hour) {
   return day < end || (day == end && hour < 2);
 }
 
-int32_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local) {
+int64_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local) {
   // Carry every field into range by counting the months from year 0 and all
   // the rest in seconds.
   const int64_t months = static_cast<int64_t>(local.year) * 12 + (static_cast<int64_t>(local.month) - 1);
@@ -122,16 +123,18 @@ int32_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local) {
   const int64_t days = daysFromCivil(year, month, 1) + (static_cast<int64_t>(local.day) - 1);
   const int64_t asUtc =
       days * 86400 + static_cast<int64_t>(local.hour) * 3600 + static_cast<int64_t>(local.minute) * 60 + local.second;
+  // No zone lies more than a day from UTC, so a local time further than that
+  // outside the stamps' range cannot reach it; its year may not fit an int.
+  if (asUtc < -kSecondsPerDay || asUtc > int64_t{UINT32_MAX} + kSecondsPerDay) return -1;
   const LocalDateTime carried = fieldsOf(asUtc);
-  if (carried.year < 1970 || carried.year > 2038) return -1;
   int64_t result = asUtc + zone.secondsWest;
   if (zone.daylight && inDaylightSaving(carried.year, carried.month, carried.day, carried.hour)) result -= 3600;
-  if (result <= 0 || result > INT32_MAX) return -1;
-  local = secondsToLocal(zone, static_cast<int32_t>(result));
-  return static_cast<int32_t>(result);
+  if (result <= 0 || result > int64_t{UINT32_MAX}) return -1;
+  local = secondsToLocal(zone, static_cast<uint32_t>(result));
+  return result;
 }
 
-LocalDateTime secondsToLocal(const TimeZoneRule& zone, int32_t seconds) {
+LocalDateTime secondsToLocal(const TimeZoneRule& zone, uint32_t seconds) {
   int64_t local = static_cast<int64_t>(seconds) - zone.secondsWest;
   if (zone.daylight) {
     const LocalDateTime standard = fieldsOf(local);

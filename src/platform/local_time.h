@@ -35,14 +35,14 @@ LocalDate civilFromDays(int64_t days);
 
 // Local time (month 1-12) to seconds since 1970-01-01 00:00 UTC. The fields
 // are carried into range first: month 13 is January of the next year, month
-// 0 December of the one before, minute 60 the next hour. A year outside
-// 1970-2038 or a result outside 1..2^31-1 gives -1; otherwise `local` is
-// replaced by the result converted back.
-int32_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local);
+// 0 December of the one before, minute 60 the next hour. A result outside
+// the unsigned 32-bit stamps, 1..2^32-1 (1970-01-01 00:00:01 to 2106-02-07
+// 06:28:15 UTC), gives -1; otherwise `local` is replaced by the result
+// converted back.
+int64_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local);
 
-// Seconds since 1970 to local time, month 1-12 (any 32-bit value, negative
-// included).
-LocalDateTime secondsToLocal(const TimeZoneRule& zone, int32_t seconds);
+// An unsigned 32-bit stamp, seconds since 1970, to local time, month 1-12.
+LocalDateTime secondsToLocal(const TimeZoneRule& zone, uint32_t seconds);
 
 // Whether daylight saving is in force at the given date (month 1-12) and
 // hour: from the first Sunday in April (before 1987 the last) to the last

@@ -32,6 +32,11 @@ enum class ValueFormat {
   kCallTime,   // "MM-DD HH:MM" in local time, "Never" for 0
 };
 
+// How a list's table ranks its values: call times as unsigned stamps.
+inline constexpr RankOrder rankOrderOf(ValueFormat format) {
+  return format == ValueFormat::kCallTime ? RankOrder::kUnsigned : RankOrder::kSigned;
+}
+
 // What feeds a list's table: a field of the user record, the last callers,
 // or the file areas' download counts.
 enum class ValueSource {

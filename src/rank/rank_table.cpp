@@ -8,9 +8,9 @@ namespace kelno {
 
 std::string_view RankEntry::nameView() const { return textInBuffer(name, sizeof(name)); }
 
-int compareRankEntries(const RankEntry& a, const RankEntry& b) {
-  if (a.value < b.value) return 1;
-  if (a.value > b.value) return -1;
+namespace {
+
+int compareNames(const RankEntry& a, const RankEntry& b) {
   // The names end at their NUL, which folds to 0 and so ranks a name that
   // ends first before one that goes on; 36 bytes without a NUL end there.
   for (std::size_t i = 0; i < kRankNameSize; ++i) {
@@ -22,14 +22,30 @@ int compareRankEntries(const RankEntry& a, const RankEntry& b) {
   return 0;
 }
 
-void sortRankTable(RankTable& table) {
+template <typename Value>
+int compareByValue(Value x, Value y, const RankEntry& a, const RankEntry& b) {
+  if (x < y) return 1;
+  if (x > y) return -1;
+  return compareNames(a, b);
+}
+
+}  // namespace
+
+int compareRankEntries(const RankEntry& a, const RankEntry& b, RankOrder order) {
+  if (order == RankOrder::kUnsigned) {
+    return compareByValue(static_cast<uint32_t>(a.value), static_cast<uint32_t>(b.value), a, b);
+  }
+  return compareByValue(a.value, b.value, a, b);
+}
+
+void sortRankTable(RankTable& table, RankOrder order) {
   // Insertion sort: after the first sort only the candidate in slot 10 is out
   // of place, so a sort costs one pass and at most ten moves.
   for (int i = 1; i < kRankSlots; ++i) {
-    if (compareRankEntries(table[i - 1], table[i]) <= 0) continue;
+    if (compareRankEntries(table[i - 1], table[i], order) <= 0) continue;
     const RankEntry moving = table[i];
     int j = i;
-    while (j > 0 && compareRankEntries(table[j - 1], moving) > 0) {
+    while (j > 0 && compareRankEntries(table[j - 1], moving, order) > 0) {
       table[j] = table[j - 1];
       --j;
     }

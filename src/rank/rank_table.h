@@ -36,12 +36,17 @@ struct RankEntry {
 
 using RankTable = std::array<RankEntry, kRankSlots>;
 
+// How the values of a table compare. The scans' tables compare them as
+// signed 32-bit numbers; the LastTen table's values are kelno.dat's time
+// stamps, unsigned 32-bit seconds since 1970 that run to 2106.
+enum class RankOrder { kSigned, kUnsigned };
+
 // Greater value first; equal values by name ascending with 'a'..'z' folded to
 // upper case, other bytes unsigned. <0: a before b, >0: a after b, 0: equal.
-int compareRankEntries(const RankEntry& a, const RankEntry& b);
+int compareRankEntries(const RankEntry& a, const RankEntry& b, RankOrder order = RankOrder::kSigned);
 
 // Sorts all eleven slots into the order of compareRankEntries.
-void sortRankTable(RankTable& table);
+void sortRankTable(RankTable& table, RankOrder order = RankOrder::kSigned);
 
 // The fill count of a table, or of a group of tables fed together: how many
 // candidates went straight into slots 0-9 (0 to 10), and whether the tables

@@ -457,6 +457,69 @@ TEST_F(HistoryTest, TimeStampsFollowTheZoneOfTheRun) {
 
 constexpr auto storedEntry = &BbsFixture::historyRecord;
 
+// "name=stamp" lines of the slots that hold a call, the stamps unsigned.
+std::string callRows(const RankTable& table) {
+  std::string out;
+  for (const RankEntry& e : table) {
+    if (e.value != 0) out += text("%s=%u\n", std::string(e.nameView()).c_str(), static_cast<uint32_t>(e.value));
+  }
+  return out;
+}
+
+TEST_F(HistoryTest, StampsAreUnsignedFrom1970To2106) {
+  const TimeZoneRule eastern = parseTimeZone(std::string("EST5EDT"));
+  const TimeZoneRule anHourEast = parseTimeZone(std::string("CET-1"));
+  // kelno.dat holds a call of 2037-12-31 12:00 UTC; the new call of each
+  // case ranks by its unsigned stamp, or is no call at all (0) beyond the
+  // range of 1 to 2^32-1 seconds.
+  constexpr uint32_t k2037 = 2145873600;
+  struct Case {
+    const char* label;
+    const TimeZoneRule& zone;
+    LocalDateTime fileDate;
+    const char* time;
+    uint32_t stamp;
+  } cases[] = {
+      {"the last minute of signed stamps", gmt, {2038, 1, 19, 23, 0, 0}, "03:14", 2147483640u},
+      {"past 2^31 seconds, above 2037", gmt, {2038, 1, 19, 23, 0, 0}, "03:15", 2147483700u},
+      {"EST: past 2^31 seconds", eastern, {2038, 1, 19, 23, 0, 0}, "03:15", 2147483700u + 5 * 3600},
+      {"the last minute of 2106's stamps", gmt, {2106, 2, 7, 23, 0, 0}, "06:28", 4294967280u},
+      {"past the last stamp", gmt, {2106, 2, 7, 23, 0, 0}, "06:29", 0},
+      {"EST: the last minute of the stamps", eastern, {2106, 2, 7, 23, 0, 0}, "01:28", 4294967280u},
+      {"EST: past the last stamp", eastern, {2106, 2, 7, 23, 0, 0}, "01:29", 0},
+      {"an hour east: past the last stamp", anHourEast, {2106, 2, 7, 23, 0, 0}, "07:29", 0},
+      {"the epoch", gmt, {1970, 1, 1, 23, 0, 0}, "00:00", 0},
+      {"a minute after the epoch", gmt, {1970, 1, 1, 23, 0, 0}, "00:01", 60},
+      {"EST: the epoch, 1969 here", eastern, {1969, 12, 31, 23, 0, 0}, "19:00", 0},
+      {"EST: a minute after the epoch", eastern, {1969, 12, 31, 23, 0, 0}, "19:01", 60},
+      {"an hour east: the epoch", anHourEast, {1970, 1, 1, 23, 0, 0}, "01:00", 0},
+      {"an hour east: a minute after it", anHourEast, {1970, 1, 1, 23, 0, 0}, "01:01", 60},
+  };
+  bbs.dir.write("kelno.dat", BbsFixture::historyFile({{"Old", static_cast<int32_t>(k2037)}}) +
+                                 std::string(10 * history_record::kSize, '\0'));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bbs.writeCallers({caller("New", c.time)});
+    RankTable table{};
+    ASSERT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, table));
+    ASSERT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, c.zone, c.fileDate, false, table));
+    const std::string old = text("Old=%u\n", k2037);
+    const std::string added = c.stamp == 0 ? "" : text("New=%u\n", c.stamp);
+    EXPECT_EQ(c.stamp > k2037 ? added + old : old + added, callRows(table));
+
+    // Saved and loaded back, the table is the same, and a run over the same
+    // file again finds the call there.
+    const std::string before = bbs.dir.read("kelno.dat").value_or("");
+    ASSERT_TRUE(saveHistory(bbs.platform, table));
+    RankTable reloaded{};
+    ASSERT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, reloaded));
+    EXPECT_EQ(callRows(table), callRows(reloaded));
+    ASSERT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, c.zone, c.fileDate, false, reloaded));
+    EXPECT_EQ(callRows(table), callRows(reloaded));
+    bbs.dir.write("kelno.dat", before);
+  }
+}
+
 TEST_F(HistoryTest, ASavedTableLoadsBackByteForByte) {
   RankTable table{};
   std::string expected;

@@ -336,6 +336,15 @@ TEST_F(BulletinWriterTest, RowValueTextsAndNamesByKind) {
        "   5. Ann                                 07-03 05:05  "},
       {"LastTen winter stamp back a day", entry("Ann", 1735603260), ListKind::kLastTen, 6, &eastern,
        "   6. Ann                                 12-30 19:01  "},
+      // Stamps are unsigned: past 2^31 they are calls of 2038 to 2106.
+      {"LastTen stamp 2038-01-19 03:15 UTC", entry("Ann", static_cast<int32_t>(2147483700u)), ListKind::kLastTen, 7,
+       nullptr, "   7. Ann                                 01-19 03:15  "},
+      {"LastTen stamp 2038-01-18 22:15 EST", entry("Ann", static_cast<int32_t>(2147483700u)), ListKind::kLastTen, 7,
+       &eastern, "   7. Ann                                 01-18 22:15  "},
+      {"LastTen last stamp, 2106-02-07 06:28 UTC", entry("Ann", -1), ListKind::kLastTen, 8, nullptr,
+       "   8. Ann                                 02-07 06:28  "},
+      {"LastTen last stamp under EST", entry("Ann", -1), ListKind::kLastTen, 8, &eastern,
+       "   8. Ann                                 02-07 01:28  "},
       // A caller's control bytes are shown as '?', each in its own column.
       {"control bytes in a name", entry("\x1B[2J\x01\x1A\x0C\x07\r\n\x7F" "\x81\xFF", 3), ListKind::kCalls, 1,
        nullptr, "   1. ?[2J???????\x81\xFF" + sp(33) + "3  "},

@@ -118,11 +118,12 @@ TEST(DaylightSaving, ChangesOnTheRightSundaysAtTwo) {
 TEST(LocalToSeconds, KnownInstants) {
   const TimeZoneRule est = parseTimeZone(std::string("EST5EDT"));
   const TimeZoneRule gmt = parseTimeZone(std::string("GMT0"));
+  const TimeZoneRule cet = parseTimeZone(std::string("CET-1"));
   struct Case {
     const char* label;
     const TimeZoneRule& zone;
     LocalDateTime local;
-    int32_t seconds;
+    int64_t seconds;
   } cases[] = {
       {"GMT 1993-01-01", gmt, at(1993, 1, 1, 0, 0), 725846400},
       {"EST winter adds five hours", est, at(1993, 1, 1, 0, 0), 725846400 + 18000},
@@ -130,9 +131,23 @@ TEST(LocalToSeconds, KnownInstants) {
       {"first second", gmt, at(1970, 1, 1, 0, 0, 1), 1},
       {"epoch itself is not above 0", gmt, at(1970, 1, 1, 0, 0, 0), -1},
       {"1969", gmt, at(1969, 12, 31, 23, 0), -1},
-      {"2039", gmt, at(2039, 1, 1, 0, 0), -1},
-      {"last 32-bit second", gmt, at(2038, 1, 19, 3, 14, 7), 2147483647},
-      {"past 32 bits in 2038", gmt, at(2038, 1, 19, 3, 14, 8), -1},
+      {"last signed 32-bit second", gmt, at(2038, 1, 19, 3, 14, 7), 2147483647},
+      {"the stamps go on past it in 2038", gmt, at(2038, 1, 19, 3, 14, 8), 2147483648},
+      {"2039", gmt, at(2039, 1, 1, 0, 0), 2177452800},
+      {"last stamp", gmt, at(2106, 2, 7, 6, 28, 15), 4294967295},
+      {"past 32 bits in 2106", gmt, at(2106, 2, 7, 6, 28, 16), -1},
+      {"2107", gmt, at(2107, 1, 1, 0, 0), -1},
+      {"EST: first second, 1969 locally", est, at(1969, 12, 31, 19, 0, 1), 1},
+      {"EST: the epoch", est, at(1969, 12, 31, 19, 0, 0), -1},
+      {"EST: last stamp", est, at(2106, 2, 7, 1, 28, 15), 4294967295},
+      {"EST: past the last stamp", est, at(2106, 2, 7, 1, 28, 16), -1},
+      {"an hour east: first second", cet, at(1970, 1, 1, 1, 0, 1), 1},
+      {"an hour east: the epoch", cet, at(1970, 1, 1, 1, 0, 0), -1},
+      {"an hour east: last stamp", cet, at(2106, 2, 7, 7, 28, 15), 4294967295},
+      {"an hour east: past the last stamp", cet, at(2106, 2, 7, 7, 28, 16), -1},
+      {"a year far ahead", gmt, at(2000000000, 1, 1, 0, 0), -1},
+      {"a year far back", gmt, at(-2000000000, 1, 1, 0, 0), -1},
+      {"carried past the end by its minutes", gmt, at(2106, 2, 7, 6, 2147483647), -1},
       {"minute 60 carries", gmt, at(1993, 1, 1, 0, 60), 725846400 + 3600},
       {"hour 24 carries into the next day", gmt, at(1993, 1, 1, 24, 0), 725846400 + 86400},
       {"month 13 carries into the next year", gmt, at(1992, 13, 1, 0, 0), 725846400},
@@ -165,13 +180,13 @@ TEST(SecondsToLocal, EveryMinuteOfAChangeDayRoundTrips) {
   for (const auto& d : days) {
     SCOPED_TRACE(d.year * 10000 + d.month * 100 + d.day);
     LocalDateTime midnight = at(d.year, d.month, d.day, 0, 0);
-    const int32_t start = localToSeconds(est, midnight);
+    const int64_t start = localToSeconds(est, midnight);
     int repeated = 0;
     for (int minute = 0; minute < 25 * 60; ++minute) {
-      const int32_t t = start + minute * 60;
-      LocalDateTime local = secondsToLocal(est, t);
+      const int64_t t = start + minute * 60;
+      LocalDateTime local = secondsToLocal(est, static_cast<uint32_t>(t));
       LocalDateTime copy = local;
-      const int32_t back = localToSeconds(est, copy);
+      const int64_t back = localToSeconds(est, copy);
       if (back != t) {
         ++repeated;
         EXPECT_EQ(2, local.hour);  // only the changing hour may disagree
@@ -190,10 +205,19 @@ TEST(SecondsToLocal, ShowsTheLocalFields) {
   EXPECT_EQ(7, f.month);
   EXPECT_EQ(1, f.day);
   EXPECT_EQ(12, f.hour);
-  const LocalDateTime before = secondsToLocal(parseTimeZone(std::string("GMT0")), -60);
-  EXPECT_EQ(1969, before.year);
-  EXPECT_EQ(23, before.hour);
-  EXPECT_EQ(59, before.minute);
+  // Stamps are unsigned: past 2^31 they go on into 2038 and up to 2106.
+  const TimeZoneRule gmt = parseTimeZone(std::string("GMT0"));
+  const LocalDateTime after2038 = secondsToLocal(gmt, 2147483648u);
+  EXPECT_EQ(2038, after2038.year);
+  EXPECT_EQ(14, after2038.minute);
+  EXPECT_EQ(8, after2038.second);
+  const LocalDateTime last = secondsToLocal(gmt, UINT32_MAX);
+  EXPECT_EQ(2106, last.year);
+  EXPECT_EQ(2, last.month);
+  EXPECT_EQ(7, last.day);
+  EXPECT_EQ(6, last.hour);
+  EXPECT_EQ(28, last.minute);
+  EXPECT_EQ(15, last.second);
 }
 
 }  // namespace

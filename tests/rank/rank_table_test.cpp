@@ -26,6 +26,7 @@ TEST(CompareRankEntries, OrdersByValueThenFoldedName) {
     const char* label;
     RankEntry a, b;
     int sign;
+    RankOrder order = RankOrder::kSigned;
   } cases[] = {
       {"greater value first", entry("a", 5), entry("b", 4), -1},
       {"smaller value after", entry("a", 4), entry("b", 5), 1},
@@ -37,10 +38,17 @@ TEST(CompareRankEntries, OrdersByValueThenFoldedName) {
       {"negative after zero", entry("x", -1), entry("y", 0), 1},
       {"high bytes compared unsigned", entry("\x80", 1), entry("z", 1), 1},
       {"high bytes not folded", entry("\xE9", 1), entry("\xC9", 1), 1},
+      {"signed: the top bit last", entry("x", INT32_MIN), entry("y", INT32_MAX), 1},
+      {"unsigned: the top bit above the rest", entry("x", INT32_MIN), entry("y", INT32_MAX), -1, RankOrder::kUnsigned},
+      {"unsigned: -1 is the greatest", entry("x", -1), entry("y", INT32_MIN), -1, RankOrder::kUnsigned},
+      {"unsigned: zero last", entry("x", 0), entry("y", 1), 1, RankOrder::kUnsigned},
+      {"unsigned: greater value first", entry("a", 5), entry("b", 4), -1, RankOrder::kUnsigned},
+      {"unsigned: equal values by name", entry("bob", -7), entry("Ann", -7), 1, RankOrder::kUnsigned},
+      {"unsigned: equal names", entry("bob", -7), entry("BOB", -7), 0, RankOrder::kUnsigned},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const int r = compareRankEntries(c.a, c.b);
+    const int r = compareRankEntries(c.a, c.b, c.order);
     EXPECT_EQ(c.sign, r < 0 ? -1 : (r > 0 ? 1 : 0));
   }
 }
@@ -138,14 +146,17 @@ TEST(OfferRankEntry, GroupWritesOneNameWithEachTablesValue) {
 TEST(SortRankTable, MatchesAFullSortOfAnyTable) {
   uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
-  for (int round = 0; round < 200; ++round) {
-    RankTable table{};
-    for (RankEntry& e : table) {
-      e.setName(std::string(1, static_cast<char>('A' + next() % 4)));
-      e.value = static_cast<int32_t>(next() % 5) - 1;
+  for (const RankOrder order : {RankOrder::kSigned, RankOrder::kUnsigned}) {
+    for (int round = 0; round < 200; ++round) {
+      RankTable table{};
+      for (RankEntry& e : table) {
+        e.setName(std::string(1, static_cast<char>('A' + next() % 4)));
+        e.value = static_cast<int32_t>(next() % 5) - 1;
+        if (next() % 4 == 0) e.value ^= INT32_MIN;
+      }
+      sortRankTable(table, order);
+      for (int i = 1; i < kRankSlots; ++i) EXPECT_LE(compareRankEntries(table[i - 1], table[i], order), 0);
     }
-    sortRankTable(table);
-    for (int i = 1; i < kRankSlots; ++i) EXPECT_LE(compareRankEntries(table[i - 1], table[i]), 0);
   }
 }
 

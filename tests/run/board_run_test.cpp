@@ -274,6 +274,30 @@ TEST_F(GenerateListsTest, LastTenMergesLastCallAndWritesTheBulletin) {
   EXPECT_BYTES(historyRecord("", 1720001700).substr(36), history.substr(36, 4));  // 2024-07-03 10:15 UTC
 }
 
+TEST_F(GenerateListsTest, ACallAfter2038RanksAboveOneOf2037AndIsKept) {
+  // kelno.dat's stamps are unsigned: 2038-01-19 03:15 UTC is past 2^31 seconds.
+  dir_.write("kelno.dat", historyRecord(std::string("Old Caller\0", 11), 2145873600) +  // 2037-12-31 12:00 UTC
+                              std::string(10 * 40, '\0'));
+  dir_.write("BBS/LASTCALL.BBS", callerRecord("New Caller", "03:15"));
+  dir_.setModified("BBS/LASTCALL.BBS", 2038, 1, 19, 12, 0);
+  enable(ListKind::kLastTen, "LAST");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);  // the second run reads the call back from kelno.dat and adds nothing
+    generate();
+    const std::string last = bulletin("LAST.asc");
+    ASSERT_EQ(15 * kLine + 2, last.size());
+    EXPECT_BYTES(countRow(" 1", "New Caller", "01-19 03:15"), last.substr(4 * kLine, kLine));
+    EXPECT_BYTES(countRow(" 2", "Old Caller", "12-31 12:00"), last.substr(5 * kLine, kLine));
+    EXPECT_BYTES(countRow(" 3", "", "Never      "), last.substr(6 * kLine, kLine));
+
+    const std::string history = dir_.read("kelno.dat").value_or("");
+    ASSERT_EQ(440u, history.size());
+    EXPECT_BYTES(std::string("New Caller\0", 11), history.substr(0, 11));
+    EXPECT_BYTES(std::string("\x34\x00\x00\x80", 4), history.substr(36, 4));  // 2147483700
+    EXPECT_BYTES(std::string("Old Caller\0", 11), history.substr(40, 11));
+  }
+}
+
 TEST_F(GenerateListsTest, UnreadableHistoryAbortsAndStaysUntouched) {
   dir_.write("kelno.dat/keep", "x");  // a directory named kelno.dat
   enable(ListKind::kDownloadsK, "DLK");
