@@ -197,7 +197,7 @@ bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_
   LastCallMerge done;
   CallSurvey survey;
   const bool surveyed = surveyCalls(*file, zone, fileDate, table, done, survey);
-  // No history yet: every record is a call to take. Later, the BBS has
+  // No history yet: every call of the file is taken. Later, the BBS has
   // appended the calls since the newest one the table holds; every call is
   // dated by the file, so one whose calls run past a midnight gives only its
   // last one, lest older calls come back under a later date.
