@@ -77,12 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scanFileAreas(platform, console, settings, paths, files);
   } catch (const RunAbort& abort) {
     FUZZ_CHECK(abort.code == ExitCode::kBbsFileFault);
-    FUZZ_CHECK((flags & 4) || (flags & 1));
+    FUZZ_CHECK((flags & 4) || (flags & 1) || (flags & 2));
     return 0;
   }
   FUZZ_CHECK(!(flags & 4));
+  // A read that fails ends the run: a scan that ends read every byte.
+  FUZZ_CHECK(!(flags & 2) || failFrom >= areas.size());
   fuzz::checkNamesEnd(files);
-  if (flags & 2) return 0;  // how many areas a failed read leaves is not fixed
 
   // What the scan should have offered, in order. LastArea skips records
   // and ends nothing: numbers need not ascend.

@@ -51,6 +51,12 @@ int32_t mostDownloadsOfFour(const uint8_t* records) {
   abortRun(console, ExitCode::kBbsFileFault, "\n\xFE KELNO abort - cannot open %s", path.c_str());
 }
 
+// A failed read ends the run as one of USERS.BBS does: the list of the
+// files would otherwise be written from part of the areas, over a good one.
+[[noreturn]] void readError(Console& console, const std::string& path) {
+  abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
+}
+
 }  // namespace
 
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
@@ -61,15 +67,17 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
   if (!file) cannotOpen(console, path);
   console.printProgress("\n\xFE KELNO reading %s...", path.c_str());
 
-  // A failed read ends the list of areas like its end does; a trailing part
-  // shorter than a record is no area. Records need not be in the order of
-  // their numbers, so LastArea skips records rather than ending the scan.
+  // A trailing part shorter than a record is no area. Records need not be in
+  // the order of their numbers, so LastArea skips records rather than ending
+  // the scan.
   RecordReader reader(*file, area::kSize);
   const unsigned lastArea = settings.lastArea;
   std::string line;  // each area's line, built in one reused buffer
   for (unsigned position = 1;; ++position) {
     const uint8_t* record = nullptr;
-    if (reader.next(&record) != RecordReader::Result::kRecord) break;
+    const RecordReader::Result result = reader.next(&record);
+    if (result == RecordReader::Result::kError) readError(console, path);
+    if (result == RecordReader::Result::kEnd) break;
     const unsigned n = areaNumber(record, position);
     if (lastArea != 0 && n > lastArea) continue;
     // Unnamed areas are unused slots; they keep their number.
@@ -102,7 +110,10 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
   RecordReader reader(*file, header::kSize);
   const uint8_t* records = nullptr;
   std::size_t count = 0;
-  while (reader.nextBlock(&records, &count) == RecordReader::Result::kRecord) {
+  for (;;) {
+    const RecordReader::Result result = reader.nextBlock(&records, &count);
+    if (result == RecordReader::Result::kError) readError(console, pathText);
+    if (result == RecordReader::Result::kEnd) break;
     const uint8_t* const block = records;  // a copy the offers cannot change
     int32_t bar = topTenBar(files, filesPlaced);
     for (std::size_t i = 0; i < count; ++i) {

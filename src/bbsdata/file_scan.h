@@ -12,12 +12,12 @@ namespace kelno {
 // Walks all of FILES.RA and offers every eligible file of every named area
 // numbered within LastArea to `files`; an area's number is its record's own
 // number, or its position when that is 0. Ends the run with kBbsFileFault
-// when FILES.RA or such an area's header file cannot be opened.
+// when FILES.RA or such an area's header file cannot be opened or read.
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
                    RankTable& files);
 
 // Reads area `area`'s header file and offers its eligible files to `files`.
-// Ends the run with kBbsFileFault when the file cannot be opened.
+// Ends the run with kBbsFileFault when the file cannot be opened or read.
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
                     RankFill& filesPlaced);
 

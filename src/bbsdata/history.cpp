@@ -39,6 +39,7 @@ struct Call {
   std::string_view name;
   std::string_view handle;
   bool hidden = false;
+  bool isCall = false;  // its log-off time is a time of day; a record without one is no call
   int minuteOfDay = 0;
   uint32_t stamp = 0;  // seconds since 1970 UTC, as kelno.dat keeps a call; 0 when out of range: no call
 };
@@ -50,12 +51,14 @@ Call readCall(const uint8_t* record, const TimeZoneRule& zone, const LocalDateTi
   c.hidden = (record[call::kCallFlags] & call::kHiddenBit) != 0;
   // LASTCALL.BBS keeps only the time of day; every call takes the date of the
   // file's last change.
-  const TimeFields time = parseTime(fieldText(record + call::kCallTime, call::kTimeField));
+  const std::optional<TimeFields> time = parseTimeOfDay(fieldText(record + call::kCallTime, call::kTimeField));
+  if (!time) return c;
+  c.isCall = true;
   LocalDateTime local = fileDate;
-  local.hour = time.hours;
-  local.minute = time.minutes;
+  local.hour = time->hours;
+  local.minute = time->minutes;
   local.second = 0;
-  c.minuteOfDay = time.hours * 60 + time.minutes;
+  c.minuteOfDay = time->hours * 60 + time->minutes;
   const int64_t seconds = localToSeconds(zone, local);
   if (seconds > 0) c.stamp = static_cast<uint32_t>(seconds);
   return c;
@@ -139,21 +142,34 @@ bool historyHolds(const StoredHistory& found, const RankTable& table) {
 
 namespace {
 
-// The first pass over LASTCALL.BBS: its whole records, whether their times
-// of day ever fall, and in `known` the count of records up to the newest one
-// the table holds (0: none). False when a read fails.
+// Where the first pass found the calls that matter: `known`, the count of
+// records up to the newest one the table holds (0: none); `lastCall`, the
+// place of the file's last record that is a call.
+struct CallSurvey {
+  uint64_t known = 0;
+  uint64_t lastCall = 0;
+};
+
+// The first pass over LASTCALL.BBS: its whole records, the ones that are no
+// call, and whether the times of day of the calls ever fall. A record that
+// is no call is passed over as if it were not there. False when a read fails.
 bool surveyCalls(ReadFile& file, const TimeZoneRule& zone, const LocalDateTime& fileDate, const RankTable& table,
-                 LastCallMerge& outcome, uint64_t& known) {
+                 LastCallMerge& outcome, CallSurvey& survey) {
   RecordReader reader(file, call::kSize);
   const uint8_t* record = nullptr;
   int previousMinute = 0;
   RecordReader::Result result;
   while ((result = reader.next(&record)) == RecordReader::Result::kRecord) {
     const Call c = readCall(record, zone, fileDate);
+    ++outcome.records;
+    if (!c.isCall) {
+      ++outcome.skipped;
+      continue;
+    }
     if (c.minuteOfDay < previousMinute) outcome.spansDays = true;
     previousMinute = c.minuteOfDay;
-    ++outcome.records;
-    if (alreadyInTable(c, table)) known = outcome.records;
+    survey.lastCall = outcome.records - 1;
+    if (alreadyInTable(c, table)) survey.known = outcome.records;
   }
   return result == RecordReader::Result::kEnd;
 }
@@ -167,7 +183,7 @@ void mergeRecords(ReadFile& file, const Settings& settings, const TimeZoneRule& 
   const uint8_t* record = nullptr;
   while (reader.next(&record) == RecordReader::Result::kRecord) {
     const Call c = readCall(record, zone, fileDate);
-    if (leftOut(c, settings) || (skipKnown && alreadyInTable(c, table))) continue;
+    if (!c.isCall || leftOut(c, settings) || (skipKnown && alreadyInTable(c, table))) continue;
     addCall(c, settings, table);
     ++outcome.merged;
   }
@@ -181,14 +197,14 @@ bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_
   const std::unique_ptr<ReadFile> file = platform.openRead(lastCallPath, nullptr);
   if (!file) return false;
   LastCallMerge done;
-  uint64_t known = 0;
-  const bool surveyed = surveyCalls(*file, zone, fileDate, table, done, known);
-  // No history yet: every record is a call to take. Later, the BBS has
+  CallSurvey survey;
+  const bool surveyed = surveyCalls(*file, zone, fileDate, table, done, survey);
+  // No history yet: every call of the file is taken. Later, the BBS has
   // appended the calls since the newest one the table holds; every call is
   // dated by the file, so one whose calls run past a midnight gives only its
   // last one, lest older calls come back under a later date.
   uint64_t first = 0;
-  if (!historyMissing) first = done.spansDays ? done.records - 1 : known;
+  if (!historyMissing) first = done.spansDays ? survey.lastCall : survey.known;
   const bool merge = historyMissing || (surveyed && first < done.records);
   if (merge && file->seek(first * call::kSize)) {
     mergeRecords(*file, settings, zone, fileDate, !historyMissing, table, done);

@@ -41,14 +41,16 @@ bool historyHolds(const StoredHistory& found, const RankTable& table);
 struct LastCallMerge {
   uint64_t records = 0;    // the file's whole 118-byte records
   uint64_t merged = 0;     // the calls added to the table
+  uint64_t skipped = 0;    // the records that are no call: a log-off time that is not HH:MM
   bool spansDays = false;  // a time of day lower than the one before it: the calls run past a midnight
 };
 
 // Adds the calls of LASTCALL.BBS (at `lastCallPath`), each with the date of
 // `fileDate`: every record when `historyMissing`; else every record after
 // the newest one the table holds already (all of them when it holds none),
-// or only the last record of a file whose calls run past a midnight. Hidden
-// callers, the Sysop and calls the table holds are left out. `outcome`, when
+// or only the last call of a file whose calls run past a midnight. A record
+// whose log-off time is not a time of day is no call and is passed over in
+// every rule. Hidden callers, the Sysop and calls the table holds are left out. `outcome`, when
 // given, gets what was done. False: it cannot be opened.
 bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
                       const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing, RankTable& table,

@@ -44,12 +44,15 @@ DateFields parseDateAnyText(std::string_view text) {
   return date;
 }
 
-TimeFields parseTime(std::string_view text) {
-  WorkCopy copy(text);
+std::optional<TimeFields> parseTimeOfDay(std::string_view text) {
+  const auto isDigit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  if (text.size() != 5 || !isDigit(0) || !isDigit(1) || text[2] != ':' || !isDigit(3) || !isDigit(4)) {
+    return std::nullopt;
+  }
   TimeFields time;
-  time.minutes = copy.numberAt(3);
-  copy.bytes[2] = '\0';
-  time.hours = copy.numberAt(0);
+  time.hours = static_cast<int16_t>((text[0] - '0') * 10 + (text[1] - '0'));
+  time.minutes = static_cast<int16_t>((text[3] - '0') * 10 + (text[4] - '0'));
+  if (time.hours > 23 || time.minutes > 59) return std::nullopt;
   return time;
 }
 

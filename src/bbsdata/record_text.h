@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/ascii.h"
@@ -46,7 +47,7 @@ struct DateFields {
   int16_t day = 0;
   int16_t year = 0;  // the two digits, no century
 };
-// The numbers of an "HH:MM" text, as written (0-23 and 0-59 for a time).
+// The numbers of an "HH:MM" time of day: 0-23 and 0-59.
 struct TimeFields {
   int16_t hours = 0;
   int16_t minutes = 0;
@@ -55,8 +56,8 @@ struct TimeFields {
 // parseDate's steps, for a text of any form.
 DateFields parseDateAnyText(std::string_view text);
 
-// Reads the numbers at the fixed positions of "MM-DD-YY" / "HH:MM"; a shorter
-// text reads as 0 where its positions are missing.
+// Reads the numbers at the fixed positions of "MM-DD-YY"; a shorter text
+// reads as 0 where its positions are missing.
 inline DateFields parseDate(std::string_view text) {
   // The usual "MM-DD-YY", read directly: for it the general steps give the
   // same numbers, whatever the two separators are.
@@ -71,7 +72,11 @@ inline DateFields parseDate(std::string_view text) {
   }
   return parseDateAnyText(text);
 }
-TimeFields parseTime(std::string_view text);
+// The time of an "HH:MM" text that is a time of day: exactly two ASCII
+// digits, a colon and two digits, hours 00-23 and minutes 00-59. None for
+// anything else (a BBS of the same family writes "WEB" there for a web
+// session; a damaged record holds anything).
+std::optional<TimeFields> parseTimeOfDay(std::string_view text);
 
 // A day count in the Gregorian calendar (1 January 1970 is 719529) of month
 // 1-12 and a full year, computed in the 16- and 32-bit steps of the BBS's

@@ -242,6 +242,11 @@ class Report {
     } else {
       line.append(" since the newest in kelno.dat");
     }
+    if (merge.skipped != 0) {
+      line.append(", ").append(number(merge.skipped));
+      line.append(merge.skipped == 1 ? " record skipped (its time is not HH:MM)"
+                                     : " records skipped (their time is not HH:MM)");
+    }
     info(line);
     if (merge.spansDays) {
       warning(path +

@@ -374,28 +374,32 @@ TEST_F(FileScanTest, AreaNumbersGoOnPast65535) {
   EXPECT_BYTES("\n\xFE KELNO reading BBS\\FILES.RA...\n", bbs.platform.console());
 }
 
-TEST_F(FileScanTest, AReadErrorEndsItsFileLikeItsEnd) {
+TEST_F(FileScanTest, AReadErrorAbortsWithCodeFive) {
   struct Case {
     const char* label;
     const char* failing;
+    uint64_t failAfter;  // 0, or the second block of a long header of area 3
     std::string console;
-    std::string table;
   } cases[] = {
-      {"FILES.RA: no areas", "FILES.RA", "\n\xFE KELNO reading BBS\\FILES.RA...\n", emptyRows(kRankSlots)},
-      {"a header: no files of that area, the next areas go on", "fdb3.hdr",
+      {"FILES.RA's first read", "FILES.RA", 0,
+       "\n\xFE KELNO reading BBS\\FILES.RA...\n\nKELNO abort - read error on BBS\\FILES.RA\n\n\a"},
+      {"a header's first read, after the areas before it", "fdb3.hdr", 0,
        "\n\xFE KELNO reading BBS\\FILES.RA..."
        "\n\xFE KELNO processing area #1 - Uploads\n\xFE KELNO processing area #3 - Games"
-       "\n\xFE KELNO processing area #4 - Utils\n",
-       "UP1.ZIP=4\nUP2.ZIP=9\nPKZ204G.EXE=12\n" + emptyRows(kRankSlots - 3)},
+       "\n\nKELNO abort - read error on BBS\\FB\\HDR\\fdb3.hdr\n\n\a"},
+      {"a header's second read", "fdb3.hdr", kHeadersPerRead * 194,
+       "\n\xFE KELNO reading BBS\\FILES.RA..."
+       "\n\xFE KELNO processing area #1 - Uploads\n\xFE KELNO processing area #3 - Games"
+       "\n\nKELNO abort - read error on BBS\\FB\\HDR\\fdb3.hdr\n\n\a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     writeFourAreas();
-    bbs.platform.faultReads(c.failing, ReadFaults::readsFailAfter(0));
+    if (c.failAfter != 0) writeHeader(3, headerFile(std::vector<FileSpec>(kHeadersPerRead + 5, {"BIG.ZIP", 7, 0})));
+    bbs.platform.faultReads(c.failing, ReadFaults::readsFailAfter(c.failAfter));
     files = RankTable{};
-    scan();
+    EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] { scan(); }));
     EXPECT_BYTES(c.console, bbs.platform.console());
-    EXPECT_EQ(c.table, tableRows(files));
   }
 }
 

@@ -328,6 +328,97 @@ TEST_F(HistoryTest, ALaterRunTakesEveryCallSinceTheLastRun) {
   }
 }
 
+// A log-off time that is not HH:MM within a day makes no call, on a first
+// run as on a later one: the record is counted and passed over.
+TEST_F(HistoryTest, ARecordWhoseTimeIsNotATimeIsNoCall) {
+  const struct {
+    const char* time;
+    std::optional<int32_t> stamp;  // none: no call
+  } times[] = {
+      {"WEB", std::nullopt},  {"24:00", std::nullopt}, {"12:60", std::nullopt}, {"99:99", std::nullopt},
+      {"1:30", std::nullopt}, {"12:3", std::nullopt},  {"ab:cd", std::nullopt}, {"", std::nullopt},
+      {"00:00", at(0, 0)},    {"23:59", at(23, 59)},
+  };
+  for (const auto& t : times) {
+    for (const bool firstRun : {true, false}) {
+      SCOPED_TRACE(text("\"%s\", %s", t.time, firstRun ? "first run" : "later run"));
+      bbs.writeCallers({caller("Alice", "09:00"), caller("Zed", t.time)});
+      RankTable table = firstRun ? nobodyTable() : tableFrom(kHistory);
+      LastCallMerge outcome;
+      ASSERT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate, firstRun, table, &outcome));
+      EXPECT_EQ(2u, outcome.records);
+      EXPECT_EQ(t.stamp ? 0u : 1u, outcome.skipped);
+      // A later run holds Alice's call already; Zed's, when it is one, ranks
+      // above slot 10 either way.
+      EXPECT_EQ((firstRun ? 1u : 0u) + (t.stamp ? 1u : 0u), outcome.merged);
+      const bool zedShown = rows(table).find(text("Zed=%d\n", t.stamp.value_or(0))) != std::string::npos;
+      EXPECT_EQ(t.stamp.has_value(), zedShown);
+      if (!t.stamp) {
+        EXPECT_EQ(firstRun ? rows({{"Alice", at(9, 0)}}, true) : rows(kHistory), rows(table));
+      }
+    }
+  }
+}
+
+// The later run's rules read the calls alone: a record that is no call is
+// never the newest one held, makes no time of day fall and is never the last
+// call of a file that runs past a midnight.
+TEST_F(HistoryTest, TheLaterRunsRulesPassOverRecordsThatAreNoCall) {
+  Listing withYan = kHistory;  // Yan at 08:30, below Alice, in place of Kim
+  withYan.insert(withYan.begin() + 1, {"Yan", at(8, 30)});
+  withYan.pop_back();
+  struct Case {
+    const char* label;
+    std::vector<CallerSpec> calls;
+    std::string expected;
+    uint64_t merged;
+    bool spansDays;
+  } cases[] = {
+      {"the calls after one, after the newest held",
+       {caller("Alice", "09:00"), caller("Wes", "WEB"), caller("Zed", "09:30")},
+       rows(historyWithNewest({{"Zed", at(9, 30)}})),
+       1,
+       false},
+      {"a name and time the table holds, but no HH:MM, is not the newest held",
+       {caller("Yan", "08:30"), caller("Alice", "09 00")},
+       rows(withYan),
+       1,
+       false},
+      {"a time of day past 23:59 makes no fall",
+       {caller("Alice", "09:00"), caller("Yan", "09:10"), caller("Wes", "99:99"), caller("Zed", "09:30")},
+       rows(historyWithNewest({{"Zed", at(9, 30)}, {"Yan", at(9, 10)}})),
+       2,
+       false},
+      {"a text read as midnight makes no fall",
+       {caller("Alice", "09:00"), caller("Yan", "09:10"), caller("Wes", "WEB"), caller("Zed", "09:30")},
+       rows(historyWithNewest({{"Zed", at(9, 30)}, {"Yan", at(9, 10)}})),
+       2,
+       false},
+      {"a fall across one is still a fall",
+       {caller("Alice", "09:00"), caller("Yan", "10:00"), caller("Wes", "WEB"), caller("Zed", "09:50")},
+       rows(historyWithNewest({{"Zed", at(9, 50)}})),
+       1,
+       true},
+      {"past a midnight: the last call, not the last record",
+       {caller("Yan", "23:10"), caller("Alice", "09:00"), caller("Zed", "09:30"), caller("Wes", "WEB")},
+       rows(historyWithNewest({{"Zed", at(9, 30)}})),
+       1,
+       true},
+      {"no call at all", {caller("Wes", "WEB"), caller("Vic", "25:00")}, rows(kHistory), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bbs.writeCallers(c.calls);
+    RankTable table = tableFrom(kHistory);
+    LastCallMerge outcome;
+    ASSERT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, gmt, kFileDate, false, table, &outcome));
+    EXPECT_EQ(c.expected, rows(table));
+    EXPECT_EQ(c.calls.size(), outcome.records);
+    EXPECT_EQ(c.merged, outcome.merged);
+    EXPECT_EQ(c.spansDays, outcome.spansDays);
+  }
+}
+
 TEST_F(HistoryTest, ALaterCallOfTheSameMinuteStandsOnceOverManyRuns) {
   // Zed called last, in the same minute as Bob: ties rank by name, so Zed is
   // in slot 1, not on top. Runs with no new call must not add Zed again.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "support/test_support.h"
 
@@ -110,21 +113,37 @@ TEST(RecordTextDates, ReadsTheFixedPositions) {
   }
 }
 
-TEST(RecordTextTimes, ReadsTheFixedPositions) {
+TEST(RecordTextTimes, OnlyHhMmWithinADayIsATime) {
   struct Case {
     const char* label;
-    const char* text;
-    int16_t hours, minutes;
+    std::string_view text;
+    std::optional<std::pair<int16_t, int16_t>> time;  // hours, minutes
   } cases[] = {
-      {"well formed", "07:05", 7, 5}, {"end of the day", "23:59", 23, 59},
-      {"midnight", "00:00", 0, 0},    {"hours only", "12", 12, 0},
-      {"empty text", "", 0, 0},
+      {"well formed", "07:05", {{7, 5}}},
+      {"end of the day", "23:59", {{23, 59}}},
+      {"midnight", "00:00", {{0, 0}}},
+      {"a web session", "WEB", std::nullopt},
+      {"hour 24", "24:00", std::nullopt},
+      {"minute 60", "12:60", std::nullopt},
+      {"past every bound", "99:99", std::nullopt},
+      {"one digit of hours", "1:30", std::nullopt},
+      {"one digit of minutes", "12:3", std::nullopt},
+      {"hours only", "12", std::nullopt},
+      {"letters", "ab:cd", std::nullopt},
+      {"another separator", "12.30", std::nullopt},
+      {"a space for a digit", " 1:30", std::nullopt},
+      {"a digit past the ASCII ones", "1\xB2:30", std::nullopt},
+      {"a NUL for a digit", std::string_view("12:3\0", 5), std::nullopt},
+      {"six characters", "12:300", std::nullopt},
+      {"empty text", "", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const TimeFields time = parseTime(c.text);
-    EXPECT_EQ(c.hours, time.hours);
-    EXPECT_EQ(c.minutes, time.minutes);
+    const std::optional<TimeFields> time = parseTimeOfDay(c.text);
+    ASSERT_EQ(c.time.has_value(), time.has_value());
+    if (!time) continue;
+    EXPECT_EQ(c.time->first, time->hours);
+    EXPECT_EQ(c.time->second, time->minutes);
   }
 }
 

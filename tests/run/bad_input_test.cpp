@@ -167,7 +167,7 @@ class BadInput : public ::testing::Test {
       const std::map<std::string, std::string> before = writableTreeExcluded(bbs.dir);
       const HistoryState historyBefore = historyState(bbs.dir);
 
-      const test::ProgramOutcome outcome = test::runProgram(bbs.dir.path(), {}, kHangLimit);
+      const test::ProgramOutcome outcome = test::runProgram(bbs.dir.path(), {}, kHangLimit, environment_);
       if (outcome.hung) {
         ADD_FAILURE() << "hangs: still running after " << kHangLimit.count() << " s; output:\n" << outcome.out;
         continue;
@@ -206,6 +206,8 @@ class BadInput : public ::testing::Test {
 
   // Runs after each case's own checks when set.
   std::function<void(const BbsFixture&, const test::ProgramOutcome&)> inspect_;
+  // More environment variables for the program.
+  std::vector<std::string> environment_;
 };
 
 constexpr const char* kDone = "\n\nKELNO done.\n";
@@ -341,6 +343,53 @@ TEST_F(BadInput, EachInputFileReplacedByAFifoOrADevice) {
     }
   }
   runCases(cases);
+}
+
+TEST_F(BadInput, EachInputFileThatFailsToRead) {
+  // Every read of the file fails with EIO, as on a bad sector. A BBS file
+  // read in part would give a bulletin of part of the board, over a good
+  // one: the run ends before any bulletin is written.
+  struct Row {
+    const char* suffix;  // of the host path
+    int code;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"/USERS.BBS", 5, "\n\nKELNO abort - read error on C:\\BBS\\USERS.BBS\n\n\a"},
+      {"/FILES.RA", 5, "\n\nKELNO abort - read error on C:\\BBS\\FILES.RA\n\n\a"},
+      {"/fdb1.hdr", 5, "\n\nKELNO abort - read error on C:\\BBS\\FILES\\HDR\\fdb1.hdr\n\n\a"},
+      {"/kelno.dat", 1, "KELNO abort - cannot read kelno.dat"},
+  };
+  ASSERT_EQ(0, access(test::kReadFaultLibrary, R_OK)) << test::kReadFaultLibrary;
+  for (const Row& row : rows) {
+    environment_ = {std::string("LD_PRELOAD=") + test::kReadFaultLibrary,
+                    std::string("KELNO_FAIL_READS=") + row.suffix};
+    runCases({{std::string("reads of ") + row.suffix + " fail", [](BbsFixture&) {}, row.code, row.message}});
+  }
+  environment_.clear();
+}
+
+TEST_F(BadInput, LastCallRecordsWhoseTimeIsNotATime) {
+  // Bob's record between two calls holds no HH:MM of a day: it is no call,
+  // and the calls on both sides of it are merged.
+  std::vector<Case> cases;
+  for (const char* time : {"WEB", "99:99", "24:00", "12:60", "1:30", "", "\xFF\xFF:\xFF\xFF"}) {
+    cases.push_back({std::string("Bob at \"") + time + "\"",
+                     [=](BbsFixture& b) {
+                       b.writeCallers({{"Alice Smith", "Ally", "09:15", 0},
+                                       {"Bob Jones", "", time, 0},
+                                       {"Jane Roe", "", "17:45", 0}});
+                     },
+                     0, kDone});
+  }
+  inspect_ = [](const BbsFixture& b, const test::ProgramOutcome&) {
+    const std::string list = b.bulletin("LASTTEN.asc");
+    EXPECT_NE(std::string::npos, list.find("Alice Smith")) << list;
+    EXPECT_NE(std::string::npos, list.find("Jane Roe")) << list;
+    EXPECT_EQ(std::string::npos, list.find("Bob Jones")) << list;
+  };
+  runCases(cases);
+  inspect_ = nullptr;
 }
 
 TEST_F(BadInput, LengthBytesOf255InEveryTextField) {

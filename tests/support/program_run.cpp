@@ -18,7 +18,7 @@ namespace kelno::test {
 
 namespace {
 
-std::vector<std::string> childEnvironment(const std::string& root) {
+std::vector<std::string> childEnvironment(const std::string& root, const std::vector<std::string>& more) {
   std::vector<std::string> env;
   std::string asan = "ASAN_OPTIONS=";
   std::string ubsan = "UBSAN_OPTIONS=";
@@ -35,12 +35,14 @@ std::vector<std::string> childEnvironment(const std::string& root) {
     }
     env.emplace_back(v);
   }
-  // A sanitizer report must not pass for one of the program's own codes.
-  env.push_back(asan + "exitcode=86:detect_leaks=1");
+  // A sanitizer report must not pass for one of the program's own codes. A
+  // library a test preloads comes before the sanitizer's own.
+  env.push_back(asan + "exitcode=86:detect_leaks=1:verify_asan_link_order=0");
   env.push_back(ubsan + "exitcode=87:halt_on_error=1:print_stacktrace=1");
   env.push_back("KELNO_DRIVE_C=" + root);
   env.push_back("RA=C:\\BBS");
   env.push_back("TZ=GMT0");
+  env.insert(env.end(), more.begin(), more.end());
   return env;
 }
 
@@ -53,9 +55,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-ProgramRun::ProgramRun(const std::string& root, Options options) {
+ProgramRun::ProgramRun(const std::string& root, Options options, const std::vector<std::string>& environment) {
   std::vector<std::string> argTexts = {kProgramBinary};
-  std::vector<std::string> envTexts = childEnvironment(root);
+  std::vector<std::string> envTexts = childEnvironment(root, environment);
   std::vector<char*> argv = pointers(argTexts);
   std::vector<char*> envp = pointers(envTexts);
   int outPipe[2], errPipe[2];
@@ -146,8 +148,9 @@ ProgramOutcome ProgramRun::finish(std::chrono::milliseconds limit) {
   return outcome_;
 }
 
-ProgramOutcome runProgram(const std::string& root, ProgramRun::Options options, std::chrono::milliseconds limit) {
-  ProgramRun run(root, options);
+ProgramOutcome runProgram(const std::string& root, ProgramRun::Options options, std::chrono::milliseconds limit,
+                          const std::vector<std::string>& environment) {
+  ProgramRun run(root, options, environment);
   return run.finish(limit);
 }
 

@@ -8,10 +8,14 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelno::test {
 
 inline constexpr const char* kProgramBinary = KELNO_BINARY_DIR "/kelno";
+// A library that, preloaded, makes the reads of the file whose host path
+// ends in $KELNO_FAIL_READS fail with EIO (tests/preload/read_fault.cpp).
+inline constexpr const char* kReadFaultLibrary = KELNO_BINARY_DIR "/libkelno_read_fault.so";
 
 struct ProgramOutcome {
   bool hung = false;  // still running at the limit, then killed
@@ -28,8 +32,9 @@ class ProgramRun {
   };
 
   // Starts the program in host directory `root`, where it sees only that
-  // BBS: drive C: is `root`, RA is C:\BBS and TZ is GMT0.
-  explicit ProgramRun(const std::string& root, Options options);
+  // BBS: drive C: is `root`, RA is C:\BBS and TZ is GMT0; `environment`
+  // holds more NAME=value variables for it.
+  explicit ProgramRun(const std::string& root, Options options, const std::vector<std::string>& environment = {});
   explicit ProgramRun(const std::string& root) : ProgramRun(root, Options{}) {}
   pid_t pid() const { return pid_; }
   // Kills the program if it is still running.
@@ -57,6 +62,7 @@ class ProgramRun {
 };
 
 // Starts the program and finishes it within `limit`.
-ProgramOutcome runProgram(const std::string& root, ProgramRun::Options options, std::chrono::milliseconds limit);
+ProgramOutcome runProgram(const std::string& root, ProgramRun::Options options, std::chrono::milliseconds limit,
+                          const std::vector<std::string>& environment = {});
 
 }  // namespace kelno::test
