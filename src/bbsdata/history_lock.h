@@ -2,6 +2,9 @@
 // read kelno.dat and one would save over the other's history.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/console.h"
 #include "platform/platform.h"
 
@@ -14,5 +17,10 @@ inline constexpr int kLockWaitMilliseconds = 60 * 1000;
 // run holds it, says so once and tries again every kLockRetryMilliseconds for
 // up to kLockWaitMilliseconds; then ends the run with kConfigFault.
 void lockHistoryDirectory(Platform& platform, Console& console);
+
+// Removes the temporary files that runs ended by force left in the
+// directory of `path` (Platform::leftoverTemporaries); for a run that holds
+// that directory's lock, so that no live run's file is among them.
+void removeLeftoverTemporaries(Platform& platform, std::string_view path);
 
 }  // namespace kelno
