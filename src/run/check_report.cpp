@@ -92,6 +92,7 @@ class Report {
     driveLines();
     timeZoneLine();
     for (const FileLine& file : files) fileLine(file);
+    leftoverLines();
     freeSpaceLine();
     configWarnings();
     sysopWarning();
@@ -207,6 +208,15 @@ class Report {
            (d.hostPath.empty() ? std::string("no host path") : d.hostPath) +
            ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
            "KELNO_DRIVE_<L>), or relative to the current directory");
+    }
+  }
+
+  // What runs ended by force left beside kelno.dat, which the next run
+  // removes once it holds the directory's lock.
+  void leftoverLines() {
+    for (const std::string& leftover : platform_.leftoverTemporaries(kHistoryFileName)) {
+      info("leftover " + leftover + " -> " + platform_.describePath(leftover).hostPath +
+           ": a temporary file of a run that was stopped, removed by the next run");
     }
   }
 

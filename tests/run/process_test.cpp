@@ -1,6 +1,7 @@
 // The real program as one process among others: a second run that meets the
 // first one's lock, and a run started with its standard output closed.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +11,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/bbs_fixture.h"
 #include "support/program_run.h"
@@ -140,6 +143,86 @@ TEST(Process, StandardOutputClosedKeepsTheConsoleOutOfTheBulletins) {
     EXPECT_BYTES(reference.bulletin(name), bytes);
   }
   EXPECT_BYTES(reference.dir.read("kelno.dat").value_or("<missing>"), bbs.dir.read("kelno.dat").value_or(""));
+}
+
+// A board with every list, large enough that a run lasts a while: the stop
+// can come while it reads, while it writes a pair or kelno.dat, or between.
+void writeLargeBbs(BbsFixture& bbs) {
+  bbs.writeSetup();
+  bbs.writeConfig(BbsFixture::kEveryListConfig);
+  std::vector<test::UserSpec> users(40000);
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    users[i].name = "User " + std::to_string(i);
+    users[i].calls = static_cast<uint32_t>((i * 7919) % 100000);
+    users[i].kbDownloaded = static_cast<uint32_t>((i * 104729) % 500000);
+    users[i].messagesPosted = static_cast<uint16_t>(i % 60000);
+  }
+  bbs.writeUsers(users);
+  bbs.writeCallers({{"User 1", "", "09:15", 0}, {"User 2", "", "10:30", 0}, {"User 3", "", "11:45", 0}});
+  bbs.dir.setModified("BBS/LASTCALL.BBS", 2026, 3, 14, 12, 0);
+  bbs.writeAreas({"Utilities", "Games"});
+  bbs.writeHeader(1, {{"PKZ204G.EXE", 120}, {"TOOLS.ZIP", 45}});
+  bbs.writeHeader(2, {{"DOOM.ZIP", 300}});
+}
+
+bool isTemporaryName(const std::string& name) { return name.starts_with("KELNO") && name.ends_with(".$$$"); }
+
+// SIGTERM at moments spread over a whole run on a large board: each stopped
+// run ends with 143 and leaves no temporary file, every pair both old or
+// both new, and kelno.dat old or new.
+TEST(Process, AStoppedRunRemovesItsTemporariesAndLeavesEachPairOldOrNew) {
+  BbsFixture bbs;
+  writeLargeBbs(bbs);
+  const std::string oldHistory = BbsFixture::historyFile({{"Old Caller", 1700000000}});
+  const std::set<std::string> names = {"TOPDLK",  "TOPDLF",  "TOPULK",  "TOPULF",
+                                       "TOPCALL", "TOPPOST", "LASTTEN", "TOPFILES"};
+  const auto reset = [&] {
+    for (const std::string& name : names) {
+      bbs.dir.write("BBS/TXT/" + name + ".ans", "old " + name + ".ans");
+      bbs.dir.write("BBS/TXT/" + name + ".asc", "old " + name + ".asc");
+    }
+    bbs.dir.write("kelno.dat", oldHistory);
+  };
+  reset();
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(0, exitCode(test::runProgram(bbs.dir.path(), {}, kLimit)));
+  const auto runTime = std::chrono::steady_clock::now() - started;
+  const std::map<std::string, std::string> fresh = bbs.dir.snapshot();
+
+  constexpr int kTries = 40;
+  int stopped = 0;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    SCOPED_TRACE(attempt);
+    reset();
+    ProgramRun run(bbs.dir.path());
+    // Once it reads, its handlers are in place; the stop comes somewhere
+    // between then and a little after the end of a whole run.
+    ASSERT_TRUE(run.waitForOutput("reading C:\\BBS\\CONFIG.RA", kLimit));
+    std::this_thread::sleep_for(runTime * attempt / (kTries - 4));
+    kill(run.pid(), SIGTERM);
+    const ProgramOutcome outcome = run.finish(kLimit);
+    const int code = exitCode(outcome);
+    EXPECT_TRUE(code == 143 || code == 0) << code;
+    stopped += code == 143;
+
+    for (const char* directory : {"", "BBS/TXT"}) {
+      for (const std::string& name : bbs.dir.fileNames(directory)) EXPECT_FALSE(isTemporaryName(name)) << name;
+    }
+    const std::map<std::string, std::string> now = bbs.dir.snapshot();
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      const std::string ansi = bbs.bulletin(name + ".ans");
+      const std::string plain = bbs.bulletin(name + ".asc");
+      const bool old = ansi == "old " + name + ".ans" && plain == "old " + name + ".asc";
+      const bool replaced = now.at("BBS/TXT/" + name + ".ans") == fresh.at("BBS/TXT/" + name + ".ans") &&
+                            now.at("BBS/TXT/" + name + ".asc") == fresh.at("BBS/TXT/" + name + ".asc");
+      EXPECT_TRUE(old || replaced);
+    }
+    const std::string history = bbs.dir.read("kelno.dat").value_or("<missing>");
+    EXPECT_TRUE(history == oldHistory || history == fresh.at("kelno.dat"));
+  }
+  // Most tries stop the run; the last ones may come after its end.
+  EXPECT_GE(stopped, kTries / 2);
 }
 
 }  // namespace
