@@ -1,5 +1,6 @@
 // The real program as one process among others: a second run that meets the
-// first one's lock, and a run started with its standard output closed.
+// first one's lock, a run started with its standard output closed, and runs
+// stopped by SIGTERM.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -184,8 +185,13 @@ TEST(Process, AStoppedRunRemovesItsTemporariesAndLeavesEachPairOldOrNew) {
     bbs.dir.write("kelno.dat", oldHistory);
   };
   reset();
+  // The console goes to /dev/null: a run whose output nobody reads would
+  // wait on a full pipe, not work.
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(devNull, 0);
+  const ProgramRun::Options quiet{false, devNull};
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(0, exitCode(test::runProgram(bbs.dir.path(), {}, kLimit)));
+  ASSERT_EQ(0, exitCode(test::runProgram(bbs.dir.path(), quiet, kLimit)));
   const auto runTime = std::chrono::steady_clock::now() - started;
   const std::map<std::string, std::string> fresh = bbs.dir.snapshot();
 
@@ -194,35 +200,37 @@ TEST(Process, AStoppedRunRemovesItsTemporariesAndLeavesEachPairOldOrNew) {
   for (int attempt = 0; attempt < kTries; ++attempt) {
     SCOPED_TRACE(attempt);
     reset();
-    ProgramRun run(bbs.dir.path());
-    // Once it reads, its handlers are in place; the stop comes somewhere
-    // between then and a little after the end of a whole run.
-    ASSERT_TRUE(run.waitForOutput("reading C:\\BBS\\CONFIG.RA", kLimit));
+    ProgramRun run(bbs.dir.path(), quiet);
     std::this_thread::sleep_for(runTime * attempt / (kTries - 4));
     kill(run.pid(), SIGTERM);
     const ProgramOutcome outcome = run.finish(kLimit);
-    const int code = exitCode(outcome);
-    EXPECT_TRUE(code == 143 || code == 0) << code;
+    ASSERT_FALSE(outcome.hung);
+    // A stop before the platform is made (its first moments) ends the
+    // process by the signal, with nothing done yet.
+    const bool beforeStart = WIFSIGNALED(outcome.status) && WTERMSIG(outcome.status) == SIGTERM;
+    const int code = WIFEXITED(outcome.status) ? WEXITSTATUS(outcome.status) : -1;
+    EXPECT_TRUE(code == 143 || code == 0 || beforeStart) << outcome.status;
     stopped += code == 143;
 
     for (const char* directory : {"", "BBS/TXT"}) {
       for (const std::string& name : bbs.dir.fileNames(directory)) EXPECT_FALSE(isTemporaryName(name)) << name;
     }
-    const std::map<std::string, std::string> now = bbs.dir.snapshot();
     for (const std::string& name : names) {
       SCOPED_TRACE(name);
       const std::string ansi = bbs.bulletin(name + ".ans");
       const std::string plain = bbs.bulletin(name + ".asc");
       const bool old = ansi == "old " + name + ".ans" && plain == "old " + name + ".asc";
-      const bool replaced = now.at("BBS/TXT/" + name + ".ans") == fresh.at("BBS/TXT/" + name + ".ans") &&
-                            now.at("BBS/TXT/" + name + ".asc") == fresh.at("BBS/TXT/" + name + ".asc");
+      const bool replaced =
+          ansi == fresh.at("BBS/TXT/" + name + ".ans") && plain == fresh.at("BBS/TXT/" + name + ".asc");
       EXPECT_TRUE(old || replaced);
     }
     const std::string history = bbs.dir.read("kelno.dat").value_or("<missing>");
     EXPECT_TRUE(history == oldHistory || history == fresh.at("kelno.dat"));
   }
-  // Most tries stop the run; the last ones may come after its end.
-  EXPECT_GE(stopped, kTries / 2);
+  close(devNull);
+  // Most tries stop the run; the first ones may come before it starts, the
+  // last ones after its end.
+  EXPECT_GE(stopped, kTries / 4);
 }
 
 }  // namespace
