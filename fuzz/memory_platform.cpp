@@ -146,6 +146,13 @@ bool MemoryPlatform::replaceFile(std::string_view from, std::string_view to) {
   return true;
 }
 
+bool MemoryPlatform::replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                                     std::string_view secondTo) {
+  const std::optional<std::string> secondKey = canonical(secondTo);
+  if (!secondKey || directories_.count(*secondKey) || !files_.count(canonical(secondFrom).value_or(""))) return false;
+  return replaceFile(from, to) && replaceFile(secondFrom, secondTo);
+}
+
 bool MemoryPlatform::removeFile(std::string_view path) {
   const std::optional<std::string> key = canonical(path);
   return key && files_.erase(*key) > 0;

@@ -45,7 +45,10 @@ class MemoryPlatform : public Platform {
   }
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
+  bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                       std::string_view secondTo) override;
   bool removeFile(std::string_view path) override;
+  std::vector<std::string> leftoverTemporaries(std::string_view) override { return {}; }
   bool syncDirectoryOf(std::string_view path) override { return canonical(path).has_value(); }
   PathDescription describePath(std::string_view path) override;
 

@@ -1,5 +1,9 @@
 #include "bbsdata/history_lock.h"
 
+#include <set>
+
+#include "bbsdata/history.h"
+#include "platform/dos_path.h"
 #include "platform/exit_code.h"
 
 namespace kelno {
@@ -25,11 +29,24 @@ std::string waitForLock(Platform& platform, Console& console, TryLock tryLock) {
 }  // namespace
 
 std::string lockHistoryDirectory(Platform& platform, Console& console) {
-  return waitForLock(platform, console, [&] { return platform.tryLockHistoryDirectory(); });
+  std::string reason = waitForLock(platform, console, [&] { return platform.tryLockHistoryDirectory(); });
+  if (reason.empty()) removeLeftoverTemporaries(platform, kHistoryFileName);
+  return reason;
 }
 
 std::string lockDirectoriesOf(Platform& platform, Console& console, const std::vector<std::string>& paths) {
-  return waitForLock(platform, console, [&] { return platform.tryLockDirectoriesOf(paths); });
+  std::string reason = waitForLock(platform, console, [&] { return platform.tryLockDirectoriesOf(paths); });
+  if (!reason.empty()) return reason;
+  // Each directory once: its leftovers are looked for under its lock.
+  std::set<std::string_view> swept;
+  for (const std::string& path : paths) {
+    if (swept.insert(dosDirectoryPart(path)).second) removeLeftoverTemporaries(platform, path);
+  }
+  return reason;
+}
+
+void removeLeftoverTemporaries(Platform& platform, std::string_view path) {
+  for (const std::string& leftover : platform.leftoverTemporaries(path)) platform.removeFile(leftover);
 }
 
 }  // namespace kelno

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -23,7 +24,13 @@ std::string lockHistoryDirectory(Platform& platform, Console& console);
 
 // Takes the lock of each directory that holds one of `paths` for the rest of
 // the run, waiting for each as lockHistoryDirectory does. Returns why a lock
-// could not be had at all, or empty when every one was taken.
+// could not be had at all, or empty when every one was taken. Each lock
+// taken, by either, is followed by removeLeftoverTemporaries there.
 std::string lockDirectoriesOf(Platform& platform, Console& console, const std::vector<std::string>& paths);
+
+// Removes the temporary files that runs ended by force left in the
+// directory of `path` (Platform::leftoverTemporaries); for a run that holds
+// that directory's lock, so that no live run's file is among them.
+void removeLeftoverTemporaries(Platform& platform, std::string_view path);
 
 }  // namespace kelno

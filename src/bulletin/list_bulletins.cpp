@@ -58,12 +58,12 @@ bool writeListBulletins(Platform& platform, Console& console, const Settings& se
   }
   writeBulletinFooter(pair, settings);
   // Not synced, unlike kelno.dat: every run writes the bulletins anew, and
-  // a sync per file would cost the run more than all its reading. Only the
-  // second rename failing (its name taken by a directory, say) can leave a
-  // new .ans beside the old .asc.
+  // a sync per file would cost the run more than all its reading. The two
+  // are placed as a pair: when the .asc cannot be (its name taken by a
+  // directory, say), the old .ans is put back.
   const bool ansiDone = ansi.finish(false);
   const bool plainDone = plain.finish(false);
-  if (!ansiDone || !plainDone || !ansi.install() || !plain.install()) {
+  if (!ansiDone || !plainDone || !installPair(ansi, plain)) {
     reportError(console, list);
     return false;
   }

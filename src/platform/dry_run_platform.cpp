@@ -59,6 +59,11 @@ bool DryRunPlatform::replaceFile(std::string_view from, std::string_view to) {
   return true;
 }
 
+bool DryRunPlatform::replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                                     std::string_view secondTo) {
+  return replaceFile(from, to) && replaceFile(secondFrom, secondTo);
+}
+
 bool DryRunPlatform::removeFile(std::string_view path) {
   // Only a file the run made itself is removed: a temporary one.
   std::erase_if(touches_, [&](const Touch& t) { return t.use == Use::kWrite && t.path == path; });

@@ -48,6 +48,9 @@ class DryRunPlatform : public ForwardingPlatform {
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
   // Records `to` as written; nothing is renamed.
   bool replaceFile(std::string_view from, std::string_view to) override;
+  // Records both targets as written; nothing is renamed.
+  bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                       std::string_view secondTo) override;
   // Removes nothing; forgets the path as written.
   bool removeFile(std::string_view path) override;
   // Records `path` as written and kept, unless it is recorded as written.

@@ -47,7 +47,14 @@ class ForwardingPlatform : public Platform {
     return below_.createTemporaryFile(target, path);
   }
   bool replaceFile(std::string_view from, std::string_view to) override { return below_.replaceFile(from, to); }
+  bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                       std::string_view secondTo) override {
+    return below_.replaceFilePair(from, to, secondFrom, secondTo);
+  }
   bool removeFile(std::string_view path) override { return below_.removeFile(path); }
+  std::vector<std::string> leftoverTemporaries(std::string_view path) override {
+    return below_.leftoverTemporaries(path);
+  }
   bool syncDirectoryOf(std::string_view path) override { return below_.syncDirectoryOf(path); }
   void keepFile(std::string_view path) override { below_.keepFile(path); }
   PathDescription describePath(std::string_view path) override { return below_.describePath(path); }

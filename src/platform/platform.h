@@ -183,7 +183,17 @@ class Platform {
   // Renames `from` over `to` in one step. A link at `to` is replaced, not
   // followed.
   virtual bool replaceFile(std::string_view from, std::string_view to) = 0;
+  // Renames `from` over `to` and `secondFrom` over `secondTo` as a pair: both
+  // or neither. When the second cannot be placed, `to` is as it was (its old
+  // file, or missing) and `from` holds the new file again. A stop of the run
+  // waits until the pair is placed.
+  virtual bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                               std::string_view secondTo) = 0;
   virtual bool removeFile(std::string_view path) = 0;
+  // The temporary files that runs ended by force (a SIGKILL, a power cut)
+  // left in the directory of `path`: plain files under names of the form
+  // createTemporaryFile gives, unchanged for over an hour. Their DOS paths.
+  virtual std::vector<std::string> leftoverTemporaries(std::string_view path) = 0;
   // Pushes the entries of the directory that holds `path` (a rename into
   // it) to the disk; false on failure.
   virtual bool syncDirectoryOf(std::string_view path) = 0;

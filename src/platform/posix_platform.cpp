@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -29,6 +31,137 @@ constexpr std::size_t kWriteBlock = 64 * 1024;
 // Temporary names are "KELNO", three of these and ".$$$": a DOS 8.3 name.
 constexpr std::string_view kTemporaryNameChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int kTemporaryNameAttempts = 100;
+
+// The signals that stop a run from outside: systemctl stop, a shutdown, a
+// timeout (SIGTERM), Ctrl-C (SIGINT), a hang-up (SIGHUP).
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The host paths of the process's live temporary files, for the stop
+// handler: fixed buffers, changed only while the stop signals are held back,
+// so the handler never finds one half written and needs no allocation. A run
+// has three at most (a pair and kelno.dat).
+constexpr int kTrackedTemporaries = 32;
+struct TrackedTemporary {
+  volatile sig_atomic_t live;
+  char path[PATH_MAX];
+};
+TrackedTemporary trackedTemporaries[kTrackedTemporaries];
+
+// Removes the live temporary files and ends the process as a stopped run
+// ends. Only async-signal-safe calls: unlink and _exit. Whatever was placed is
+// whole; a pair being placed has the signals held back until it is.
+void stopRun(int signal) {
+  for (TrackedTemporary& temporary : trackedTemporaries) {
+    if (temporary.live) ::unlink(temporary.path);
+  }
+  _exit(128 + signal);
+}
+
+void installStopHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const int signal : kStopSignals) {
+    struct sigaction old {};
+    // A signal ignored when the run started (SIGHUP under nohup) stays so.
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction stop {};
+    stop.sa_handler = stopRun;
+    sigfillset(&stop.sa_mask);
+    sigaction(signal, &stop, nullptr);
+  }
+}
+
+// Holds the stop signals back while it lives: a temporary file's creation or
+// removal and its entry in the table happen together, and a pair is placed
+// whole. A signal that came meanwhile is taken when it ends.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : kStopSignals) sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, &saved_);
+  }
+  ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+// With the stop signals held. A path too long for a buffer could not have
+// been opened; a full table leaves the file to the next run's sweep.
+void trackTemporary(const std::string& path) {
+  if (path.size() >= PATH_MAX) return;
+  for (TrackedTemporary& temporary : trackedTemporaries) {
+    if (temporary.live) continue;
+    std::memcpy(temporary.path, path.c_str(), path.size() + 1);
+    temporary.live = 1;
+    return;
+  }
+}
+
+void untrackTemporary(const std::string& path) {
+  for (TrackedTemporary& temporary : trackedTemporaries) {
+    if (temporary.live && path == temporary.path) {
+      temporary.live = 0;
+      return;
+    }
+  }
+}
+
+// A name createTemporaryFile gives: "KELNO", three of its characters, ".$$$".
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != 12 || !name.starts_with("KELNO") || !name.ends_with(".$$$")) return false;
+  const std::string_view middle = name.substr(5, 3);
+  return std::all_of(middle.begin(), middle.end(),
+                     [](char c) { return kTemporaryNameChars.find(c) != std::string_view::npos; });
+}
+
+// A temporary file older than this belongs to no live run.
+constexpr time_t kLeftoverSeconds = 60 * 60;
+
+// A directory standing at `path` itself, not one a link there leads to.
+bool isDirectoryAt(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// How the first file of a pair was put in place, and so how it is undone.
+enum class Placed {
+  kNot,
+  kExchanged,  // swapped with the old file, which now has the temporary name
+  kRenamed,    // renamed into a name that was free
+  kReplaced,   // renamed over the old file: a file system without exchange
+};
+
+// Puts `from` at `to`, the first of a pair whose second goes to `secondTo`.
+Placed placeFirst(const std::string& from, const std::string& to, const std::string& secondTo) {
+  struct stat st {};
+  if (lstat(to.c_str(), &st) != 0) return std::rename(from.c_str(), to.c_str()) == 0 ? Placed::kRenamed : Placed::kNot;
+  // A rename over a directory fails; an exchange would move it away.
+  if (S_ISDIR(st.st_mode)) return Placed::kNot;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) return Placed::kExchanged;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Placed::kNot;
+  // No exchange on this file system: the old file cannot be put back, so the
+  // second name is looked at before it goes. A directory there is what stops
+  // a rename; anything else stops the first one too.
+  if (isDirectoryAt(secondTo)) return Placed::kNot;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? Placed::kReplaced : Placed::kNot;
+}
+
+// Puts the old file (or no file) back at `to`, the new one at `from`. A file
+// renamed over the old one cannot be undone; the check before the first
+// rename is what keeps that from being needed.
+void undoFirst(Placed placed, const std::string& from, const std::string& to) {
+  if (placed == Placed::kExchanged) {
+    renameat2(AT_FDCWD, to.c_str(), AT_FDCWD, from.c_str(), RENAME_EXCHANGE);
+  } else if (placed == Placed::kRenamed) {
+    std::rename(to.c_str(), from.c_str());
+  }
+}
 
 // Where this run's temporary names start: from its process id and the time,
 // mixed (SplitMix64) so that runs started together start far apart.
@@ -240,6 +373,7 @@ bool syncHostDirectory(const std::string& directory) {
 PosixPlatform::PosixPlatform(std::string workingDirectory)
     : paths_(*this, orProcessDirectory(std::move(workingDirectory))) {
   openStandardDescriptors();
+  installStopHandlers();
   temporarySequence_ = firstTemporaryNumber();
   // A closed pipe on standard output is an output failure, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
@@ -305,6 +439,7 @@ LocalDate PosixPlatform::today() {
 
 namespace {
 
+// A directory at `path`, or where a link there leads.
 bool isDirectory(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -502,12 +637,14 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
   const bool replacesFile = lstat(host->c_str(), &old) == 0 && S_ISREG(old.st_mode);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = nextTemporaryName();
+    const StopSignalsHeld held;
     // O_EXCL: a name that exists, a link included, is never opened.
     const int fd = ::open((hostDirectory + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;  // another run's, or one a killed run left
       return nullptr;
     }
+    trackTemporary(hostDirectory + name);
     paths_.created(hostDirectory + name);
     if (replacesFile) takeOwnerAndMode(fd, old);
     path->assign(dosDirectory);
@@ -521,16 +658,66 @@ bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
   const std::optional<std::string> hostFrom = paths_.hostPath(from);
   const std::optional<std::string> hostTo = paths_.hostPath(to);
   if (!hostFrom || !hostTo) return false;
+  const StopSignalsHeld held;
   if (std::rename(hostFrom->c_str(), hostTo->c_str()) != 0) return false;
+  untrackTemporary(*hostFrom);
   paths_.renamed(*hostFrom, *hostTo);
+  return true;
+}
+
+bool PosixPlatform::replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                                    std::string_view secondTo) {
+  const std::optional<std::string> hostFrom = paths_.hostPath(from);
+  const std::optional<std::string> hostTo = paths_.hostPath(to);
+  const std::optional<std::string> hostSecondFrom = paths_.hostPath(secondFrom);
+  const std::optional<std::string> hostSecondTo = paths_.hostPath(secondTo);
+  if (!hostFrom || !hostTo || !hostSecondFrom || !hostSecondTo) return false;
+  const StopSignalsHeld held;
+  const Placed first = placeFirst(*hostFrom, *hostTo, *hostSecondTo);
+  if (first == Placed::kNot) return false;
+  if (std::rename(hostSecondFrom->c_str(), hostSecondTo->c_str()) != 0) {
+    undoFirst(first, *hostFrom, *hostTo);
+    return false;
+  }
+  untrackTemporary(*hostSecondFrom);
+  paths_.renamed(*hostSecondFrom, *hostSecondTo);
+  if (first == Placed::kExchanged) {
+    ::unlink(hostFrom->c_str());  // the old file, swapped out
+    paths_.removed(*hostFrom);
+  } else {
+    paths_.renamed(*hostFrom, *hostTo);
+  }
+  untrackTemporary(*hostFrom);
   return true;
 }
 
 bool PosixPlatform::removeFile(std::string_view path) {
   const std::optional<std::string> host = paths_.hostPath(path);
-  if (!host || ::unlink(host->c_str()) != 0) return false;
+  if (!host) return false;
+  const StopSignalsHeld held;
+  if (::unlink(host->c_str()) != 0) return false;
+  untrackTemporary(*host);
   paths_.removed(*host);
   return true;
+}
+
+std::vector<std::string> PosixPlatform::leftoverTemporaries(std::string_view path) {
+  std::vector<std::string> found;
+  const std::optional<std::string> host = paths_.hostPath(path);
+  DIR* dir = host ? opendir(hostDirectoryPart(*host).c_str()) : nullptr;
+  if (!dir) return found;
+  const time_t before = std::time(nullptr) - kLeftoverSeconds;
+  while (const struct dirent* entry = readdir(dir)) {
+    struct stat st {};
+    if (!isTemporaryName(entry->d_name) || fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || st.st_mtime >= before) {
+      continue;
+    }
+    found.push_back(std::string(dosDirectoryPart(path)).append(entry->d_name));
+  }
+  closedir(dir);
+  std::sort(found.begin(), found.end());  // the listing's order is the disk's
+  return found;
 }
 
 bool PosixPlatform::syncDirectoryOf(std::string_view path) {

@@ -1,7 +1,9 @@
 // The platform of this host. DOS paths become host paths as HostPathResolver
 // says (the drive map KELNO_DRIVE_<L>, names found whatever their letter
 // case on disk), files are opened relative to the directories it keeps open,
-// and the console shows CP437 as Unicode on a UTF-8 terminal.
+// and the console shows CP437 as Unicode on a UTF-8 terminal. SIGTERM, SIGINT
+// and SIGHUP end the process with 128 plus the signal's number, once its live
+// temporary files are removed.
 #pragma once
 
 #include <optional>
@@ -45,7 +47,10 @@ class PosixPlatform : public Platform, private HostSystem {
   std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override;
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
+  bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                       std::string_view secondTo) override;
   bool removeFile(std::string_view path) override;
+  std::vector<std::string> leftoverTemporaries(std::string_view path) override;
   bool syncDirectoryOf(std::string_view path) override;
   PathDescription describePath(std::string_view path) override;
 

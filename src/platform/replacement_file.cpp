@@ -26,6 +26,17 @@ bool ReplacementFile::install() {
   return installed_;
 }
 
+bool installPair(ReplacementFile& first, ReplacementFile& second) {
+  if (first.finished_ && second.finished_ && !first.installed_ && !second.installed_ &&
+      first.platform_.replaceFilePair(first.temporary_, first.target_, second.temporary_, second.target_)) {
+    first.installed_ = true;
+    second.installed_ = true;
+  }
+  first.discard();
+  second.discard();
+  return first.installed_ && second.installed_;
+}
+
 void ReplacementFile::discard() {
   if (!file_ || installed_) return;
   file_->close();

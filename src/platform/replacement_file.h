@@ -35,6 +35,9 @@ class ReplacementFile {
   bool install();
   // Closes and removes the temporary file, if it is still there.
   void discard();
+  // Installs `first` and `second` as a pair (Platform::replaceFilePair):
+  // both are put in place or, with both temporary files removed, neither.
+  friend bool installPair(ReplacementFile& first, ReplacementFile& second);
 
  private:
   Platform& platform_;

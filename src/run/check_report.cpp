@@ -94,6 +94,7 @@ class Report {
     timeZoneLine();
     for (const FileLine& file : files) fileLine(file);
     lastCallLines();
+    leftoverLines();
     freeSpaceLine();
     configWarnings();
     sysopWarning();
@@ -261,6 +262,15 @@ class Report {
     warning(path + " is of an older BBS version with " + number(old_user_record::kSize) +
             "-byte records: KELNO reads the " + number(user_record::kSize) +
             "-byte user records of version 2.0 and later");
+  }
+
+  // What runs ended by force left beside kelno.dat, which the next run
+  // removes once it holds the directory's lock.
+  void leftoverLines() {
+    for (const std::string& leftover : platform_.leftoverTemporaries(kHistoryFileName)) {
+      info("leftover " + leftover + " -> " + platform_.describePath(leftover).hostPath +
+           ": a temporary file of a run that was stopped, removed by the next run");
+    }
   }
 
   void freeSpaceLine() {

@@ -1,8 +1,11 @@
 #include "bbsdata/history_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,6 +160,39 @@ TEST(RunLock, AQuietRunSaysOnceThatNoLockCanBeHad) {
       EXPECT_EQ(locked.bulletin(name), bbs.bulletin(name)) << name;
     }
   }
+}
+
+// The temporary files a killed run left beside kelno.dat: those over an
+// hour old are listed by a check and removed by the next run once it holds
+// the lock; a newer one may be a live run's and stays.
+TEST(RunLock, TheRunThatHoldsTheLockRemovesWhatKilledRunsLeft) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  const auto leave = [&](const std::string& name, time_t age) {
+    bbs.dir.write(name, "half a kelno.dat");
+    const struct timespec then { std::time(nullptr) - age, 0 };
+    const struct timespec times[2] = {then, then};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, bbs.dir.file(name).c_str(), times, 0));
+  };
+  leave("KELNOAAA.$$$", 2 * 60 * 60);
+  leave("KELNOAAB.$$$", 10 * 60);
+  leave("KELNOAAC.$$$.keep", 2 * 60 * 60);
+
+  const auto before = bbs.dir.snapshot();
+  ASSERT_EQ(0, bbs.run({"--check"}));
+  EXPECT_EQ(before, bbs.dir.snapshot());
+  EXPECT_NE(std::string::npos,
+            bbs.platform.console().find("\nleftover KELNOAAA.$$$ -> " + bbs.dir.file("KELNOAAA.$$$") +
+                                        ": a temporary file of a run that was stopped, removed by "
+                                        "the next run\n"))
+      << bbs.platform.console();
+  EXPECT_EQ(std::string::npos, bbs.platform.console().find("KELNOAAB")) << bbs.platform.console();
+
+  bbs.platform.clearConsole();
+  ASSERT_EQ(0, bbs.run());
+  EXPECT_FALSE(bbs.dir.exists("KELNOAAA.$$$"));
+  EXPECT_TRUE(bbs.dir.exists("KELNOAAB.$$$"));
+  EXPECT_TRUE(bbs.dir.exists("KELNOAAC.$$$.keep"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string>
 
 #include "support/lists_fixture.h"
@@ -77,6 +78,49 @@ TEST_F(ListBulletinsTest, AscThatCannotBeCreatedLeavesNoHalfPair) {
       "\n\xFE KELNO - selecting top posters...\n\n\a\xFE KELNO error writing top poster file.",
       platform_.console());
   EXPECT_TRUE(std::filesystem::is_empty(dir_.file("TXT")));
+}
+
+// A name of the pair that cannot be replaced (a directory stands there)
+// leaves the old pair as it was, whichever name it is and whatever stands at
+// the other: the new .ans is never left beside the old .asc.
+TEST_F(ListBulletinsTest, APairThatCannotBePlacedWholeLeavesTheOldPair) {
+  struct Case {
+    const char* label;
+    const char* oldAnsi;  // nullptr: none; "<link>": a link to outside/target
+    const char* oldPlain;
+    const char* directory;  // the name a directory stands at
+  } cases[] = {
+      {"a directory at the .asc, an old .ans", "old ans", nullptr, "CALLS.asc"},
+      {"a directory at the .asc, no .ans", nullptr, nullptr, "CALLS.asc"},
+      {"a directory at the .asc, a link at the .ans", "<link>", nullptr, "CALLS.asc"},
+      {"a directory at the .ans, an old .asc", nullptr, "old asc", "CALLS.ans"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::TempDir dir;
+    dir.makeDir("TXT");
+    dir.write("outside/target", "the link's target");
+    dir.makeDir(std::string("TXT/") + c.directory);
+    dir.write(std::string("TXT/") + c.directory + "/inside", "kept");
+    if (c.oldAnsi && std::string(c.oldAnsi) == "<link>") {
+      std::filesystem::create_symlink("../outside/target", dir.file("TXT/CALLS.ans"));
+    } else if (c.oldAnsi) {
+      dir.write("TXT/CALLS.ans", c.oldAnsi);
+    }
+    if (c.oldPlain) dir.write("TXT/CALLS.asc", c.oldPlain);
+    const std::map<std::string, std::string> before = dir.snapshot();
+    const bool linked = std::filesystem::is_symlink(dir.file("TXT/CALLS.ans"));
+
+    test::FakePlatform platform(dir.path());
+    Console console(platform);
+    settings_.outputName[listIndex(ListKind::kCalls)].assign("CALLS");
+    EXPECT_FALSE(writeListBulletins(platform, console, settings_, paths_, zone_, listInfo(ListKind::kCalls),
+                                    tableOf(tables_, ListKind::kCalls)));
+    EXPECT_BYTES("\n\xFE KELNO - selecting top callers...writing files\n\n\a\xFE KELNO error writing top caller file.",
+                 platform.console());
+    EXPECT_EQ(before, dir.snapshot());  // no temporary file either
+    EXPECT_EQ(linked, std::filesystem::is_symlink(dir.file("TXT/CALLS.ans")));
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -195,6 +197,77 @@ TEST_F(PlatformFiles, BulletinDirectoriesAreLockedInTheOrderOfTheirHostPathsEach
   // No lock file: the directories hold only what was there.
   EXPECT_EQ(std::set<std::string>{"FILE"}, dir.fileNames("cwd/A"));
   EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir.file("cwd")), {}));
+}
+
+// Sets the change time of `path` (not of a link's target) `seconds` back.
+void ageBy(const std::string& path, time_t seconds) {
+  const struct timespec then { std::time(nullptr) - seconds, 0 };
+  const struct timespec times[2] = {then, then};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW)) << path;
+}
+
+// A stop signal ends the process with 128 plus its number, once the files
+// the platform created and neither renamed nor removed are gone.
+TEST_F(PlatformFiles, AStopSignalRemovesTheLiveTemporariesAndEndsWith128PlusItsNumber) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir run;
+    run.makeDir("TXT");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PosixPlatform platform(run.path());
+      std::string ansi, plain, history, placed, removed;
+      const bool made = platform.createTemporaryFile("TXT\\TOP.ANS", &ansi) &&
+                        platform.createTemporaryFile("TXT\\TOP.ASC", &plain) &&
+                        platform.createTemporaryFile("kelno.dat", &history) &&
+                        platform.createTemporaryFile("TXT\\PLACED.ANS", &placed) &&
+                        platform.createTemporaryFile("TXT\\GONE.ANS", &removed) &&
+                        platform.replaceFile(placed, "TXT\\PLACED.ANS") && platform.removeFile(removed);
+      if (made) raise(signal);
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(128 + signal, WEXITSTATUS(status));
+    EXPECT_EQ(std::set<std::string>{}, run.fileNames());
+    EXPECT_EQ(std::set<std::string>{"PLACED.ANS"}, run.fileNames("TXT"));
+  }
+}
+
+// Left over: plain files under a name of the temporary form exactly,
+// unchanged for over an hour; in the directory of the path asked about.
+TEST_F(PlatformFiles, LeftoverTemporariesAreOldPlainFilesOfTheTemporaryNameForm) {
+  const time_t hour = 60 * 60;
+  // clang-format off
+  const struct {
+    const char* name;
+    time_t age;
+  } files[] = {
+      {"KELNO1AB.$$$", 2 * hour},  {"KELNOZZZ.$$$", hour + 60}, {"KELNO1AC.$$$", hour - 60},
+      {"kelno1ab.$$$", 2 * hour},  {"KELNO1A.$$$", 2 * hour},   {"KELNO1a_.$$$", 2 * hour},
+      {"KELNO1AB.$$", 2 * hour},   {"XKELNO1A.$$$", 2 * hour},  {"KELNO1AB.$$$.bak", 2 * hour},
+  };
+  // clang-format on
+  for (const auto& file : files) {
+    dir.write(std::string("drive_d/BBS/") + file.name, "x");
+    ageBy(dir.file(std::string("drive_d/BBS/") + file.name), file.age);
+  }
+  dir.makeDir("drive_d/BBS/KELNODIR.$$$");
+  ageBy(dir.file("drive_d/BBS/KELNODIR.$$$"), 2 * hour);
+  std::filesystem::create_symlink("KELNO1AB.$$$", dir.file("drive_d/BBS/KELNOLNK.$$$"));
+  ageBy(dir.file("drive_d/BBS/KELNOLNK.$$$"), 2 * hour);
+
+  EXPECT_EQ((std::vector<std::string>{"D:\\BBS\\KELNO1AB.$$$", "D:\\BBS\\KELNOZZZ.$$$"}),
+            platform.leftoverTemporaries("D:\\BBS\\TOP.ANS"));
+  EXPECT_EQ(std::vector<std::string>{}, platform.leftoverTemporaries("kelno.dat"));
+  EXPECT_EQ(std::vector<std::string>{}, platform.leftoverTemporaries("D:\\NODIR\\X"));
+  for (const std::string& leftover : platform.leftoverTemporaries("D:\\BBS\\X")) {
+    EXPECT_TRUE(platform.removeFile(leftover));
+  }
+  EXPECT_FALSE(dir.exists("drive_d/BBS/KELNOZZZ.$$$"));
+  EXPECT_TRUE(dir.exists("drive_d/BBS/KELNO1AC.$$$"));
 }
 
 TEST_F(PlatformFiles, OnlyRegularFilesOpenAndReadsStopAtTheSizeAtOpen) {

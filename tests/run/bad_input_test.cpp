@@ -688,5 +688,37 @@ TEST_F(BadInput, HistoryALinkToAnotherFile) {
   runCases(cases);
 }
 
+// A name of a pair taken by a directory: that list's old pair stays as it
+// was (a missing .ans stays missing), its error is shown, the other lists
+// are written and the run ends with 2.
+TEST_F(BadInput, APairNameTakenByADirectory) {
+  const std::string error = "\n\n\a\xFE KELNO error writing top caller file.";
+  const struct Row {
+    const char* label;
+    const char* directory;
+    const char* oldFile;  // nullptr: none
+  } rows[] = {
+      {"a directory at the .asc, an old .ans", "TOPCALL.asc", "TOPCALL.ans"},
+      {"a directory at the .asc, no .ans", "TOPCALL.asc", nullptr},
+      {"a directory at the .ans, an old .asc", "TOPCALL.ans", "TOPCALL.asc"},
+  };
+  for (const Row& row : rows) {
+    const auto breakIt = [row](BbsFixture& b) {
+      b.dir.makeDir(std::string("BBS/TXT/") + row.directory);
+      if (row.oldFile) b.dir.write(std::string("BBS/TXT/") + row.oldFile, "old pair");
+    };
+    inspect_ = [row](const BbsFixture& bbs, const test::ProgramOutcome&) {
+      const std::set<std::string> names = bbs.dir.fileNames("BBS/TXT");
+      EXPECT_EQ("<directory>", entryState(bbs.dir, std::string("BBS/TXT/") + row.directory));
+      EXPECT_EQ(row.oldFile ? 15u : 14u, names.size()) << "the other seven pairs, the old file, no temporary";
+      if (row.oldFile) {
+        EXPECT_EQ("old pair", entryState(bbs.dir, std::string("BBS/TXT/") + row.oldFile));
+      }
+      EXPECT_TRUE(names.count("TOPPOST.ans") && names.count("TOPPOST.asc"));
+    };
+    runCases({{row.label, breakIt, 2, error}});
+  }
+}
+
 }  // namespace
 }  // namespace kelno

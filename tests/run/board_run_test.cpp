@@ -130,9 +130,8 @@ TEST_F(GenerateListsTest, APairThatCannotBeWrittenLeavesTheOldPairAndTheRunGoesO
       {"the disk fills up", [](FakePlatform& p) { p.setDiskSpace(1500); }, callsWritten + postersFailed, false, false},
       {"the rename of the .ans fails", [](FakePlatform& p) { p.failRenameTo("CALLS.ans"); }, callsWritten + posters,
        false, true},
-      // The one fault that splits a pair: the .ans is in place by then.
       {"the rename of the .asc fails", [](FakePlatform& p) { p.failRenameTo("CALLS.asc"); }, callsWritten + posters,
-       true, true},
+       false, true},
   };
   enable(ListKind::kCalls, "CALLS");
   enable(ListKind::kPosters, "POSTERS");

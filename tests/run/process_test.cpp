@@ -1,7 +1,8 @@
 // The real program as one process among others: a second run that meets the
-// first one's lock, two boards that share a bulletin directory, and a run
-// started with its standard output closed.
+// first one's lock, two boards that share a bulletin directory, a run
+// started with its standard output closed, and runs stopped by SIGTERM.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -210,6 +212,93 @@ TEST(Process, TwoBoardsWithOneBulletinDirectoryWriteWholePairsOfOneRunEach) {
       EXPECT_EQ(std::string::npos, ans.find(names[1 - writer]));
     }
   }
+}
+
+// A board with every list, large enough that a run lasts a while: the stop
+// can come while it reads, while it writes a pair or kelno.dat, or between.
+void writeLargeBbs(BbsFixture& bbs) {
+  bbs.writeSetup();
+  bbs.writeConfig(BbsFixture::kEveryListConfig);
+  std::vector<test::UserSpec> users(40000);
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    users[i].name = "User " + std::to_string(i);
+    users[i].calls = static_cast<uint32_t>((i * 7919) % 100000);
+    users[i].kbDownloaded = static_cast<uint32_t>((i * 104729) % 500000);
+    users[i].messagesPosted = static_cast<uint16_t>(i % 60000);
+  }
+  bbs.writeUsers(users);
+  bbs.writeCallers({{"User 1", "", "09:15", 0}, {"User 2", "", "10:30", 0}, {"User 3", "", "11:45", 0}});
+  bbs.dir.setModified("BBS/LASTCALL.BBS", 2026, 3, 14, 12, 0);
+  bbs.writeAreas({"Utilities", "Games"});
+  bbs.writeHeader(1, {{"PKZ204G.EXE", 120}, {"TOOLS.ZIP", 45}});
+  bbs.writeHeader(2, {{"DOOM.ZIP", 300}});
+}
+
+bool isTemporaryName(const std::string& name) { return name.starts_with("KELNO") && name.ends_with(".$$$"); }
+
+// SIGTERM at moments spread over a whole run on a large board: each stopped
+// run ends with 143 and leaves no temporary file, every pair both old or
+// both new, and kelno.dat old or new.
+TEST(Process, AStoppedRunRemovesItsTemporariesAndLeavesEachPairOldOrNew) {
+  BbsFixture bbs;
+  writeLargeBbs(bbs);
+  const std::string oldHistory = BbsFixture::historyFile({{"Old Caller", 1700000000}});
+  const std::set<std::string> names = {"TOPDLK",  "TOPDLF",  "TOPULK",  "TOPULF",
+                                       "TOPCALL", "TOPPOST", "LASTTEN", "TOPFILES"};
+  const auto reset = [&] {
+    for (const std::string& name : names) {
+      bbs.dir.write("BBS/TXT/" + name + ".ans", "old " + name + ".ans");
+      bbs.dir.write("BBS/TXT/" + name + ".asc", "old " + name + ".asc");
+    }
+    bbs.dir.write("kelno.dat", oldHistory);
+  };
+  reset();
+  // The console goes to /dev/null: a run whose output nobody reads would
+  // wait on a full pipe, not work.
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(devNull, 0);
+  const ProgramRun::Options quiet{false, devNull};
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(0, exitCode(test::runProgram(bbs.dir.path(), quiet, kLimit)));
+  const auto runTime = std::chrono::steady_clock::now() - started;
+  const std::map<std::string, std::string> fresh = bbs.dir.snapshot();
+
+  constexpr int kTries = 40;
+  int stopped = 0;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    SCOPED_TRACE(attempt);
+    reset();
+    ProgramRun run(bbs.dir.path(), quiet);
+    std::this_thread::sleep_for(runTime * attempt / (kTries - 4));
+    kill(run.pid(), SIGTERM);
+    const ProgramOutcome outcome = run.finish(kLimit);
+    ASSERT_FALSE(outcome.hung);
+    // A stop before the platform is made (its first moments) ends the
+    // process by the signal, with nothing done yet.
+    const bool beforeStart = WIFSIGNALED(outcome.status) && WTERMSIG(outcome.status) == SIGTERM;
+    const int code = WIFEXITED(outcome.status) ? WEXITSTATUS(outcome.status) : -1;
+    EXPECT_TRUE(code == 143 || code == 0 || beforeStart) << outcome.status;
+    stopped += code == 143;
+
+    for (const char* directory : {"", "BBS/TXT"}) {
+      for (const std::string& name : bbs.dir.fileNames(directory)) EXPECT_FALSE(isTemporaryName(name)) << name;
+    }
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      const std::string ansi = bbs.bulletin(name + ".ans");
+      const std::string plain = bbs.bulletin(name + ".asc");
+      const bool old = ansi == "old " + name + ".ans" && plain == "old " + name + ".asc";
+      const bool replaced =
+          ansi == fresh.at("BBS/TXT/" + name + ".ans") && plain == fresh.at("BBS/TXT/" + name + ".asc");
+      EXPECT_TRUE(old || replaced);
+    }
+    const std::string history = bbs.dir.read("kelno.dat").value_or("<missing>");
+    EXPECT_TRUE(history == oldHistory || history == fresh.at("kelno.dat"));
+  }
+  close(devNull);
+  // Most tries stop the run; the first ones may come before it starts, the
+  // last ones after its end.
+  EXPECT_GE(stopped, kTries / 4);
 }
 
 }  // namespace

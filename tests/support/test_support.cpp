@@ -205,6 +205,15 @@ bool FakePlatform::replaceFile(std::string_view from, std::string_view to) {
   return PosixPlatform::replaceFile(from, to);
 }
 
+bool FakePlatform::replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                                   std::string_view secondTo) {
+  if (failRenames_ || endsWith(to, failRenameSuffix_) || endsWith(secondTo, failRenameSuffix_)) {
+    ++injected_;
+    return false;
+  }
+  return PosixPlatform::replaceFilePair(from, to, secondFrom, secondTo);
+}
+
 namespace {
 
 // A real file whose reads and status go wrong as its ReadFaults say.

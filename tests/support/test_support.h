@@ -100,6 +100,9 @@ class FakePlatform : public PosixPlatform {
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
   std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override;
   bool replaceFile(std::string_view from, std::string_view to) override;
+  // Fails, with nothing renamed, when a rename onto either target would.
+  bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                       std::string_view secondTo) override;
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
 
   void setEnv(const std::string& name, const std::string& value) { env_[name] = value; }
