@@ -264,12 +264,20 @@ class Report {
             "-byte user records of version 2.0 and later");
   }
 
-  // What runs ended by force left beside kelno.dat, which the next run
-  // removes once it holds the directory's lock.
+  // What runs ended by force left beside kelno.dat and in the bulletin
+  // directories, which the next run removes once it holds their locks.
   void leftoverLines() {
-    for (const std::string& leftover : platform_.leftoverTemporaries(kHistoryFileName)) {
-      info("leftover " + leftover + " -> " + platform_.describePath(leftover).hostPath +
-           ": a temporary file of a run that was stopped, removed by the next run");
+    std::vector<std::string> places{std::string(kHistoryFileName)};
+    for (const RunFile& file : plannedFiles(state_)) {
+      if (file.written) places.push_back(file.path);
+    }
+    std::set<std::string> listed;
+    for (const std::string& place : places) {
+      for (const std::string& leftover : platform_.leftoverTemporaries(place)) {
+        if (!listed.insert(leftover).second) continue;
+        info("leftover " + leftover + " -> " + platform_.describePath(leftover).hostPath +
+             ": a temporary file of a run that was stopped, removed by the next run");
+      }
     }
   }
 

@@ -177,6 +177,9 @@ TEST(RunLock, TheRunThatHoldsTheLockRemovesWhatKilledRunsLeft) {
   leave("KELNOAAA.$$$", 2 * 60 * 60);
   leave("KELNOAAB.$$$", 10 * 60);
   leave("KELNOAAC.$$$.keep", 2 * 60 * 60);
+  // The bulletin directory's, under its own lock.
+  leave("BBS/TXT/KELNOAAD.$$$", 2 * 60 * 60);
+  leave("BBS/TXT/KELNOAAE.$$$", 10 * 60);
 
   const auto before = bbs.dir.snapshot();
   ASSERT_EQ(0, bbs.run({"--check"}));
@@ -187,12 +190,18 @@ TEST(RunLock, TheRunThatHoldsTheLockRemovesWhatKilledRunsLeft) {
                                         "the next run\n"))
       << bbs.platform.console();
   EXPECT_EQ(std::string::npos, bbs.platform.console().find("KELNOAAB")) << bbs.platform.console();
+  EXPECT_NE(std::string::npos, bbs.platform.console().find("\nleftover C:\\BBS\\TXT\\KELNOAAD.$$$ -> " +
+                                                           bbs.dir.file("BBS/TXT/KELNOAAD.$$$") + ": "))
+      << bbs.platform.console();
+  EXPECT_EQ(std::string::npos, bbs.platform.console().find("KELNOAAE")) << bbs.platform.console();
 
   bbs.platform.clearConsole();
   ASSERT_EQ(0, bbs.run());
   EXPECT_FALSE(bbs.dir.exists("KELNOAAA.$$$"));
   EXPECT_TRUE(bbs.dir.exists("KELNOAAB.$$$"));
   EXPECT_TRUE(bbs.dir.exists("KELNOAAC.$$$.keep"));
+  EXPECT_FALSE(bbs.dir.exists("BBS/TXT/KELNOAAD.$$$"));
+  EXPECT_TRUE(bbs.dir.exists("BBS/TXT/KELNOAAE.$$$"));
 }
 
 }  // namespace
