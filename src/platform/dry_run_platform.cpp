@@ -30,6 +30,7 @@ std::string directoryFault(Platform& platform, std::string_view path) {
   const PathDescription directory = platform.describePath(directoryOf(path));
   switch (directory.state) {
     case PathState::kDirectory:
+    case PathState::kUnreadable:  // it stands, but this user cannot reach it
       return platform.directoryWriteFault(path);
     case PathState::kMissing:
     case PathState::kNoHostPath:

@@ -749,7 +749,12 @@ std::string PosixPlatform::directoryWriteFault(std::string_view path) {
   if (!host) return {};
   const std::string directory = hostDirectoryPart(*host);
   struct stat st {};
-  if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (stat(directory.c_str(), &st) != 0) {
+    // One that cannot even be reached (a closed directory above it) has a fault too.
+    return errorKind(errno) == FileError::kMissing ? std::string()
+                                                   : shownDirectory(directory) + ": " + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return {};
   // As this user, by its effective ids and the directory's ACL where the
   // host keeps one: creating and renaming need both write and search.
   int err = faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;

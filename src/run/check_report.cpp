@@ -168,6 +168,12 @@ class Report {
     return fault.empty() ? ", replaced" : ", and it could not be replaced: " + fault;
   }
 
+  // A file whose state this user cannot see: whether the run could write it.
+  std::string unwritableText(std::string_view path) {
+    const std::string fault = couldCreate(platform_, path) ? std::string() : directoryFault(platform_, path);
+    return fault.empty() ? std::string() : ", and it could not be written: " + fault;
+  }
+
   std::string notCreatedText(std::string_view path) {
     const std::string fault = directoryFault(platform_, path);
     return fault.empty() ? "missing, and so is its directory" : "missing, and it could not be created: " + fault;
@@ -199,7 +205,7 @@ class Report {
         if (use == Use::kRead) return "missing";
         return couldCreate(platform_, path) ? "missing, created" : notCreatedText(path);
       case PathState::kUnreadable:
-        return "unreadable";
+        return use == Use::kWrite ? "unreadable" + unwritableText(path) : "unreadable";
       case PathState::kNoHostPath:
         break;
     }

@@ -752,6 +752,12 @@ TEST_F(BadInput, CheckEndsAsARunThatCannotWriteEnds) {
                 ": missing, and it could not be created: " + b.dir.file("BBS/TXT") + ": Permission denied\n";
        },
        "KELNO error writing top caller file."},
+      {"the bulletin directory is root's and closed", true, [](BbsFixture& b) { takeBack(b.dir, "BBS/TXT", 0700); }, 2,
+       [](const BbsFixture& b) {
+         return "write bulletin C:\\BBS\\TXT\\TOPCALL.ans -> " + b.dir.file("BBS/TXT/TOPCALL.ans") +
+                ": unreadable, and it could not be written: " + b.dir.file("BBS/TXT") + ": Permission denied\n";
+       },
+       "KELNO error writing top caller file."},
       {"the history directory is root's", true, [](BbsFixture& b) { takeBack(b.dir, "", 0755); }, 1,
        [](const BbsFixture& b) {
          return "write history kelno.dat -> " + b.dir.file("kelno.dat") +
