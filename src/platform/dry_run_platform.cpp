@@ -22,7 +22,25 @@ std::string directoryOf(std::string_view path) {
 bool couldCreate(Platform& platform, std::string_view path) {
   const PathState there = platform.describePath(path).state;
   if (there != PathState::kMissing && there != PathState::kRegular && there != PathState::kUnreadable) return false;
-  return platform.describePath(directoryOf(path)).state == PathState::kDirectory;
+  if (platform.describePath(directoryOf(path)).state != PathState::kDirectory) return false;
+  return platform.directoryWriteFault(path).empty();
+}
+
+std::string directoryFault(Platform& platform, std::string_view path) {
+  const PathDescription directory = platform.describePath(directoryOf(path));
+  switch (directory.state) {
+    case PathState::kDirectory:
+    case PathState::kUnreadable:  // it stands, but this user cannot reach it
+      return platform.directoryWriteFault(path);
+    case PathState::kMissing:
+    case PathState::kNoHostPath:
+      return {};
+    default:
+      break;
+  }
+  std::string shown = directory.hostPath;
+  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  return shown + ": Not a directory";
 }
 
 void DryRunPlatform::record(std::string_view path, Use use) {

@@ -12,9 +12,15 @@
 namespace kelno {
 
 // Whether a run could create the file at `path`: the directory it goes in
-// exists and no directory or device stands in its place. Write permission is
-// not tested.
+// exists and lets this user create and rename there, and no directory or
+// device stands in its place.
 bool couldCreate(Platform& platform, std::string_view path);
+
+// Why the directory `path` goes in, which exists, keeps a run from creating
+// it: "<host directory>: <reason>" (no directory, no permission, a read-only
+// disk). Empty when nothing there stands in the way, and when that directory
+// is missing.
+std::string directoryFault(Platform& platform, std::string_view path);
 
 class DryRunPlatform : public ForwardingPlatform {
  public:

@@ -57,6 +57,7 @@ class ForwardingPlatform : public Platform {
   }
   bool syncDirectoryOf(std::string_view path) override { return below_.syncDirectoryOf(path); }
   void keepFile(std::string_view path) override { below_.keepFile(path); }
+  std::string directoryWriteFault(std::string_view path) override { return below_.directoryWriteFault(path); }
   PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
 
  protected:

@@ -197,6 +197,11 @@ class Platform {
   // Pushes the entries of the directory that holds `path` (a rename into
   // it) to the disk; false on failure.
   virtual bool syncDirectoryOf(std::string_view path) = 0;
+  // Why the run could not create a file in the directory that holds `path`
+  // and rename it there, as this user: the directory's host path and the
+  // host's reason ("/srv/bbs/TXT: Permission denied"). Empty when it could,
+  // and when that directory is missing or no directory. Creates nothing.
+  virtual std::string directoryWriteFault(std::string_view path) = 0;
   // The run leaves out its write of `path`: the file holds those bytes
   // already. Nothing is done to the file; a platform that records the run's
   // files (a check's) lists it as a write.

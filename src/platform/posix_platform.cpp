@@ -725,6 +725,48 @@ bool PosixPlatform::syncDirectoryOf(std::string_view path) {
   return host && syncHostDirectory(hostDirectoryPart(*host));
 }
 
+namespace {
+
+// A host directory as the sysop names it: without its final slash.
+std::string shownDirectory(std::string directory) {
+  if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+// Another user's file in a sticky directory (a shared /tmp, say) cannot be
+// renamed over by this user, though the directory lets anyone create.
+bool stickyForeignFile(const struct stat& directory, const std::string& file) {
+  struct stat st {};
+  const uid_t user = geteuid();
+  return (directory.st_mode & S_ISVTX) != 0 && user != 0 && directory.st_uid != user && lstat(file.c_str(), &st) == 0 &&
+         st.st_uid != user;
+}
+
+}  // namespace
+
+std::string PosixPlatform::directoryWriteFault(std::string_view path) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) return {};
+  const std::string directory = hostDirectoryPart(*host);
+  struct stat st {};
+  if (stat(directory.c_str(), &st) != 0) {
+    // One that cannot even be reached (a closed directory above it) has a fault too.
+    return errorKind(errno) == FileError::kMissing ? std::string()
+                                                   : shownDirectory(directory) + ": " + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return {};
+  // As this user, by its effective ids and the directory's ACL where the
+  // host keeps one: creating and renaming need both write and search.
+  int err = faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+  struct statvfs vfs {};
+  if (err == 0 && statvfs(directory.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0) err = EROFS;
+  if (err != 0) return shownDirectory(directory) + ": " + std::strerror(err);
+  if (stickyForeignFile(st, *host)) {
+    return *host + ": " + std::strerror(EPERM) + " (another user's file in a directory with the sticky bit)";
+  }
+  return {};
+}
+
 PathDescription PosixPlatform::describePath(std::string_view path) {
   PathDescription out;
   const std::optional<std::string> host = paths_.hostPath(path);

@@ -52,6 +52,7 @@ class PosixPlatform : public Platform, private HostSystem {
   bool removeFile(std::string_view path) override;
   std::vector<std::string> leftoverTemporaries(std::string_view path) override;
   bool syncDirectoryOf(std::string_view path) override;
+  std::string directoryWriteFault(std::string_view path) override;
   PathDescription describePath(std::string_view path) override;
 
   // The host directory that drive `letter` (upper case) stands for, if any.

@@ -162,6 +162,23 @@ class Report {
     }
   }
 
+  // A file the run writes anew: whether its directory lets it.
+  std::string replacedText(std::string_view path) {
+    const std::string fault = directoryFault(platform_, path);
+    return fault.empty() ? ", replaced" : ", and it could not be replaced: " + fault;
+  }
+
+  // A file whose state this user cannot see: whether the run could write it.
+  std::string unwritableText(std::string_view path) {
+    const std::string fault = couldCreate(platform_, path) ? std::string() : directoryFault(platform_, path);
+    return fault.empty() ? std::string() : ", and it could not be written: " + fault;
+  }
+
+  std::string notCreatedText(std::string_view path) {
+    const std::string fault = directoryFault(platform_, path);
+    return fault.empty() ? "missing, and so is its directory" : "missing, and it could not be created: " + fault;
+  }
+
   std::string stateText(const PathDescription& d, const FileRole& role, Use use, bool kept, std::string_view path) {
     switch (d.state) {
       case PathState::kRegular: {
@@ -176,7 +193,8 @@ class Report {
           }
         }
         if (use == Use::kRead && role.role == "config" && configWarnings_.readAsUtf8) text.append(", read as UTF-8");
-        if (use == Use::kWrite) text.append(kept ? ", left as it is (it holds the new bytes already)" : ", replaced");
+        if (use == Use::kWrite)
+          text.append(kept ? ", left as it is (it holds the new bytes already)" : replacedText(path));
         return text;
       }
       case PathState::kDirectory:
@@ -185,9 +203,9 @@ class Report {
         return "not a regular file";
       case PathState::kMissing:
         if (use == Use::kRead) return "missing";
-        return couldCreate(platform_, path) ? "missing, created" : "missing, and so is its directory";
+        return couldCreate(platform_, path) ? "missing, created" : notCreatedText(path);
       case PathState::kUnreadable:
-        return "unreadable";
+        return use == Use::kWrite ? "unreadable" + unwritableText(path) : "unreadable";
       case PathState::kNoHostPath:
         break;
     }

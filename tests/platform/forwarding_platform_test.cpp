@@ -66,6 +66,10 @@ TEST(ForwardingPlatform, EveryCallReachesThePlatformBelow) {
   ASSERT_TRUE(platform.openReadNoLink("OUT.TXT", &error));
   EXPECT_EQ(2u, below.opens().size());
   EXPECT_EQ(PathState::kRegular, platform.describePath("OUT.TXT").state);
+  below.mountReadOnly(dir.path());
+  EXPECT_EQ(dir.path() + ": Read-only file system", platform.directoryWriteFault("OUT.TXT"));
+  EXPECT_FALSE(platform.createTemporaryFile("OUT.TXT", &temporary));
+  below.mountReadOnly("");
   EXPECT_TRUE(platform.removeFile("OUT.TXT"));
   EXPECT_FALSE(dir.exists("OUT.TXT"));
 }

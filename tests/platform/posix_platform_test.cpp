@@ -431,6 +431,32 @@ TEST_F(PlatformFiles, DescribesWhereADosPathLeadsAndWhatIsThere) {
   }
 }
 
+// Only a directory that stands and refuses this user has a write fault; root
+// passes a directory's mode bits, as its run would.
+TEST_F(PlatformFiles, AWriteFaultOnlyWhereThisUserCannotCreateInTheDirectory) {
+  dir.write("drive_d/BBS/users.bbs", "u");
+  dir.makeDir("drive_d/SHUT");
+  chmod(dir.file("drive_d/SHUT").c_str(), 0555);
+  const bool root = geteuid() == 0;
+  const struct Case {
+    const char* dosPath;
+    std::string fault;
+  } cases[] = {
+      {"D:\\BBS\\TOPCALL.ANS", ""},
+      {"D:\\BBS\\USERS.BBS", ""},
+      {"TOPCALL.ANS", ""},
+      {"D:\\GONE\\TOPCALL.ANS", ""},            // a missing directory is the check's own line
+      {"D:\\BBS\\USERS.BBS\\TOPCALL.ANS", ""},  // so is a file where a directory should be
+      {"E:\\TOPCALL.ANS", ""},
+      {"D:\\SHUT\\TOPCALL.ANS", root ? "" : dir.file("drive_d/SHUT") + ": Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dosPath);
+    EXPECT_EQ(c.fault, platform.directoryWriteFault(c.dosPath));
+  }
+  chmod(dir.file("drive_d/SHUT").c_str(), 0755);
+}
+
 TEST_F(PlatformFiles, NamesTheHostFileThatAHostPathWasMeantFor) {
   // KELNO_DRIVE_C is the BBS's own tree; a host path on the command line
   // becomes a path inside it.

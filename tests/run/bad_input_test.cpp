@@ -720,5 +720,109 @@ TEST_F(BadInput, APairNameTakenByADirectory) {
   }
 }
 
+// Hands the whole tree to `user`, the BBS's own user.
+void giveTree(const TempDir& dir, uid_t user) {
+  ASSERT_EQ(0, chown(dir.path().c_str(), user, user));
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) {
+    ASSERT_EQ(0, lchown(entry.path().c_str(), user, user)) << entry.path();
+  }
+}
+
+void takeBack(const TempDir& dir, const std::string& relative, mode_t mode) {
+  const std::string path = relative.empty() ? dir.path() : dir.file(relative);
+  ASSERT_EQ(0, chown(path.c_str(), 0, 0));
+  ASSERT_EQ(0, chmod(path.c_str(), mode));
+}
+
+// Where the run cannot write, the check says so and ends with the run's own
+// code: a check, then the run, each as the BBS's user where a row has one.
+TEST_F(BadInput, CheckEndsAsARunThatCannotWriteEnds) {
+  constexpr uid_t kNobody = 65534;
+  const struct Row {
+    const char* label;
+    bool asAnotherUser;  // the run is nobody's, who owns the tree but what the row takes back
+    std::function<void(BbsFixture&)> breakIt;
+    int code;
+    std::function<std::string(const BbsFixture&)> checkLine;
+    const char* runMessage;
+  } rows[] = {
+      {"the bulletin directory is root's", true, [](BbsFixture& b) { takeBack(b.dir, "BBS/TXT", 0755); }, 2,
+       [](const BbsFixture& b) {
+         return "write bulletin C:\\BBS\\TXT\\TOPCALL.ans -> " + b.dir.file("BBS/TXT/TOPCALL.ans") +
+                ": missing, and it could not be created: " + b.dir.file("BBS/TXT") + ": Permission denied\n";
+       },
+       "KELNO error writing top caller file."},
+      {"the bulletin directory is root's and closed", true, [](BbsFixture& b) { takeBack(b.dir, "BBS/TXT", 0700); }, 2,
+       [](const BbsFixture& b) {
+         return "write bulletin C:\\BBS\\TXT\\TOPCALL.ans -> " + b.dir.file("BBS/TXT/TOPCALL.ans") +
+                ": unreadable, and it could not be written: " + b.dir.file("BBS/TXT") + ": Permission denied\n";
+       },
+       "KELNO error writing top caller file."},
+      {"the history directory is root's", true, [](BbsFixture& b) { takeBack(b.dir, "", 0755); }, 1,
+       [](const BbsFixture& b) {
+         return "write history kelno.dat -> " + b.dir.file("kelno.dat") +
+                ": found, 11 records, and it could not be replaced: " + b.dir.path() + ": Permission denied\n";
+       },
+       "KELNO abort - cannot write kelno.dat"},
+      {"root's old bulletin in a sticky bulletin directory", true,
+       [](BbsFixture& b) {
+         b.dir.write("BBS/TXT/TOPCALL.asc", "old");
+         takeBack(b.dir, "BBS/TXT/TOPCALL.asc", 0644);
+         takeBack(b.dir, "BBS/TXT", 01777);
+       },
+       2,
+       [](const BbsFixture& b) {
+         const std::string file = b.dir.file("BBS/TXT/TOPCALL.asc");
+         return "write bulletin C:\\BBS\\TXT\\TOPCALL.asc -> " + file +
+                ": found, 3 bytes, and it could not be "
+                "replaced: " +
+                file +
+                ": Operation not permitted (another user's file in a directory with the "
+                "sticky bit)\n";
+       },
+       "KELNO error writing top caller file."},
+      {"a file stands at the bulletin directory", false,
+       [](BbsFixture& b) {
+         fs::remove_all(b.dir.file("BBS/TXT"));
+         b.dir.write("BBS/TXT", "a file");
+       },
+       2,
+       [](const BbsFixture& b) {
+         return "write bulletin C:\\BBS\\TXT\\TOPCALL.ans -> " + b.dir.file("BBS/TXT/TOPCALL.ans") +
+                ": missing, and it could not be created: " + b.dir.file("BBS/TXT") + ": Not a directory\n";
+       },
+       "KELNO error writing top caller file."},
+      {"a directory stands at a bulletin's name", false, [](BbsFixture& b) { b.dir.makeDir("BBS/TXT/TOPCALL.ans"); }, 2,
+       [](const BbsFixture& b) {
+         return "write bulletin C:\\BBS\\TXT\\TOPCALL.ans -> " + b.dir.file("BBS/TXT/TOPCALL.ans") +
+                ": not a regular file (a directory)\n";
+       },
+       "KELNO error writing top caller file."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    if (row.asAnotherUser && geteuid() != 0) {
+      std::printf("skipped %s: needs root, to run as another user\n", row.label);
+      continue;
+    }
+    BbsFixture bbs;
+    writeValidBbs(bbs);
+    if (row.asAnotherUser) giveTree(bbs.dir, kNobody);
+    row.breakIt(bbs);
+    test::ProgramInvocation invocation{{"--check"}, row.asAnotherUser ? static_cast<int>(kNobody) : -1};
+    const auto before = bbs.dir.snapshot();
+    const test::ProgramOutcome check = test::runProgram(bbs.dir.path(), {}, kHangLimit, {}, invocation);
+    EXPECT_EQ(before, bbs.dir.snapshot()) << "the check wrote into the board";
+    ASSERT_TRUE(WIFEXITED(check.status)) << check.err;
+    EXPECT_EQ(row.code, WEXITSTATUS(check.status)) << check.out;
+    EXPECT_NE(std::string::npos, check.out.find(row.checkLine(bbs))) << check.out;
+    invocation.args.clear();
+    const test::ProgramOutcome run = test::runProgram(bbs.dir.path(), {}, kHangLimit, {}, invocation);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+    EXPECT_EQ(row.code, WEXITSTATUS(run.status)) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find(row.runMessage)) << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace kelno

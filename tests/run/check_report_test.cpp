@@ -209,6 +209,57 @@ TEST(Check, ShowsWhyARunWouldFail) {
              "result: 2, a run would end, but a list's bulletins would not be written"};
                                          // clang-format on
        }},
+      {"the bulletin directory on a read-only disk",
+       [](BbsFixture& b) { b.platform.mountReadOnly(b.dir.file("BBS/TXT")); },
+       {},
+       2,
+       "",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{
+             "\n\a\xFE KELNO error writing top caller file.",
+             "write bulletin C:\\BBS\\TXT\\TOPCALL.ans -> " + b.dir.file("BBS/TXT/TOPCALL.ans") +
+                 ": missing, and it could not be created: " + b.dir.file("BBS/TXT") + ": Read-only file system",
+             "result: 2, a run would end, but a list's bulletins would not be written"};
+       }},
+      {"an old bulletin on a read-only disk",
+       [](BbsFixture& b) {
+         b.dir.write("BBS/TXT/TOPCALL.asc", "old pair");
+         b.platform.mountReadOnly(b.dir.file("BBS/TXT"));
+       },
+       {},
+       2,
+       "",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{"write bulletin C:\\BBS\\TXT\\TOPCALL.asc -> " +
+                                         b.dir.file("BBS/TXT/TOPCALL.asc") +
+                                         ": found, 8 bytes, and it could not be replaced: " + b.dir.file("BBS/TXT") +
+                                         ": Read-only file system (the run does not get to it)"};
+       }},
+      {"the history directory on a read-only disk",
+       [](BbsFixture& b) { b.platform.mountReadOnly(b.dir.path()); },
+       {},
+       1,
+       "",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{"\n\a\xFE KELNO abort - cannot write kelno.dat",
+                                         "write history kelno.dat -> " + b.dir.file("kelno.dat") +
+                                             ": missing, and it could not be created: " + b.dir.path() +
+                                             ": Read-only file system",
+                                         "result: 1, the code a run would end with (see the messages above)"};
+       }},
+      {"a file at the bulletin directory's name",
+       [](BbsFixture& b) {
+         std::filesystem::remove_all(b.dir.file("BBS/TXT"));
+         b.dir.write("BBS/TXT", "not a directory");
+       },
+       {},
+       2,
+       "",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{
+             "write bulletin C:\\BBS\\TXT\\TOPCALL.ans -> " + b.dir.file("BBS/TXT/TOPCALL.ans") +
+             ": missing, and it could not be created: " + b.dir.file("BBS/TXT") + ": Not a directory"};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -226,6 +277,9 @@ TEST(Check, ShowsWhyARunWouldFail) {
     for (const std::string& line : c.shown(b)) {
       EXPECT_NE(std::string::npos, out.find(line + "\n")) << line;
     }
+    // The run itself ends as the check said it would.
+    args.erase(args.begin());
+    EXPECT_EQ(c.code, b.run(args)) << "the run";
   }
 }
 

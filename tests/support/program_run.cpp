@@ -1,6 +1,7 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -55,8 +56,10 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-ProgramRun::ProgramRun(const std::string& root, Options options, const std::vector<std::string>& environment) {
+ProgramRun::ProgramRun(const std::string& root, Options options, const std::vector<std::string>& environment,
+                       const ProgramInvocation& invocation) {
   std::vector<std::string> argTexts = {kProgramBinary};
+  argTexts.insert(argTexts.end(), invocation.args.begin(), invocation.args.end());
   std::vector<std::string> envTexts = childEnvironment(root, environment);
   std::vector<char*> argv = pointers(argTexts);
   std::vector<char*> envp = pointers(envTexts);
@@ -76,6 +79,10 @@ ProgramRun::ProgramRun(const std::string& root, Options options, const std::vect
       dup2(options.stdoutFd >= 0 ? options.stdoutFd : outPipe[1], 1);
     }
     dup2(errPipe[1], 2);
+    if (invocation.user >= 0) {
+      const auto id = static_cast<uid_t>(invocation.user);
+      if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(125);
+    }
     if (chdir(root.c_str()) != 0) _exit(126);
     execve(kProgramBinary, argv.data(), envp.data());
     _exit(127);
@@ -149,8 +156,8 @@ ProgramOutcome ProgramRun::finish(std::chrono::milliseconds limit) {
 }
 
 ProgramOutcome runProgram(const std::string& root, ProgramRun::Options options, std::chrono::milliseconds limit,
-                          const std::vector<std::string>& environment) {
-  ProgramRun run(root, options, environment);
+                          const std::vector<std::string>& environment, const ProgramInvocation& invocation) {
+  ProgramRun run(root, options, environment, invocation);
   return run.finish(limit);
 }
 

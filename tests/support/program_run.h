@@ -24,6 +24,13 @@ struct ProgramOutcome {
   std::string err;
 };
 
+// The program's arguments and, when set (the tests run as root), the user
+// and group it runs as.
+struct ProgramInvocation {
+  std::vector<std::string> args;
+  int user = -1;
+};
+
 class ProgramRun {
  public:
   struct Options {
@@ -34,7 +41,8 @@ class ProgramRun {
   // Starts the program in host directory `root`, where it sees only that
   // BBS: drive C: is `root`, RA is C:\BBS and TZ is GMT0; `environment`
   // holds more NAME=value variables for it.
-  explicit ProgramRun(const std::string& root, Options options, const std::vector<std::string>& environment = {});
+  explicit ProgramRun(const std::string& root, Options options, const std::vector<std::string>& environment = {},
+                      const ProgramInvocation& invocation = {});
   explicit ProgramRun(const std::string& root) : ProgramRun(root, Options{}) {}
   pid_t pid() const { return pid_; }
   // Kills the program if it is still running.
@@ -63,6 +71,6 @@ class ProgramRun {
 
 // Starts the program and finishes it within `limit`.
 ProgramOutcome runProgram(const std::string& root, ProgramRun::Options options, std::chrono::milliseconds limit,
-                          const std::vector<std::string>& environment = {});
+                          const std::vector<std::string>& environment = {}, const ProgramInvocation& invocation = {});
 
 }  // namespace kelno::test

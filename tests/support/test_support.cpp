@@ -4,8 +4,10 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "platform/ascii.h"
 #include "platform/console.h"
+#include "platform/host_paths.h"
 #include "platform/memory_write_file.h"
 
 namespace kelno::test {
@@ -254,8 +257,19 @@ std::unique_ptr<WriteFile> FakePlatform::faulty(std::unique_ptr<WriteFile> file,
                                            injected_);
 }
 
+bool FakePlatform::onReadOnlyDisk(std::string_view path) {
+  if (readOnlyDirectory_.empty()) return false;
+  const std::string host = describePath(path).hostPath;
+  return !host.empty() && hostDirectoryPart(host) == readOnlyDirectory_ + "/";
+}
+
+std::string FakePlatform::directoryWriteFault(std::string_view path) {
+  if (onReadOnlyDisk(path)) return readOnlyDirectory_ + ": " + std::strerror(EROFS);
+  return PosixPlatform::directoryWriteFault(path);
+}
+
 std::unique_ptr<WriteFile> FakePlatform::createTemporaryFile(std::string_view target, std::string* path) {
-  if (endsWith(target, failCreateSuffix_)) {
+  if (endsWith(target, failCreateSuffix_) || onReadOnlyDisk(target)) {
     ++injected_;
     return nullptr;
   }

@@ -104,6 +104,7 @@ class FakePlatform : public PosixPlatform {
   bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
                        std::string_view secondTo) override;
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
+  std::string directoryWriteFault(std::string_view path) override;
 
   void setEnv(const std::string& name, const std::string& value) { env_[name] = value; }
   void unsetEnv(const std::string& name) { env_.erase(name); }
@@ -127,6 +128,9 @@ class FakePlatform : public PosixPlatform {
   // Suffixes match ignoring case, against the target of
   // createTemporaryFile. Makes creating such files fail.
   void failCreate(std::string suffix) { failCreateSuffix_ = std::move(suffix); }
+  // Host directory `directory` (no final slash) is on a read-only disk: a
+  // file cannot be created in it, and its write fault says so.
+  void mountReadOnly(std::string directory) { readOnlyDirectory_ = std::move(directory); }
   // Files opened for reading from now on whose path ends with `suffix`
   // (ignoring case) go wrong as `faults` says; one suffix at a time.
   void faultReads(std::string suffix, ReadFaults faults = {});
@@ -167,6 +171,7 @@ class FakePlatform : public PosixPlatform {
 
  private:
   std::unique_ptr<WriteFile> faulty(std::unique_ptr<WriteFile> file, std::string_view path);
+  bool onReadOnlyDisk(std::string_view path);
   // An open file as the faults say, its open recorded.
   std::unique_ptr<ReadFile> watched(std::unique_ptr<ReadFile> file, std::string_view path);
 
@@ -191,6 +196,7 @@ class FakePlatform : public PosixPlatform {
   bool failFlush_ = false;
   std::string failRenameSuffix_;
   std::string failCreateSuffix_;
+  std::string readOnlyDirectory_;
   std::string readFaultSuffix_;
   ReadFaults readFaults_;
   std::string failWriteSuffix_;
