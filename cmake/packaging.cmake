@@ -4,12 +4,6 @@
 # and the docs, installed under /usr.
 include(GNUInstallDirs)
 
-install(FILES
-  ${CMAKE_CURRENT_SOURCE_DIR}/man/kelno.1
-  ${CMAKE_CURRENT_SOURCE_DIR}/man/kelno-view.1
-  ${CMAKE_CURRENT_SOURCE_DIR}/man/kelno-samplebbs.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
 # CMAKE_INSTALL_DOCDIR is share/doc/kelno.
 install(FILES
   ${CMAKE_CURRENT_SOURCE_DIR}/doc/KELNO.CFG.example
@@ -19,8 +13,6 @@ install(FILES
   ${CMAKE_CURRENT_SOURCE_DIR}/README.md
   ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# Where a Debian system looks for a package's license.
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 # The package version is the one the program's banner shows ("KELNO v2.50").
 set(KELNO_VERSION "")
@@ -41,6 +33,69 @@ endif()
 
 set(KELNO_PACKAGE_MAINTAINER "The KELNO authors <kelno@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
+
+# The files a Debian package carries as Debian's policy has them: the man
+# pages and the changelog (cmake/debian/changelog, Debian's format; a native
+# package names it changelog.gz) compressed with gzip -9n, which stores no
+# name and no time, so the same sources give the same bytes; and the
+# copyright file in Debian's machine-readable format, made from LICENSE.
+# Without gzip the man pages are installed as they are.
+set(kelno_debian_dir ${CMAKE_CURRENT_BINARY_DIR}/debian)
+set(kelno_man_pages kelno.1 kelno-view.1 kelno-samplebbs.1)
+find_program(KELNO_GZIP gzip)
+if(KELNO_GZIP)
+  set(kelno_gzipped "")
+  foreach(file IN LISTS kelno_man_pages ITEMS changelog)
+    if(file STREQUAL changelog)
+      set(source ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog)
+    else()
+      set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${file})
+    endif()
+    add_custom_command(OUTPUT ${kelno_debian_dir}/${file}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${kelno_debian_dir}/${file}
+      COMMAND ${KELNO_GZIP} -9nf ${kelno_debian_dir}/${file}
+      DEPENDS ${source}
+      VERBATIM)
+    list(APPEND kelno_gzipped ${kelno_debian_dir}/${file}.gz)
+  endforeach()
+  add_custom_target(kelno_gzipped_docs ALL DEPENDS ${kelno_gzipped})
+  list(TRANSFORM kelno_man_pages PREPEND ${kelno_debian_dir}/)
+  list(TRANSFORM kelno_man_pages APPEND .gz)
+  install(FILES ${kelno_debian_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  list(TRANSFORM kelno_man_pages PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/man/)
+endif()
+install(FILES ${kelno_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE kelno_license)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" kelno_copyright_line "${kelno_license}")
+set(kelno_copyright_holder ${CMAKE_MATCH_1})
+string(FIND "${kelno_license}" "Permission is hereby granted" kelno_license_start)
+string(SUBSTRING "${kelno_license}" ${kelno_license_start} -1 kelno_license_text)
+string(STRIP "${kelno_license_text}" kelno_license_text)
+# In the copyright format a license text is indented by one space and an
+# empty line is a lone " .".
+string(REPLACE "\n\n" "\n.\n" kelno_license_text "${kelno_license_text}")
+string(REPLACE "\n" "\n " kelno_license_text "${kelno_license_text}")
+file(WRITE ${kelno_debian_dir}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: kelno
+Upstream-Contact: ${KELNO_PACKAGE_MAINTAINER}
+
+Files: *
+Copyright: ${kelno_copyright_holder}
+License: Expat
+ ${kelno_license_text}
+")
+install(FILES ${kelno_debian_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The changelog's newest entry is the version being packaged.
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog kelno_changelog_top LIMIT_COUNT 1)
+if(NOT kelno_changelog_top MATCHES "^kelno \\(${KELNO_VERSION}\\) ")
+  message(WARNING "cmake/debian/changelog begins \"${kelno_changelog_top}\", the package is ${KELNO_VERSION}")
+endif()
 
 set(CPACK_PACKAGE_NAME kelno)
 set(CPACK_PACKAGE_VERSION ${KELNO_VERSION})
