@@ -7,12 +7,27 @@ include(GNUInstallDirs)
 # CMAKE_INSTALL_DOCDIR is share/doc/kelno.
 install(FILES
   ${CMAKE_CURRENT_SOURCE_DIR}/doc/KELNO.CFG.example
-  ${CMAKE_CURRENT_SOURCE_DIR}/doc/kelno.service
-  ${CMAKE_CURRENT_SOURCE_DIR}/doc/kelno.timer
   ${CMAKE_CURRENT_SOURCE_DIR}/doc/crontab.example
   ${CMAKE_CURRENT_SOURCE_DIR}/README.md
   ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The systemd units of one board, kelno@<board>, with the path of the
+# installed program in them: under the prefix's lib/systemd/system, which
+# systemd reads for /usr and /usr/local alike. The board's settings file is
+# read from /etc/kelno, where the example goes (a conffile of the package:
+# an upgrade keeps the sysop's edits).
+set(KELNO_SYSTEMD_UNITDIR lib/systemd/system CACHE STRING "Where the systemd units go, under the prefix")
+set(KELNO_CONFDIR /etc/kelno CACHE PATH "Where the example board settings go")
+# The program's path is the install's own (cpack's is /usr, cmake --install
+# takes the prefix it is given), so the units are made as they are installed.
+set(kelno_unit_dir ${CMAKE_CURRENT_BINARY_DIR}/systemd)
+foreach(unit kelno@.service kelno-watch@.service)
+  install(CODE "set(KELNO_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    configure_file(\"${CMAKE_CURRENT_SOURCE_DIR}/systemd/${unit}.in\" \"${kelno_unit_dir}/${unit}\" @ONLY)")
+  install(FILES ${kelno_unit_dir}/${unit} DESTINATION ${KELNO_SYSTEMD_UNITDIR})
+endforeach()
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/systemd/kelno@.timer DESTINATION ${KELNO_SYSTEMD_UNITDIR})
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/systemd/example.conf DESTINATION ${KELNO_CONFDIR})
 
 # The package version is the one the program's banner shows ("KELNO v2.50").
 set(KELNO_VERSION "")
@@ -125,6 +140,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles "${KELNO_CONFDIR}/example.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 # The library dependencies come from dpkg-shlibdeps (package dpkg-dev) where
 # it is installed; without it, the libraries a g++ build links.

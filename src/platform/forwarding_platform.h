@@ -24,6 +24,7 @@ class ForwardingPlatform : public Platform {
 
   int currentDrive() override { return below_.currentDrive(); }
   LocalDate today() override { return below_.today(); }
+  HostClock hostClock() override { return below_.hostClock(); }
   std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
   std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
 

@@ -36,6 +36,13 @@ struct LocalDate {
   int day = 0;    // 1-31
 };
 
+// The host's clock at one moment: seconds since 1970 UTC, and how far the
+// host's own local time (its TZ or /etc/localtime) is east of UTC then.
+struct HostClock {
+  int64_t utcSeconds = 0;
+  int64_t secondsEast = 0;
+};
+
 struct LocalDateTime {
   int year = 0;
   int month = 0;  // 1-12
@@ -134,6 +141,9 @@ class Platform {
   // System facts.
   virtual int currentDrive() = 0;  // 0 = A
   virtual LocalDate today() = 0;
+  // Now, by the host's clock and zone: the zone that gives today and the
+  // dates of files, which the program's own time rule may not match.
+  virtual HostClock hostClock() = 0;
   virtual std::optional<std::string> environment(const char* name) = 0;
 
   // Free space of drive `drive` (1 = A) in whole kilobytes; none for a drive

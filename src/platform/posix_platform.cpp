@@ -437,6 +437,13 @@ LocalDate PosixPlatform::today() {
   return LocalDate{now.year, now.month, now.day};
 }
 
+HostClock PosixPlatform::hostClock() {
+  const time_t now = std::time(nullptr);
+  struct tm tm {};
+  localtime_r(&now, &tm);
+  return HostClock{static_cast<int64_t>(now), static_cast<int64_t>(tm.tm_gmtoff)};
+}
+
 namespace {
 
 // A directory at `path`, or where a link there leads.

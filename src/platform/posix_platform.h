@@ -34,6 +34,7 @@ class PosixPlatform : public Platform, private HostSystem {
 
   int currentDrive() override { return paths_.currentDrive(); }
   LocalDate today() override;
+  HostClock hostClock() override;
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
 

@@ -70,6 +70,45 @@ std::optional<char> driveOf(std::string_view path, char currentDrive) {
   return std::nullopt;
 }
 
+// "5 hours west of UTC", "1 hour east of UTC", "5:30 hours east of UTC", "at UTC".
+std::string offsetFromUtc(int64_t secondsWest) {
+  if (secondsWest == 0) return "at UTC";
+  const int64_t size = secondsWest < 0 ? -secondsWest : secondsWest;
+  char text[48];
+  if (size % 3600 == 0) {
+    std::snprintf(text, sizeof(text), "%lld hour%s", static_cast<long long>(size / 3600), size == 3600 ? "" : "s");
+  } else {
+    std::snprintf(text, sizeof(text), "%lld:%02lld hours", static_cast<long long>(size / 3600),
+                  static_cast<long long>(size % 3600 / 60));
+  }
+  return std::string(text) + (secondsWest > 0 ? " west of UTC" : " east of UTC");
+}
+
+// "+0", "-5", "+5:30".
+std::string signedOffset(int64_t secondsEast) {
+  const int64_t size = secondsEast < 0 ? -secondsEast : secondsEast;
+  char text[32];
+  if (size % 3600 == 0) {
+    std::snprintf(text, sizeof(text), "%c%lld", secondsEast < 0 ? '-' : '+', static_cast<long long>(size / 3600));
+  } else {
+    std::snprintf(text, sizeof(text), "%c%lld:%02lld", secondsEast < 0 ? '-' : '+', static_cast<long long>(size / 3600),
+                  static_cast<long long>(size % 3600 / 60));
+  }
+  return text;
+}
+
+// The TZ that gives the host's offset of now in the program's form, which
+// counts hours west: GMT0 at UTC, UTC-1 at UTC+1. A host keeping summer time
+// wants its zone with a summer name (EST5EDT, CET-1CEST) instead.
+std::string timeZoneAdvice(int64_t secondsEast) {
+  if (secondsEast == 0) return "set TZ=GMT0";
+  if (secondsEast % 3600 != 0 || secondsEast > 24 * 3600 || secondsEast < -24 * 3600) {
+    return "set TZ to the nearest whole hours west of UTC (the program's rule takes no minutes)";
+  }
+  return "set TZ=UTC" + std::to_string(-secondsEast / 3600) +
+         ", or the host's zone with its summer name (EST5EDT, CET-1CEST)";
+}
+
 std::string driveText(char letter) { return std::string(1, letter).append(":"); }
 
 std::string driveVariable(char letter) { return std::string("KELNO_DRIVE_").append(1, letter); }
@@ -91,7 +130,9 @@ class Report {
 
   std::string build(const std::vector<FileLine>& files, ExitCode code) {
     driveLines();
+    lowerCaseDriveWarnings();
     timeZoneLine();
+    hostClockWarning();
     for (const FileLine& file : files) fileLine(file);
     lastCallLines();
     leftoverLines();
@@ -101,6 +142,7 @@ class Report {
     ownerWarning();
     lockWarning();
     driveHints();
+    historyHint();
     char result[96];
     if (code == ExitCode::kDone) {
       std::snprintf(result, sizeof(result), "result: 0, a run would succeed\n");
@@ -145,6 +187,33 @@ class Report {
       info(line);
     }
     info("current drive: " + driveText(currentDrive_));
+  }
+
+  // The drive variables take a capital letter; a lower-case one is not read.
+  void lowerCaseDriveWarnings() {
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+      const std::string variable = driveVariable(letter);
+      if (!platform_.environment(variable.c_str())) continue;
+      warning(variable + " is ignored: the drive variables are named with a capital letter (" +
+              driveVariable(static_cast<char>(letter - 'a' + 'A')) + ")");
+    }
+  }
+
+  // The dates of the calls and today come from the host's zone, the time
+  // stamps from the program's rule: a host that never sets TZ has them apart.
+  void hostClockWarning() {
+    const HostClock clock = platform_.hostClock();
+    if (clock.utcSeconds <= 0 || clock.utcSeconds > int64_t{UINT32_MAX}) return;
+    const std::optional<std::string> tz = platform_.environment("TZ");
+    if (tz && !timeZoneIsValid(tz)) return;  // its own warning says what is taken instead
+    const TimeZoneRule zone = parseTimeZone(tz);
+    const LocalDateTime local = secondsToLocal(zone, static_cast<uint32_t>(clock.utcSeconds));
+    const int64_t ruleEast = daysFromCivil(local.year, local.month, local.day) * 86400 + local.hour * 3600 +
+                             local.minute * 60 + local.second - clock.utcSeconds;
+    const int64_t apart = ruleEast - clock.secondsEast;
+    if (apart >= -60 && apart <= 60) return;
+    warning("the program's time rule is " + offsetFromUtc(-ruleEast) + ", the host's clock is at UTC" +
+            signedOffset(clock.secondsEast) + ": " + timeZoneAdvice(clock.secondsEast));
   }
 
   void timeZoneLine() {
@@ -203,7 +272,7 @@ class Report {
         return "not a regular file";
       case PathState::kMissing:
         if (use == Use::kRead) return "missing";
-        return couldCreate(platform_, path) ? "missing, created" : notCreatedText(path);
+        return couldCreate(platform_, path) ? "missing, would be created" : notCreatedText(path);
       case PathState::kUnreadable:
         return use == Use::kWrite ? "unreadable" + unwritableText(path) : "unreadable";
       case PathState::kNoHostPath:
@@ -353,6 +422,19 @@ class Report {
     }
     const LockResult probe = platform_.probeDirectoryLocks(written);
     if (probe.state == LockState::kUnavailable) warning("runs are not kept apart here: " + probe.reason);
+  }
+
+  // A kelno.dat beside the configuration file while the run keeps its own in
+  // the current directory: the run was likely meant to start there.
+  void historyHint() {
+    const std::string_view configDirectory = dosDirectoryPart(state_.configFileName.view());
+    if (configDirectory.empty()) return;
+    const PathDescription here = platform_.describePath(std::string(kHistoryFileName));
+    const PathDescription there = platform_.describePath(std::string(configDirectory) + std::string(kHistoryFileName));
+    if (there.state != PathState::kRegular || there.hostPath == here.hostPath) return;
+    const std::string directory = there.hostPath.substr(0, there.hostPath.find_last_of('/'));
+    hint(there.hostPath + " is beside the configuration file, but a run keeps its history in the current directory (" +
+         here.hostPath + "): run it in " + directory + " (kelno -C " + directory + ") to go on with that history");
   }
 
   void driveHints() {

@@ -32,6 +32,9 @@ TEST(ForwardingPlatform, EveryCallReachesThePlatformBelow) {
   below.setFreeKilobytes(77);
   EXPECT_EQ(3, platform.currentDrive());  // D: holds the directory
   EXPECT_EQ(1994, platform.today().year);
+  below.setHostClock(86400, 3600);
+  EXPECT_EQ(86400, platform.hostClock().utcSeconds);
+  EXPECT_EQ(3600, platform.hostClock().secondsEast);
   EXPECT_EQ(dir.path(), platform.environment("KELNO_DRIVE_D").value_or(""));
   EXPECT_EQ(77u, platform.freeKilobytes(4).value_or(0));
   EXPECT_EQ(std::vector<int>{4}, below.freeSpaceQueries());

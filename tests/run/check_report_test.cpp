@@ -65,14 +65,14 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
   const auto bulletins = [&](const std::string& name) {
     for (const char* extension : {".ans", ".asc"}) {
       expected += "write bulletin C:\\BBS\\TXT\\" + name + extension + " -> " + at("BBS/TXT/" + name + extension) +
-                  ": missing, created\n";
+                  ": missing, would be created\n";
     }
   };
   for (const char* name : {"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST"}) bulletins(name);
   // clang-format off
   expected += "read history kelno.dat -> " + at("kelno.dat") + ": missing\n"
               "read callers C:\\BBS\\LASTCALL.BBS -> " + at("BBS/LASTCALL.BBS") + ": found, 2 records\n"
-              "write history kelno.dat -> " + at("kelno.dat") + ": missing, created\n";
+              "write history kelno.dat -> " + at("kelno.dat") + ": missing, would be created\n";
   // clang-format on
   bulletins("LASTTEN");
   bulletins("TOPFILES");
@@ -136,7 +136,7 @@ TEST(Check, ShowsWhyARunWouldFail) {
              "read areas C:\\BBS\\FILES.RA -> " + b.dir.file("BBS/FILES.RA") +
                  ": found, 3 records (the run does not get to it)",
              "write bulletin C:\\BBS\\TXT\\TOPFILES.asc -> " + b.dir.file("BBS/TXT/TOPFILES.asc") +
-                 ": missing, created (the run does not get to it)"};
+                 ": missing, would be created (the run does not get to it)"};
        }},
       {"a header file missing",
        [](BbsFixture& b) { std::remove(b.dir.file("BBS/FILES/HDR/fdb3.hdr").c_str()); },
@@ -710,6 +710,95 @@ TEST(Check, NoWarningForLinesThatMeanWhatTheySay) {
                                " bytes, read as UTF-8"));
 }
 
+TEST(Check, WarnsWhenTheTimeRuleAndTheHostsClockDisagree) {
+  // The dates of calls follow the host's zone, their stamps the program's
+  // TZ rule; 2026-12-22 12:00 UTC is winter, so EST5EDT is 5 hours west.
+  struct Case {
+    const char* tz;  // nullptr: not set
+    int64_t hostEast;
+    std::string warning;  // empty: none
+  };
+  // clang-format off
+  const Case cases[] = {
+      {nullptr, 0, "the program's time rule is 5 hours west of UTC, the host's clock is at UTC+0: set TZ=GMT0"},
+      {"GMT0", 0, ""},
+      {"GMT0", 60, ""},
+      {"GMT0", 61, "the program's time rule is at UTC, the host's clock is at UTC+0:01: set TZ to the nearest whole "
+                   "hours west of UTC (the program's rule takes no minutes)"},
+      {"EST5EDT", -5 * 3600, ""},
+      {"CET-1CEST", 3600, ""},
+      {"CET-1CEST", 0, "the program's time rule is 1 hour east of UTC, the host's clock is at UTC+0: set TZ=GMT0"},
+      {"GMT0", 3600, "the program's time rule is at UTC, the host's clock is at UTC+1: set TZ=UTC-1, or the host's "
+                     "zone with its summer name (EST5EDT, CET-1CEST)"},
+      {"GMT0", 19800, "the program's time rule is at UTC, the host's clock is at UTC+5:30: set TZ to the nearest "
+                      "whole hours west of UTC (the program's rule takes no minutes)"},
+      {"EST5EDT", -4 * 3600, "the program's time rule is 5 hours west of UTC, the host's clock is at UTC-4: set "
+                             "TZ=UTC4, or the host's zone with its summer name (EST5EDT, CET-1CEST)"},
+      // A TZ the rule cannot read has its own warning.
+      {"Europe/Berlin", 3600, ""},
+  };
+  // clang-format on
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tz ? c.tz : "(no TZ)") + " " + std::to_string(c.hostEast));
+    if (c.tz) {
+      bbs.platform.setEnv("TZ", c.tz);
+    } else {
+      bbs.platform.unsetEnv("TZ");
+    }
+    bbs.platform.setHostClock(1797940800, c.hostEast);
+    EXPECT_EQ(0, check(bbs));
+    const std::vector<std::string> warnings = lines(bbs, "warning: the program's time rule");
+    EXPECT_EQ(c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{"warning: " + c.warning},
+              warnings);
+  }
+  // In summer EST5EDT is 4 hours west.
+  bbs.platform.setEnv("TZ", "EST5EDT");
+  bbs.platform.setHostClock(1782993600, -4 * 3600);  // 2026-07-02 12:00 UTC
+  EXPECT_EQ(0, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{}, lines(bbs, "warning: the program's time rule"));
+}
+
+TEST(Check, NamesALowerCaseDriveVariableAsIgnored) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.platform.setEnv("KELNO_DRIVE_c", bbs.dir.path());
+  bbs.platform.setEnv("KELNO_DRIVE_z", "");
+  EXPECT_EQ(0, check(bbs));
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "warning: KELNO_DRIVE_c is ignored: the drive variables are named with a capital letter (KELNO_DRIVE_C)",
+          "warning: KELNO_DRIVE_z is ignored: the drive variables are named with a capital letter (KELNO_DRIVE_Z)"}),
+      lines(bbs, "warning: KELNO_DRIVE_"));
+}
+
+TEST(Check, HintsAtAHistoryBesideAConfigurationFileElsewhere) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.dir.write("BBS/KELNO.CFG", BbsFixture::kEveryListConfig);
+  const std::string hint = "hint: " + bbs.dir.file("BBS/kelno.dat") +
+                           " is beside the configuration file, but a run keeps its history in the current directory (" +
+                           bbs.dir.file("kelno.dat") + "): run it in " + bbs.dir.file("BBS") + " (kelno -C " +
+                           bbs.dir.file("BBS") + ") to go on with that history";
+  // Without a kelno.dat there, nothing is left behind.
+  EXPECT_EQ(0, check(bbs, {"--check", "C:\\BBS\\KELNO.CFG"}));
+  EXPECT_EQ(std::vector<std::string>{}, lines(bbs, "hint: "));
+
+  bbs.dir.write("BBS/kelno.dat", "");
+  EXPECT_EQ(0, check(bbs, {"--check", "C:\\BBS\\KELNO.CFG"}));
+  EXPECT_EQ(std::vector<std::string>{hint}, lines(bbs, "hint: "));
+  EXPECT_EQ(0, check(bbs, {"--check", "BBS\\KELNO.CFG"}));
+  EXPECT_EQ(std::vector<std::string>{hint}, lines(bbs, "hint: "));
+
+  // The configuration file of the current directory, named any way: no hint.
+  for (const std::string name : {"KELNO.CFG", "C:\\KELNO.CFG", "BBS\\..\\KELNO.CFG"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(0, check(bbs, {"--check", name}));
+    EXPECT_EQ(std::vector<std::string>{}, lines(bbs, "hint: "));
+  }
+}
+
 TEST(Check, ShowsWhereAPathThatClimbsPastTheRootLands) {
   // ".." goes no higher than the root of drive C:, as under DOS.
   BbsFixture bbs;
@@ -719,7 +808,7 @@ TEST(Check, ShowsWhereAPathThatClimbsPastTheRootLands) {
   bbs.writeConfig(config);
   EXPECT_EQ(0, check(bbs));
   EXPECT_TRUE(hasLine(bbs, "write bulletin C:\\BBS\\TXT\\..\\..\\..\\..\\TXT\\..\\TOPPOST.ans -> " +
-                               bbs.dir.file("TOPPOST.ans") + ": missing, created"))
+                               bbs.dir.file("TOPPOST.ans") + ": missing, would be created"))
       << bbs.platform.console();
 }
 

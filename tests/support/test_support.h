@@ -91,6 +91,7 @@ class FakePlatform : public PosixPlatform {
   // The fake clock: each reading moves it on by the step (0 by default).
   uint64_t monotonicMilliseconds() override { return clock_ += clockStep_; }
   LocalDate today() override { return today_; }
+  HostClock hostClock() override { return hostClock_; }
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
   LockResult tryLockHistoryDirectory() override;
@@ -109,6 +110,7 @@ class FakePlatform : public PosixPlatform {
   void setEnv(const std::string& name, const std::string& value) { env_[name] = value; }
   void unsetEnv(const std::string& name) { env_.erase(name); }
   void setToday(int year, int month, int day) { today_ = LocalDate{year, month, day}; }
+  void setHostClock(int64_t utcSeconds, int64_t secondsEast) { hostClock_ = HostClock{utcSeconds, secondsEast}; }
   // Makes the console count as a terminal (it is not one by default).
   void setTerminal(bool terminal) { terminal_ = terminal; }
   void setClockStep(uint64_t milliseconds) { clockStep_ = milliseconds; }
@@ -183,6 +185,8 @@ class FakePlatform : public PosixPlatform {
   uint64_t clock_ = 0;
   uint64_t clockStep_ = 0;
   LocalDate today_{2026, 12, 22};
+  // 2026-12-22 12:00 UTC on a host at UTC, as the fixtures' TZ=GMT0.
+  HostClock hostClock_{1797940800, 0};
   uint64_t free_ = 1024 * 1024;
   std::vector<int> freeQueries_;
   int lockHeldFor_ = 0;

@@ -30,6 +30,13 @@ bool fail(std::string* error, const std::string& what, const std::string& path, 
 
 }  // namespace
 
+std::string absolutePath(const std::string& path) {
+  std::error_code ignored;
+  std::string whole = std::filesystem::absolute(path, ignored).lexically_normal().string();
+  while (whole.size() > 1 && whole.back() == '/') whole.pop_back();
+  return whole;
+}
+
 bool makeDirectories(const std::string& path, std::string* error) {
   std::error_code ec;
   fs::create_directories(path, ec);
@@ -180,5 +187,7 @@ LocalDateTime localNow() {
   t.minute = tm.tm_min;
   return t;
 }
+
+bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace kelno::tools

@@ -14,6 +14,10 @@
 
 namespace kelno::tools {
 
+// `path` from the root: a relative one joined to the current directory, with
+// "." and ".." taken out and no slash at the end.
+std::string absolutePath(const std::string& path);
+
 // Creates `path` and its parents. False with a message in `error` on failure.
 bool makeDirectories(const std::string& path, std::string* error);
 
@@ -53,6 +57,9 @@ std::optional<std::string> findIgnoringCase(const std::string& dir, std::string_
 
 // Sets the file's modification (and access) time to a host-local time.
 bool setModified(const std::string& path, const LocalDateTime& when, std::string* error);
+
+// Whether standard output is a terminal.
+bool standardOutputIsTerminal();
 
 // The host's local time now, to the minute (seconds are 0).
 LocalDateTime localNow();

@@ -1,5 +1,6 @@
 #include "samplebbs/sample_bbs_command.h"
 
+#include "common/host_files.h"
 #include "samplebbs/civil_date.h"
 #include "samplebbs/sample_bbs_writer.h"
 
@@ -32,7 +33,23 @@ void badValue(const std::string& option, const std::string& value, const char* e
   *error += ")";
 }
 
+// A word the shell takes as it is: quoted unless every character is plain.
+std::string shellWord(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789_-./+,:@%") == std::string::npos;
+  if (plain) return text;
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace
+
+std::string kelnoCommandLines(const std::string& dir, const std::string& configDir) {
+  const std::string run = "cd " + shellWord(configDir) + " && KELNO_DRIVE_C=" + shellWord(dir) + " RA='C:\\RA' kelno";
+  return "Run KELNO on it:\n  " + run + "\nCheck it:\n  " + run + " --check\n";
+}
 
 const char* sampleHelpText() {
   return "Usage: kelno-samplebbs [options] DIR\n"
@@ -187,6 +204,11 @@ int runSampleCommand(const std::vector<std::string>& args, const LocalDateTime& 
     *err += error;
     *err += '\n';
     return 1;
+  }
+  if (!command.appendCall) {
+    const std::string dir = absolutePath(command.dir);
+    *out +=
+        kelnoCommandLines(dir, command.cfgDir.empty() ? dir + "/" + kSampleSystemDir : absolutePath(command.cfgDir));
   }
   return 0;
 }

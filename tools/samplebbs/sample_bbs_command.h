@@ -24,6 +24,10 @@ bool parseSampleCommand(const std::vector<std::string>& args, const LocalDateTim
 // The --help text.
 const char* sampleHelpText();
 
+// The shell lines that run KELNO on a board written into `dir` with its
+// KELNO.CFG in `configDir` (both from the root), and that check it.
+std::string kelnoCommandLines(const std::string& dir, const std::string& configDir);
+
 // Runs the command line: writes the board or appends a call. Returns the exit
 // code (0 done, 1 a fault, 2 a usage error); `out` and `err` get the texts for
 // standard output and standard error.

@@ -1,6 +1,7 @@
 #include "samplebbs/sample_bbs_command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -95,6 +96,49 @@ TEST(SampleBbsCommand, RunWritesTheBoardAndSaysWhere) {
   ASSERT_EQ(0, runSampleCommand({"--users", "20", dir.path()}, kNow, &out, &err)) << err;
   EXPECT_NE(std::string::npos, out.find(dir.path())) << out;
   EXPECT_TRUE(dir.exists("RA/CONFIG.RA"));
+}
+
+TEST(SampleBbsCommand, RunTakesARelativeDirectoryAndSaysHowToRunKelnoOnIt) {
+  test::TempDir dir;
+  char* before = getcwd(nullptr, 0);
+  ASSERT_NE(nullptr, before);
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  std::string out, err, cfgOut;
+  const int code = runSampleCommand({"--users", "20", "board/./new/"}, kNow, &out, &err);
+  const int cfgCode = runSampleCommand({"--users", "20", "--cfg-dir", "../cfg", "other"}, kNow, &cfgOut, &err);
+  ASSERT_EQ(0, chdir(before));
+  std::free(before);
+  ASSERT_EQ(0, code) << err;
+  ASSERT_EQ(0, cfgCode) << err;
+  EXPECT_TRUE(dir.exists("board/new/RA/CONFIG.RA"));
+  const std::string board = dir.file("board/new");
+  EXPECT_NE(std::string::npos, out.find(kelnoCommandLines(board, board + "/RA"))) << out;
+  EXPECT_TRUE(
+      out.ends_with("Check it:\n  cd " + board + "/RA && KELNO_DRIVE_C=" + board + " RA='C:\\RA' kelno --check\n"))
+      << out;
+  const std::string parent = dir.path().substr(0, dir.path().find_last_of('/'));
+  EXPECT_NE(std::string::npos, cfgOut.find(kelnoCommandLines(dir.file("other"), parent + "/cfg"))) << cfgOut;
+}
+
+TEST(SampleBbsCommand, CommandLinesQuoteWhatTheShellWouldSplit) {
+  struct Case {
+    std::string dir;
+    std::string word;
+  };
+  const Case cases[] = {
+      {"/srv/bbs-1/board.2", "/srv/bbs-1/board.2"},
+      {"/srv/my board", "'/srv/my board'"},
+      {"/srv/it's", "'/srv/it'\\''s'"},
+      {"/srv/$HOME", "'/srv/$HOME'"},
+      {"/srv/a*b", "'/srv/a*b'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    EXPECT_EQ("Run KELNO on it:\n  cd " + c.word + " && KELNO_DRIVE_C=" + c.word +
+                  " RA='C:\\RA' kelno\nCheck it:\n  cd " + c.word + " && KELNO_DRIVE_C=" + c.word +
+                  " RA='C:\\RA' kelno --check\n",
+              kelnoCommandLines(c.dir, c.dir));
+  }
 }
 
 }  // namespace

@@ -23,38 +23,41 @@ std::string terminalSgr(const CellStyle& style) {
   return text;
 }
 
-std::string renderForTerminal(const Screen& screen) {
+std::string renderForTerminal(const Screen& screen, bool colour) {
+  const std::string reset = colour ? kReset : "";
   std::string out;
   for (const ScreenRow& row : screen.rows) {
     if (row.kind != RowKind::kText) {
-      out += kReset;
+      out += reset;
       out += eventRowText(row);
-      out += kReset;
+      out += reset;
       out += '\n';
       continue;
     }
     std::string current;  // the sequence in force on this row
     for (const Cell& cell : row.cells) {
       const std::string wanted = cell.kind == CellKind::kMarker ? kMarkerSgr : terminalSgr(cell.style);
-      if (wanted != current) {
+      if (colour && wanted != current) {
         out += wanted;
         current = wanted;
       }
       appendUtf8(out, cell.glyph);
     }
-    out += kReset;
+    out += reset;
     out += '\n';
   }
   return out;
 }
 
-std::string renderFileForTerminal(std::string_view name, std::string_view bytes) {
-  std::string out = kReset;
+std::string renderFileForTerminal(std::string_view name, std::string_view bytes, bool colour) {
+  std::string out = colour ? kReset : "";
   out += "==== ";
   out += name;
   out += " ====\n";
-  out += renderForTerminal(layOutBulletin(bytes));
+  out += renderForTerminal(layOutBulletin(bytes), colour);
   return out;
 }
+
+bool wantsColour(bool terminal, const char* noColor) { return terminal && (noColor == nullptr || *noColor == '\0'); }
 
 }  // namespace kelno::tools

@@ -16,10 +16,15 @@ std::string terminalSgr(const CellStyle& style);
 
 // The screen's rows, each ended by ESC[0m and a line feed, so the terminal is
 // back at its own colours after every row. Marker cells are shown in reverse
-// video, clear-screen and pause rows as a labelled rule.
-std::string renderForTerminal(const Screen& screen);
+// video, clear-screen and pause rows as a labelled rule. Without `colour`
+// (output to a file or a pipe, or NO_COLOR) the same text without a code.
+std::string renderForTerminal(const Screen& screen, bool colour = true);
 
 // A heading line with the file's name, then the rendered bulletin.
-std::string renderFileForTerminal(std::string_view name, std::string_view bytes);
+std::string renderFileForTerminal(std::string_view name, std::string_view bytes, bool colour = true);
+
+// Whether to write colour codes: only to a terminal, and not when NO_COLOR
+// is set to anything but the empty text (`noColor` null when it is not set).
+bool wantsColour(bool terminal, const char* noColor);
 
 }  // namespace kelno::tools

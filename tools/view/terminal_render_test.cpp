@@ -132,5 +132,31 @@ TEST(ViewerTerminal, HeadsEachFileWithItsName) {
   EXPECT_BYTES("\x1b[0m==== TOP.asc ====\n\x1b[0;37;40mhi\x1b[0m\n", renderFileForTerminal("TOP.asc", "hi\r\n"));
 }
 
+TEST(ViewerTerminal, WithoutColourWritesTheSameTextAndNoCode) {
+  const std::string bulletin = "\x1b[2J\x1b[1;33;44mTop \xC4\xC4\x1b[0m\x1b[5mX\x07\r\n\x01\x0C\x1b[37mPress\r\n";
+  const std::string coloured = renderFileForTerminal("TOP.ans", bulletin);
+  const std::string plain = renderFileForTerminal("TOP.ans", bulletin, false);
+  EXPECT_EQ(std::string::npos, plain.find('\x1b')) << plain;
+  std::string stripped;  // the coloured text with its SGR sequences taken out
+  for (std::size_t i = 0; i < coloured.size(); ++i) {
+    if (coloured[i] == '\x1b') {
+      i = coloured.find('m', i);
+      continue;
+    }
+    stripped += coloured[i];
+  }
+  EXPECT_BYTES(stripped, plain);
+  EXPECT_NE(std::string::npos, plain.find("<ESC>[5mX<07>")) << plain;
+}
+
+TEST(ViewerTerminal, ColourOnlyToATerminalAndNotUnderNoColor) {
+  EXPECT_TRUE(wantsColour(true, nullptr));
+  EXPECT_TRUE(wantsColour(true, ""));
+  EXPECT_FALSE(wantsColour(true, "1"));
+  EXPECT_FALSE(wantsColour(true, "0"));
+  EXPECT_FALSE(wantsColour(false, nullptr));
+  EXPECT_FALSE(wantsColour(false, "1"));
+}
+
 }  // namespace
 }  // namespace kelno::tools

@@ -43,7 +43,8 @@ const char* viewHelpText() {
          "files) shows as a labelled rule instead of clearing the terminal, the\n"
          "pause byte 0x01 as a rule marking where the BBS waits for a key. Bytes and\n"
          "escape sequences that bulletins do not use are shown in reverse video, as\n"
-         "<XX> (hex) or <ESC> and the sequence's bytes.\n"
+         "<XX> (hex) or <ESC> and the sequence's bytes. Colour codes go only to a\n"
+         "terminal, and not when NO_COLOR is set: into a file or a pipe, the text alone.\n"
          "\n"
          "Options:\n"
          "  --html OUT    write one self-contained HTML page with every FILE, each in\n"
@@ -58,7 +59,7 @@ const char* viewHelpText() {
          "  --help        show this text\n";
 }
 
-int runViewCommand(const std::vector<std::string>& args, std::string* out, std::string* err) {
+int runViewCommand(const std::vector<std::string>& args, std::string* out, std::string* err, bool colour) {
   std::string html;
   bool htmlPage = false;
   bool showCodes = false;
@@ -112,7 +113,7 @@ int runViewCommand(const std::vector<std::string>& args, std::string* out, std::
     if (htmlPage) {
       page.push_back(HtmlBulletin{baseName(f), text});
     } else {
-      *out += renderFileForTerminal(f, text);
+      *out += renderFileForTerminal(f, text, colour);
     }
   }
   if (htmlPage) {
