@@ -98,6 +98,7 @@ class ConfigParser {
     if (!keyword) {
       console_.printFault("\n\aKELNO abort - bad cfg option = %.*s", static_cast<int>(line.keyword.size()),
                           line.keyword.data());
+      if (warnings_) warnAboutUnknownKeyword(line.keyword, lineNumber, *warnings_);
       return false;
     }
     if (keyword->list) {

@@ -57,6 +57,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 ProgramRun::ProgramRun(const std::string& root, Options options, const std::vector<std::string>& environment) {
   std::vector<std::string> argTexts = {kProgramBinary};
+  argTexts.insert(argTexts.end(), options.args.begin(), options.args.end());
   std::vector<std::string> envTexts = childEnvironment(root, environment);
   std::vector<char*> argv = pointers(argTexts);
   std::vector<char*> envp = pointers(envTexts);

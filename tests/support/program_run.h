@@ -27,8 +27,9 @@ struct ProgramOutcome {
 class ProgramRun {
  public:
   struct Options {
-    bool closeStdout = false;  // the program starts with descriptor 1 closed
-    int stdoutFd = -1;         // else, when set, its standard output
+    bool closeStdout = false;            // the program starts with descriptor 1 closed
+    int stdoutFd = -1;                   // else, when set, its standard output
+    std::vector<std::string> args = {};  // its arguments
   };
 
   // Starts the program in host directory `root`, where it sees only that
