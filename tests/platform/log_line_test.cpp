@@ -17,7 +17,8 @@ TEST(LogLine, MessageTextWithoutFramingInUtf8) {
     std::string message;
     std::string text;
   } cases[] = {
-      {"an abort", "\n\a\xFE KELNO abort - cannot open C:\\RA\\USERS.BBS", "KELNO abort - cannot open C:\\RA\\USERS.BBS"},
+      {"an abort", "\n\a\xFE KELNO abort - cannot open C:\\RA\\USERS.BBS",
+       "KELNO abort - cannot open C:\\RA\\USERS.BBS"},
       {"two line feeds, two BELs", "\n\n\a\a\xFE KELNO abort - no cfg file", "KELNO abort - no cfg file"},
       {"no block", "\n\aKELNO abort - bad cfg option = Cals", "KELNO abort - bad cfg option = Cals"},
       {"framing after the text", "\n\nKELNO abort - read error on X\n\n\a", "KELNO abort - read error on X"},
