@@ -59,6 +59,7 @@ class ForwardingPlatform : public Platform {
   bool syncDirectoryOf(std::string_view path) override { return below_.syncDirectoryOf(path); }
   void keepFile(std::string_view path) override { below_.keepFile(path); }
   PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
+  FileFailure lastFailure() override { return below_.lastFailure(); }
 
  protected:
   Platform& below() { return below_; }
