@@ -1,6 +1,7 @@
 #include "bulletin/list_bulletins.h"
 
 #include <memory>
+#include <string>
 
 #include "bulletin/bulletin_writer.h"
 #include "platform/fixed_text.h"
@@ -11,8 +12,19 @@ namespace kelno {
 
 namespace {
 
-void reportError(Console& console, const ListInfo& list) {
-  console.printFault("\n\n\a\xFE %.*s", static_cast<int>(list.error.size()), list.error.data());
+// The two downloader lists share one text: a log line names the list's
+// keyword and the file that failed (the plain one, when it was that).
+void reportError(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
+                 const ListInfo& list) {
+  const auto name = [&](std::string_view extension) {
+    std::string path(paths.bulletinDir.view());
+    return path.append(settings.outputName[listIndex(list.kind)].view()).append(extension);
+  };
+  const std::string plainName = name(".asc");
+  std::string context(list.keyword);
+  context.append(": ").append(platform.lastFailure().path == plainName ? plainName : name(".ans"));
+  std::string message("\n\n\a\xFE ");
+  console.writeFault(message.append(list.error), context);
 }
 
 }  // namespace
@@ -33,7 +45,7 @@ bool writeListBulletins(Platform& platform, Console& console, const Settings& se
   FixedText<128> plainName;
   if (!bulletinPath(paths, settings, list.kind, ".ans", ansiName) ||
       !bulletinPath(paths, settings, list.kind, ".asc", plainName)) {
-    reportError(console, list);
+    reportError(platform, console, settings, paths, list);
     return false;
   }
   // The pair is written beside the old one and put in its place only when
@@ -41,12 +53,12 @@ bool writeListBulletins(Platform& platform, Console& console, const Settings& se
   // any failure the temporary files go and the old pair stays.
   ReplacementFile ansi(platform, ansiName.view(), ReplacementFile::Kind::kText);
   if (!ansi.created()) {
-    reportError(console, list);
+    reportError(platform, console, settings, paths, list);
     return false;
   }
   ReplacementFile plain(platform, plainName.view(), ReplacementFile::Kind::kText);
   if (!plain.created()) {
-    reportError(console, list);
+    reportError(platform, console, settings, paths, list);
     return false;
   }
 
@@ -64,7 +76,7 @@ bool writeListBulletins(Platform& platform, Console& console, const Settings& se
   const bool ansiDone = ansi.finish(false);
   const bool plainDone = plain.finish(false);
   if (!ansiDone || !plainDone || !installPair(ansi, plain)) {
-    reportError(console, list);
+    reportError(platform, console, settings, paths, list);
     return false;
   }
   return true;

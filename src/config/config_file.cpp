@@ -98,6 +98,7 @@ class ConfigParser {
     if (!keyword) {
       console_.printFault("\n\aKELNO abort - bad cfg option = %.*s", static_cast<int>(line.keyword.size()),
                           line.keyword.data());
+      if (warnings_) warnAboutUnknownKeyword(line.keyword, lineNumber, *warnings_);
       return false;
     }
     if (keyword->list) {
@@ -200,7 +201,11 @@ class ConfigParser {
 void parseConfigFile(Platform& platform, Console& console, std::string_view path, bool lastCallPathFits,
                      Settings& settings, ConfigWarnings* warnings) {
   std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
-  if (!file) abortRun(console, ExitCode::kConfigFault, "\n\n\a\a\xFE KELNO abort - no cfg file");
+  if (!file) {
+    // The message names no file; a log line gives its name and why.
+    console.writeFault("\n\n\a\a\xFE KELNO abort - no cfg file", path);
+    throw RunAbort{ExitCode::kConfigFault};
+  }
   TextDecoding decoding;
   std::unique_ptr<TextReader> reader = openCp437Text(std::move(file), &decoding);
   if (warnings) warnAboutDecoding(decoding, *warnings);

@@ -1,5 +1,8 @@
 #include "config/config_keywords.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/ascii.h"
 
 namespace kelno {
@@ -30,6 +33,44 @@ std::optional<ConfigKeyword> findKeyword(std::string_view word) {
     if (equalIgnoreCase(option.keyword, word)) return ConfigKeyword{nullptr, &option};
   }
   return std::nullopt;
+}
+
+namespace {
+
+// The edit distance of `a` and `b`, ignoring ASCII case.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const bool same =
+          foldAscii(static_cast<unsigned char>(a[i - 1])) == foldAscii(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::string_view nearestKeyword(std::string_view word) {
+  std::string_view best;
+  std::size_t bestDistance = 0;
+  const auto offer = [&](std::string_view keyword) {
+    const std::size_t distance = editDistance(word, keyword);
+    if (best.empty() || distance < bestDistance) {
+      best = keyword;
+      bestDistance = distance;
+    }
+  };
+  for (const ListInfo& list : kLists) offer(list.keyword);
+  for (const ConfigOption& option : kConfigOptions) offer(option.keyword);
+  const std::size_t allowed = std::min<std::size_t>(2, std::max<std::size_t>(1, best.size() / 3));
+  return bestDistance <= allowed ? best : std::string_view();
 }
 
 }  // namespace kelno

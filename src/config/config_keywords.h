@@ -53,4 +53,10 @@ struct ConfigKeyword {
 // The keyword equal to `word` ignoring ASCII case (whole words only), or none.
 std::optional<ConfigKeyword> findKeyword(std::string_view word);
 
+// The keyword, as the file spells it, nearest to `word` that is none: the
+// fewest letters added, dropped or changed, ignoring ASCII case (the first of
+// the table's order on a tie). Empty when even that one differs in more than
+// a third of its letters, or in more than two.
+std::string_view nearestKeyword(std::string_view word);
+
 }  // namespace kelno

@@ -277,6 +277,18 @@ void warnAboutLine(const ConfigKeyword& keyword, bool hasValue, std::string_view
   }
 }
 
+// A line warned about already (the rest of a long one) says why it is read so.
+void warnAboutUnknownKeyword(std::string_view word, int line, ConfigWarnings& warnings) {
+  for (const ConfigWarning& warning : warnings.warnings) {
+    if (warning.line == line) return;
+  }
+  std::string text(word);
+  text.append(" is no keyword: the lines from here on are not read");
+  const std::string_view nearest = nearestKeyword(word);
+  if (!nearest.empty()) text.append("; did you mean ").append(nearest).append("?");
+  warnings.add(line, std::move(text));
+}
+
 void warnAboutLongLine(int line, ConfigWarnings& warnings) {
   warnings.add(line, "the line is longer than 126 characters: from character 127 on it is read as a line of its own");
 }

@@ -37,6 +37,10 @@ struct ConfigWarnings {
 void warnAboutLine(const ConfigKeyword& keyword, bool hasValue, std::string_view value, const Settings& settings,
                    int line, ConfigWarnings& warnings);
 
+// Warns that line `line` starts with `word`, which is no keyword, and names
+// the nearest keyword when one is near.
+void warnAboutUnknownKeyword(std::string_view word, int line, ConfigWarnings& warnings);
+
 // Warns that line `line` goes on past the characters the parse reads as one.
 void warnAboutLongLine(int line, ConfigWarnings& warnings);
 

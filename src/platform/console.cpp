@@ -4,15 +4,44 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/log_line.h"
+
 namespace kelno {
 
 void Console::writeProgress(std::string_view bytes) {
   if (!quiet_) platform_.writeConsole(bytes);
 }
 
-void Console::writeMessage(std::string_view bytes) {
+void Console::writeMessage(std::string_view bytes, std::string_view context) {
+  if (logging_) return writeLogLine(bytes, context);
   platform_.writeConsole(bytes);
   if (quiet_) platform_.writeConsole("\n");
+}
+
+// The failure that the platform met last joins the line when the message or
+// its context names its file.
+void Console::writeLogLine(std::string_view bytes, std::string_view context) {
+  std::string line("kelno: ");
+  line.append(logText(bytes));
+  std::string detail = logText(context);
+  const FileFailure failure = platform_.lastFailure();
+  const bool named =
+      bytes.find(failure.path) != std::string_view::npos || context.find(failure.path) != std::string_view::npos;
+  if (!failure.path.empty() && named) {
+    if (!detail.empty()) detail.append(", ");
+    if (!failure.hostPath.empty()) detail.append(hostLogText(failure.hostPath)).append(": ");
+    detail.append(hostLogText(failure.reason));
+  }
+  if (!detail.empty()) line.append(" (").append(detail).append(")");
+  line.append("\n");
+  platform_.writeLog(line);
+}
+
+void Console::writeLogWarning(std::string_view text) {
+  if (!logging_) return;
+  std::string line("kelno: warning: ");
+  line.append(logText(text)).append("\n");
+  platform_.writeLog(line);
 }
 
 void Console::clearScreen() {
@@ -30,16 +59,16 @@ void Console::printProgress(const char* format, ...) {
 void Console::printFault(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vprintTo(&Console::writeMessage, format, args);
+  vprintTo(&Console::writeText, format, args);
   va_end(args);
 }
 
-void Console::vprintFault(const char* format, va_list args) { vprintTo(&Console::writeMessage, format, args); }
+void Console::vprintFault(const char* format, va_list args) { vprintTo(&Console::writeText, format, args); }
 
 void Console::printWarning(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vprintTo(&Console::writeMessage, format, args);
+  vprintTo(&Console::writeText, format, args);
   va_end(args);
 }
 

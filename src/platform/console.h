@@ -1,7 +1,10 @@
 // Console messages. Every message's framing (line feeds, BEL, the CP437
 // block 0xFE) is written out by its caller exactly as the BBS tools print it.
 // A message is progress, a fault or a warning: a quiet console (a run from
-// cron) drops the progress and ends each fault and warning with a line feed.
+// cron) drops the progress and ends each fault and warning with a line feed;
+// a logging one (a quiet run's own) writes each fault and warning as a log
+// line to standard error instead: "kelno: ", the text without its framing
+// and, for a fault on a file, the host path and the system's reason.
 #pragma once
 
 #include <cstdarg>
@@ -13,8 +16,10 @@ namespace kelno {
 
 class Console {
  public:
-  explicit Console(Platform& platform, bool quiet = false) : platform_(platform), quiet_(quiet) {}
+  explicit Console(Platform& platform, bool quiet = false, bool logging = false)
+      : platform_(platform), quiet_(quiet || logging), logging_(logging) {}
   bool quiet() const { return quiet_; }
+  bool logging() const { return logging_; }
 
   // Progress: the banner, what is read and made, the end. Dropped when quiet.
   void writeProgress(std::string_view bytes);
@@ -26,7 +31,12 @@ class Console {
   void writeFault(std::string_view bytes) { writeMessage(bytes); }
   void printFault(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void vprintFault(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+  // A fault on a file: `context` (its keyword and DOS path) joins a log line.
+  void writeFault(std::string_view bytes, std::string_view context) { writeMessage(bytes, context); }
   void writeWarning(std::string_view bytes) { writeMessage(bytes); }
+  // A warning that only a log has: "kelno: warning: " and `text`. Dropped
+  // unless logging.
+  void writeLogWarning(std::string_view text);
   void printWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // What the program was asked to show (help, version, a report): always
@@ -37,13 +47,16 @@ class Console {
   void clearScreen();
 
  private:
-  void writeMessage(std::string_view bytes);
+  void writeMessage(std::string_view bytes, std::string_view context = {});
+  void writeText(std::string_view bytes) { writeMessage(bytes); }
+  void writeLogLine(std::string_view bytes, std::string_view context);
   // Formats and hands the text to `write`.
   void vprintTo(void (Console::*write)(std::string_view), const char* format, va_list args)
       __attribute__((format(printf, 3, 0)));
 
   Platform& platform_;
   bool quiet_;
+  bool logging_;
 };
 
 }  // namespace kelno

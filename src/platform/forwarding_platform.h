@@ -19,6 +19,7 @@ class ForwardingPlatform : public Platform {
   void writeConsole(std::string_view bytes) override { below_.writeConsole(bytes); }
   void clearScreen() override { below_.clearScreen(); }
   bool flushConsole() override { return below_.flushConsole(); }
+  void writeLog(std::string_view line) override { below_.writeLog(line); }
   bool consoleIsTerminal() override { return below_.consoleIsTerminal(); }
   uint64_t monotonicMilliseconds() override { return below_.monotonicMilliseconds(); }
 
@@ -60,6 +61,7 @@ class ForwardingPlatform : public Platform {
   void keepFile(std::string_view path) override { below_.keepFile(path); }
   std::string directoryWriteFault(std::string_view path) override { return below_.directoryWriteFault(path); }
   PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
+  FileFailure lastFailure() override { return below_.lastFailure(); }
 
  protected:
   Platform& below() { return below_; }

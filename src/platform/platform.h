@@ -16,7 +16,7 @@
 // text (ascii, cp437, utf8, fixed_text, shown_text), DOS path syntax
 // (dos_path), a listing's names (directory_names), files over the interface
 // (record_reader, text_file, replacement_file), the console's messages
-// (console, progress_line, exit_code) and the program's own time-zone rule
+// (console, progress_line, exit_code, log_line: a quiet run's log lines) and the program's own time-zone rule
 // (local_time).
 #pragma once
 
@@ -61,6 +61,15 @@ struct FileStatus {
 // "Missing" (no such file, no such drive, or a path DOS could not form) is
 // kept apart from "Failed" (it exists but cannot be used) all the way up.
 enum class FileError { kNone, kMissing, kFailed };
+
+// How the last status, open, create or rename of a file failed: its DOS
+// path, the host path it became (empty when it became none) and the host's
+// reason. All empty when that call succeeded.
+struct FileFailure {
+  std::string path;  // empty: nothing has failed
+  std::string hostPath;
+  std::string reason;
+};
 
 // What stands at a path on the host, for the check's report.
 enum class PathState {
@@ -132,6 +141,8 @@ class Platform {
   virtual void clearScreen() = 0;
   // Pushes out buffered console bytes; false if output failed.
   virtual bool flushConsole() = 0;
+  // One line of a quiet run's log to standard error, as given.
+  virtual void writeLog(std::string_view line) = 0;
   // Whether standard output is a terminal, where someone watches the lines.
   virtual bool consoleIsTerminal() = 0;
   // Milliseconds since some fixed moment, never going back: for pacing the
@@ -216,6 +227,9 @@ class Platform {
   // already. Nothing is done to the file; a platform that records the run's
   // files (a check's) lists it as a write.
   virtual void keepFile(std::string_view path) { (void)path; }
+  // How the last status, open, create or rename failed, for the log line
+  // of the fault it causes.
+  virtual FileFailure lastFailure() { return {}; }
 
   // The host path of a DOS path and what stands there. Opens nothing but a
   // plain file (to see whether it can be read) and never blocks.

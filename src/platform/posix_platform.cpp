@@ -31,6 +31,8 @@ constexpr std::size_t kWriteBlock = 64 * 1024;
 // Temporary names are "KELNO", three of these and ".$$$": a DOS 8.3 name.
 constexpr std::string_view kTemporaryNameChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int kTemporaryNameAttempts = 100;
+// The reason of a failure on a DOS path that stands for no host path.
+constexpr const char* kNoHostPath = "no host path: its drive is not mapped or DOS cannot form it";
 
 // The signals that stop a run from outside: systemctl stop, a shutdown, a
 // timeout (SIGTERM), Ctrl-C (SIGINT), a hang-up (SIGHUP).
@@ -137,18 +139,24 @@ enum class Placed {
   kReplaced,   // renamed over the old file: a file system without exchange
 };
 
-// Puts `from` at `to`, the first of a pair whose second goes to `secondTo`.
+Placed notPlaced(int reason) {
+  errno = reason;
+  return Placed::kNot;
+}
+
+// Puts `from` at `to`, the first of a pair whose second goes to `secondTo`;
+// errno says why not.
 Placed placeFirst(const std::string& from, const std::string& to, const std::string& secondTo) {
   struct stat st {};
   if (lstat(to.c_str(), &st) != 0) return std::rename(from.c_str(), to.c_str()) == 0 ? Placed::kRenamed : Placed::kNot;
   // A rename over a directory fails; an exchange would move it away.
-  if (S_ISDIR(st.st_mode)) return Placed::kNot;
+  if (S_ISDIR(st.st_mode)) return notPlaced(EISDIR);
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) return Placed::kExchanged;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Placed::kNot;
   // No exchange on this file system: the old file cannot be put back, so the
   // second name is looked at before it goes. A directory there is what stops
   // a rename; anything else stops the first one too.
-  if (isDirectoryAt(secondTo)) return Placed::kNot;
+  if (isDirectoryAt(secondTo)) return notPlaced(EISDIR);
   return std::rename(from.c_str(), to.c_str()) == 0 ? Placed::kReplaced : Placed::kNot;
 }
 
@@ -408,6 +416,13 @@ void PosixPlatform::writeOut(std::string_view bytes) {
 
 void PosixPlatform::writeConsole(std::string_view bytes) { writeOut(bytes); }
 
+void PosixPlatform::writeLog(std::string_view line) { writeAll(STDERR_FILENO, line.data(), line.size()); }
+
+bool PosixPlatform::noteFailure(std::string_view path, const std::optional<std::string>& hostPath, const char* reason) {
+  failure_ = FileFailure{std::string(path), hostPath.value_or(std::string()), reason};
+  return false;
+}
+
 void PosixPlatform::clearScreen() {
   if (consoleIsTerminal_) writeOut("\x1b[2J\x1b[H");
 }
@@ -575,10 +590,18 @@ bool PosixPlatform::listDirectory(const std::string& directory, DirectoryNames& 
 }
 
 FileError PosixPlatform::fileStatus(std::string_view path, FileStatus* out) {
+  failure_ = {};
   const std::optional<std::string> host = paths_.hostPath(path);
-  if (!host) return FileError::kMissing;
+  if (!host) {
+    noteFailure(path, host, kNoHostPath);
+    return FileError::kMissing;
+  }
   struct stat st {};
-  if (stat(host->c_str(), &st) != 0) return errorKind(errno);
+  if (stat(host->c_str(), &st) != 0) {
+    const int err = errno;
+    noteFailure(path, host, std::strerror(err));
+    return errorKind(err);
+  }
   fillStatus(st, out);
   return FileError::kNone;
 }
@@ -593,6 +616,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadNoLink(std::string_view path, F
 }
 
 std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, FileError* error, int flags) {
+  failure_ = {};
   FileError ignored;
   if (!error) error = &ignored;
   // A run that is killed while it reads has shown how far it got.
@@ -600,6 +624,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
   const std::optional<HostPathResolver::HostFile> host = paths_.hostFile(path, false);
   if (!host) {
     *error = FileError::kMissing;
+    noteFailure(path, std::nullopt, kNoHostPath);
     return nullptr;
   }
   // Only regular files hold BBS data. A FIFO would wait for a writer, a
@@ -610,13 +635,16 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
   const int fd =
       ::openat(descriptorOf(host->directory), host->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
   if (fd < 0) {
-    *error = errorKind(errno);
+    const int err = errno;
+    *error = errorKind(err);
+    noteFailure(path, paths_.hostPath(path), std::strerror(err));
     return nullptr;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     *error = FileError::kFailed;
+    noteFailure(path, paths_.hostPath(path), "not a plain file");
     return nullptr;
   }
   *error = FileError::kNone;
@@ -635,10 +663,14 @@ std::string PosixPlatform::nextTemporaryName() {
 }
 
 std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view target, std::string* path) {
+  failure_ = {};
   const std::optional<std::string> host = paths_.hostPath(target);
   const std::string_view dosDirectory = dosDirectoryPart(target);
   // A target that ends in its directory ("TXT\", "D:") names no file.
-  if (!host || dosDirectory.size() == target.size()) return nullptr;
+  if (!host || dosDirectory.size() == target.size()) {
+    noteFailure(target, host, host ? "names no file" : kNoHostPath);
+    return nullptr;
+  }
   const std::string hostDirectory = hostDirectoryPart(*host);
   struct stat old {};
   const bool replacesFile = lstat(host->c_str(), &old) == 0 && S_ISREG(old.st_mode);
@@ -649,6 +681,7 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
     const int fd = ::open((hostDirectory + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;  // another run's, or one a killed run left
+      noteFailure(target, host, std::strerror(errno));
       return nullptr;
     }
     trackTemporary(hostDirectory + name);
@@ -658,15 +691,17 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
     path->append(name);
     return std::make_unique<PosixWriteFile>(fd);
   }
+  noteFailure(target, host, std::strerror(EEXIST));
   return nullptr;
 }
 
 bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
+  failure_ = {};
   const std::optional<std::string> hostFrom = paths_.hostPath(from);
   const std::optional<std::string> hostTo = paths_.hostPath(to);
-  if (!hostFrom || !hostTo) return false;
+  if (!hostFrom || !hostTo) return noteFailure(to, hostTo, kNoHostPath);
   const StopSignalsHeld held;
-  if (std::rename(hostFrom->c_str(), hostTo->c_str()) != 0) return false;
+  if (std::rename(hostFrom->c_str(), hostTo->c_str()) != 0) return noteFailure(to, hostTo, std::strerror(errno));
   untrackTemporary(*hostFrom);
   paths_.renamed(*hostFrom, *hostTo);
   return true;
@@ -674,17 +709,20 @@ bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
 
 bool PosixPlatform::replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
                                     std::string_view secondTo) {
+  failure_ = {};
   const std::optional<std::string> hostFrom = paths_.hostPath(from);
   const std::optional<std::string> hostTo = paths_.hostPath(to);
   const std::optional<std::string> hostSecondFrom = paths_.hostPath(secondFrom);
   const std::optional<std::string> hostSecondTo = paths_.hostPath(secondTo);
-  if (!hostFrom || !hostTo || !hostSecondFrom || !hostSecondTo) return false;
+  if (!hostFrom || !hostTo) return noteFailure(to, hostTo, kNoHostPath);
+  if (!hostSecondFrom || !hostSecondTo) return noteFailure(secondTo, hostSecondTo, kNoHostPath);
   const StopSignalsHeld held;
   const Placed first = placeFirst(*hostFrom, *hostTo, *hostSecondTo);
-  if (first == Placed::kNot) return false;
+  if (first == Placed::kNot) return noteFailure(to, hostTo, std::strerror(errno));
   if (std::rename(hostSecondFrom->c_str(), hostSecondTo->c_str()) != 0) {
+    const int error = errno;
     undoFirst(first, *hostFrom, *hostTo);
-    return false;
+    return noteFailure(secondTo, hostSecondTo, std::strerror(error));
   }
   untrackTemporary(*hostSecondFrom);
   paths_.renamed(*hostSecondFrom, *hostSecondTo);

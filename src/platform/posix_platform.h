@@ -29,6 +29,7 @@ class PosixPlatform : public Platform, private HostSystem {
   void writeConsole(std::string_view bytes) override;
   void clearScreen() override;
   bool flushConsole() override;
+  void writeLog(std::string_view line) override;
   bool consoleIsTerminal() override { return consoleIsTerminal_; }
   uint64_t monotonicMilliseconds() override;
 
@@ -55,6 +56,7 @@ class PosixPlatform : public Platform, private HostSystem {
   bool syncDirectoryOf(std::string_view path) override;
   std::string directoryWriteFault(std::string_view path) override;
   PathDescription describePath(std::string_view path) override;
+  FileFailure lastFailure() override { return failure_; }
 
   // The host directory that drive `letter` (upper case) stands for, if any.
   std::optional<std::string> driveRoot(char letter) { return paths_.driveRoot(letter); }
@@ -71,6 +73,8 @@ class PosixPlatform : public Platform, private HostSystem {
                      std::unique_ptr<OpenDirectory>* open) override;
 
   void writeOut(std::string_view bytes);
+  // Keeps what a failed status, open, create or rename of `path` found; false.
+  bool noteFailure(std::string_view path, const std::optional<std::string>& hostPath, const char* reason);
   // openRead with `flags` added to the open's (O_NOFOLLOW).
   std::unique_ptr<ReadFile> openReadWith(std::string_view path, FileError* error, int flags);
   // Takes the lock of the host directory `directory`, or only looks whether
@@ -90,6 +94,7 @@ class PosixPlatform : public Platform, private HostSystem {
   bool consoleFailed_ = false;
   std::vector<int> lockFds_;        // the directories locked, each while open
   uint64_t temporarySequence_ = 0;  // the next temporary name, per run its own
+  FileFailure failure_;
 };
 
 }  // namespace kelno

@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,11 @@ constexpr const char* kUsageBody =
     "       kelno [-q] [--check] [--] [CONFIGFILE]\n"
     "\n"
     "Options:\n"
-    "  -q, --quiet     print nothing but faults and warnings, each on a line of\n"
-    "                  its own (a run from cron then mails only when something\n"
-    "                  is wrong); the files written and the exit code stay the same\n"
+    "  -q, --quiet     print nothing on stdout, and each fault and warning as one\n"
+    "                  line on stderr: \"kelno: \", the text, and the host path and\n"
+    "                  reason of a file that failed (a run from cron then mails\n"
+    "                  only when something is wrong); the files written and the\n"
+    "                  exit code stay the same\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "  --              end of the options (for a CONFIGFILE that starts with -)\n"
@@ -112,11 +115,26 @@ ExitCode finish(Platform& platform, ExitCode code) {
   return code;
 }
 
+// A quiet run's log gives the configuration's warnings that the check finds,
+// in the order of their lines.
+void logConfigWarnings(Console& console, std::string_view configFileName, const ConfigWarnings& found) {
+  std::vector<ConfigWarning> warnings = found.warnings;
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const ConfigWarning& a, const ConfigWarning& b) { return a.line < b.line; });
+  for (const ConfigWarning& warning : warnings) {
+    std::string text(configFileName);
+    text.append(" line ").append(std::to_string(warning.line)).append(": ").append(warning.text);
+    console.writeLogWarning(text);
+  }
+}
+
 }  // namespace
 
 ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
   const Options options = parseOptions(args);
-  Console console(platform, options.quiet);
+  // A quiet run is a service's or cron's: its faults and warnings go to the
+  // log. The check keeps its report on standard output.
+  Console console(platform, options.quiet, options.quiet && !options.check);
   if (!options.unknown.empty()) {
     std::string hint("kelno: unknown option ");
     hint.append(options.unknown).append(" (try kelno --help)\n");
@@ -137,7 +155,10 @@ ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
   if (options.check) return finish(platform, checkBoard(platform, console, configFileName));
   // The state is large (eight tables, the paths, the settings): keep it off the stack.
   auto state = std::make_unique<RunState>();
-  return finish(platform, runBoard(platform, console, configFileName, *state, nullptr));
+  ConfigWarnings warnings;
+  const ExitCode code = runBoard(platform, console, configFileName, *state, console.logging() ? &warnings : nullptr);
+  logConfigWarnings(console, configFileName, warnings);
+  return finish(platform, code);
 }
 
 }  // namespace kelno

@@ -125,7 +125,7 @@ TEST(RunLock, ABulletinDirectoryThatIsTheHistoryDirectoryIsNotLockedTwice) {
 }
 
 TEST(RunLock, AQuietRunSaysOnceThatNoLockCanBeHad) {
-  constexpr const char* kUnlocked = "\n\xFE KELNO - runs are not kept apart here: no flock on /srv\n";
+  constexpr const char* kUnlocked = "kelno: KELNO - runs are not kept apart here: no flock on /srv\n";
   struct Case {
     const char* label;
     std::vector<std::string> args;
@@ -149,13 +149,10 @@ TEST(RunLock, AQuietRunSaysOnceThatNoLockCanBeHad) {
     EXPECT_EQ(1, bbs.platform.lockAttempts());
     EXPECT_EQ(1, bbs.platform.directoryLockAttempts());
     EXPECT_EQ(0, bbs.platform.sleptMilliseconds());
-    if (c.said) {
-      EXPECT_EQ(0u, out.find(kUnlocked)) << out;
-      EXPECT_EQ(out.find(kUnlocked), out.rfind(kUnlocked));
-      EXPECT_BYTES(locked.platform.console(), out.substr(std::string_view(kUnlocked).size()));
-    } else {
-      EXPECT_BYTES(locked.platform.console(), out);
-    }
+    // A quiet run says it in its log, once.
+    EXPECT_BYTES(c.said ? kUnlocked : "", bbs.platform.log());
+    EXPECT_BYTES("", locked.platform.log());
+    EXPECT_BYTES(locked.platform.console(), out);
     for (const char* name : {"TOPCALL.ans", "LASTTEN.asc", "TOPFILES.asc"}) {
       EXPECT_EQ(locked.bulletin(name), bbs.bulletin(name)) << name;
     }

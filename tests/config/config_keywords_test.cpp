@@ -69,5 +69,29 @@ TEST(ConfigKeywords, NoKeywordTwice) {
   }
 }
 
+// The keyword an unknown word most likely meant: one slip of a letter or
+// two in a long word, ignoring case; a word far from all of them gets none.
+TEST(ConfigKeywords, NearestKeywordToAWordThatIsNone) {
+  const struct {
+    const char* word;
+    const char* nearest;  // "" for none
+  } cases[] = {
+      {"Title_Colr", "Title_Color"},
+      {"title_colour", "Title_Color"},
+      {"Cals", "Calls"},
+      {"DownloadF", "DownloadsF"},
+      {"LastTenn", "LastTen"},
+      {"Uploadsk", "UploadsK"},
+      {"Colour_Of_Titles", ""},
+      {"xyz", ""},
+      {"", ""},
+      {"BBS_Name", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(std::string(c.nearest), std::string(nearestKeyword(c.word)));
+  }
+}
+
 }  // namespace
 }  // namespace kelno

@@ -96,5 +96,76 @@ TEST(Console, NulBytesGoOutAsTheyAre) {
   EXPECT_BYTES(std::string("a\0b", 3) + std::string(1, '\0') + "|" + std::string(600, 'z'), platform.console());
 }
 
+// A logging console (a quiet run's) writes nothing to standard output:
+// each fault and warning is one line on standard error, and the platform's
+// last failure joins it when the message or its context names that file.
+TEST(Console, LoggingWritesEachFaultAndWarningAsOneLogLine) {
+  struct Case {
+    const char* label;
+    const char* missing;  // a file whose open fails first, or null
+    std::function<void(Console&)> say;
+    std::string log;  // "@" stands for the temporary directory
+  } cases[] = {
+      {"progress and screen are dropped", nullptr,
+       [](Console& c) {
+         c.writeProgress("\n\xFE KELNO reading X...");
+         c.printProgress("#%d\r", 7);
+         c.clearScreen();
+       },
+       ""},
+      {"faults and warnings", nullptr,
+       [](Console& c) {
+         c.printFault("\n\a\xFE KELNO abort - %s", "x");
+         c.writeWarning("\n\xFE KELNO - w\n");
+       },
+       "kelno: KELNO abort - x\nkelno: KELNO - w\n"},
+      {"a fault on the file that failed", "USERS.BBS",
+       [](Console& c) { c.printFault("\n\a\xFE KELNO abort - cannot open %s", "USERS.BBS"); },
+       "kelno: KELNO abort - cannot open USERS.BBS (@/USERS.BBS: No such file or directory)\n"},
+      {"a fault that names another file", "USERS.BBS",
+       [](Console& c) { c.writeFault("\n\a\xFE KELNO abort - cannot open FILES.RA"); },
+       "kelno: KELNO abort - cannot open FILES.RA\n"},
+      {"a context names the file", "TOP.ans",
+       [](Console& c) { c.writeFault("\n\n\a\xFE KELNO error writing top file.", "Calls: TOP.ans"); },
+       "kelno: KELNO error writing top file. (Calls: TOP.ans, @/TOP.ans: No such file or directory)\n"},
+      {"a context alone", nullptr, [](Console& c) { c.writeFault("\n\xFE e", "Calls: TOP.ans"); },
+       "kelno: e (Calls: TOP.ans)\n"},
+      {"a log warning", nullptr, [](Console& c) { c.writeLogWarning("KELNO.CFG line 3: Caf\x82"); },
+       "kelno: warning: KELNO.CFG line 3: Caf\xC3\xA9\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    FakePlatform platform(dir.path());
+    platform.setEnv("KELNO_DRIVE_C", dir.path());
+    if (c.missing) {
+      FileError error;
+      EXPECT_EQ(nullptr, platform.openRead(c.missing, &error));
+    }
+    Console console(platform, false, true);
+    EXPECT_TRUE(console.quiet());
+    c.say(console);
+    std::string expected = c.log;
+    for (std::size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at)) {
+      expected.replace(at, 1, dir.path());
+    }
+    EXPECT_BYTES(expected, platform.log());
+    EXPECT_BYTES("", platform.console());
+    EXPECT_EQ(0, platform.clears());
+  }
+}
+
+// Only a logging console has the log's own warnings.
+TEST(Console, LogWarningsOnlyWhenLogging) {
+  for (const bool quiet : {false, true}) {
+    TempDir dir;
+    FakePlatform platform(dir.path());
+    Console console(platform, quiet);
+    console.writeLogWarning("w");
+    EXPECT_BYTES("", platform.log());
+    EXPECT_BYTES("", platform.console());
+  }
+}
+
 }  // namespace
 }  // namespace kelno

@@ -671,6 +671,9 @@ TEST(Check, WarnsOncePerMisreadConfigurationLine) {
        "Exclude \"Ann Able \": the blank at the end is part of the name, so a user named \"Ann Able\" is not left "
        "out of the lists"},
       {"BBS 5 \xE2\x82\xAC\n", "U+20AC has no CP437 form: it is read as '?'"},
+      {"Title_Colr red\n", "Title_Colr is no keyword: the lines from here on are not read; did you mean Title_Color?",
+       1},
+      {"Colour_Of_Titles red\n", "Colour_Of_Titles is no keyword: the lines from here on are not read", 1},
       {"; " + std::string(130, '-') + "\n", "the line is longer than 126 characters: from character 127 on it is "
                                             "read as a line of its own",
        1},

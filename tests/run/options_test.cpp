@@ -23,34 +23,68 @@ struct QuietCase {
   const char* label;
   std::function<void(BbsFixture&)> spoil;  // applied to the board before both runs
   int code;
-  std::vector<std::string> messages;  // the faults and warnings, in order
+  std::vector<std::string> messages;  // the faults and warnings, in order, as the screen has them
+  std::vector<std::string> logLines;  // the quiet run's stderr; "@" stands for the board's host directory
 };
 
+std::string onBoard(std::string line, const BbsFixture& bbs) {
+  for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + bbs.dir.path().size())) {
+    line.replace(at, 1, bbs.dir.path());
+  }
+  return line;
+}
+
 // The same board run with and without -q: the same files and exit code; the
-// quiet console holds only the faults and warnings, each with a line feed.
-TEST(QuietRun, SameFilesAndCodeOnlyFaultsAndWarnings) {
+// quiet run prints nothing on stdout and each fault and warning as a log
+// line on stderr: its text, unframed, with the host path and the reason of
+// a failure on a file, and the configuration's warnings the check finds.
+TEST(QuietRun, SameFilesAndCodeFaultsAndWarningsAsLogLines) {
   const QuietCase cases[] = {
-      {"a run that succeeds", [](BbsFixture&) {}, 0, {}},
+      {"a run that succeeds", [](BbsFixture&) {}, 0, {}, {}},
       {"LASTCALL.BBS missing: two warnings",
        [](BbsFixture& b) { std::remove(b.dir.file("BBS/LASTCALL.BBS").c_str()); },
        0,
-       {"\n\xFE KELNO - Cannot access C:\\BBS\\LASTCALL.BBS", "\n\xFE KELNO - Writing default last ten callers file"}},
-      {"a bulletin that cannot be written",
+       {"\n\xFE KELNO - Cannot access C:\\BBS\\LASTCALL.BBS", "\n\xFE KELNO - Writing default last ten callers file"},
+       {"kelno: KELNO - Cannot access C:\\BBS\\LASTCALL.BBS (@/BBS/LASTCALL.BBS: No such file or directory)",
+        "kelno: KELNO - Writing default last ten callers file"}},
+      {"a bulletin that cannot be created: its keyword and file",
        [](BbsFixture& b) { b.platform.failCreate("TOPPOST.asc"); },
        2,
-       {"\n\n\a\xFE KELNO error writing top poster file."}},
+       {"\n\n\a\xFE KELNO error writing top poster file."},
+       {"kelno: KELNO error writing top poster file. (Posters: C:\\BBS\\TXT\\TOPPOST.ans)"}},
+      {"the two downloader lists share a text, told apart by keyword; the file that failed",
+       [](BbsFixture& b) { b.dir.makeDir("BBS/TXT/TOPDLF.asc"); },
+       2,
+       {"\n\n\a\xFE KELNO error writing top downloader file."},
+       {"kelno: KELNO error writing top downloader file. (DownloadsF: C:\\BBS\\TXT\\TOPDLF.asc, "
+        "@/BBS/TXT/TOPDLF.asc: Is a directory)"}},
       {"USERS.BBS missing",
        [](BbsFixture& b) { std::remove(b.dir.file("BBS/USERS.BBS").c_str()); },
        5,
-       {"\n\a\xFE KELNO abort - cannot open C:\\BBS\\USERS.BBS"}},
-      {"a configuration fault",
+       {"\n\a\xFE KELNO abort - cannot open C:\\BBS\\USERS.BBS"},
+       {"kelno: KELNO abort - cannot open C:\\BBS\\USERS.BBS (@/BBS/USERS.BBS: No such file or directory)"}},
+      {"a configuration fault, and the nearest keyword",
        [](BbsFixture& b) { b.writeConfig("BBS b\nCals TOPCALL\n"); },
        1,
-       {"\n\aKELNO abort - bad cfg option = Cals", "\n\a\xFE KELNO abort - no output file specified\n"}},
+       {"\n\aKELNO abort - bad cfg option = Cals", "\n\a\xFE KELNO abort - no output file specified\n"},
+       {"kelno: KELNO abort - bad cfg option = Cals", "kelno: KELNO abort - no output file specified",
+        "kelno: warning: KELNO.CFG line 2: Cals is no keyword: the lines from here on are not read; did you mean "
+        "Calls?"}},
+      {"configuration warnings: the code stays, text in UTF-8",
+       [](BbsFixture& b) { b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Title_Color Purpl\x82\n"); },
+       0,
+       {},
+       {"kelno: warning: KELNO.CFG line 11: Title_Color \"Purpl\xC3\xA9\" names no colour: the title stays grey"}},
+      {"no configuration file: its name and why",
+       [](BbsFixture& b) { std::remove(b.dir.file("KELNO.CFG").c_str()); },
+       1,
+       {"\n\n\a\a\xFE KELNO abort - no cfg file"},
+       {"kelno: KELNO abort - no cfg file (KELNO.CFG, @/KELNO.CFG: No such file or directory)"}},
       {"too little free space",
        [](BbsFixture& b) { b.platform.setFreeKilobytes(3); },
        1,
-       {"\n\a\xFE KELNO abort - insufficient disk space drive C"}},
+       {"\n\a\xFE KELNO abort - insufficient disk space drive C"},
+       {"kelno: KELNO abort - insufficient disk space drive C"}},
   };
   for (const QuietCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -63,16 +97,18 @@ TEST(QuietRun, SameFilesAndCodeOnlyFaultsAndWarnings) {
     EXPECT_EQ(c.code, quiet.run({"-q"}));
     EXPECT_EQ(outputs(loud), outputs(quiet));
     EXPECT_EQ(0, quiet.platform.clears());
+    EXPECT_BYTES("", quiet.platform.console());
+    EXPECT_BYTES("", loud.platform.log());
 
-    std::string expected;
     std::size_t at = 0;
     for (const std::string& message : c.messages) {
-      expected.append(message).append("\n");
-      // The same bytes stand in the normal run's output, in the same order.
+      // The screen's bytes stand in the normal run's output, in this order.
       at = loud.platform.console().find(message, at);
       EXPECT_NE(std::string::npos, at) << message;
     }
-    EXPECT_BYTES(expected, quiet.platform.console());
+    std::string expected;
+    for (const std::string& line : c.logLines) expected.append(onBoard(line, quiet)).append("\n");
+    EXPECT_BYTES(expected, quiet.platform.log());
   }
 }
 

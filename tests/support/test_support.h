@@ -85,6 +85,7 @@ class FakePlatform : public PosixPlatform {
   explicit FakePlatform(const std::string& workingDirectory) : PosixPlatform(workingDirectory) {}
 
   void writeConsole(std::string_view bytes) override { console_.append(bytes); }
+  void writeLog(std::string_view line) override { log_.append(line); }
   void clearScreen() override { ++clears_; }
   bool flushConsole() override;
   bool consoleIsTerminal() override { return terminal_; }
@@ -151,6 +152,8 @@ class FakePlatform : public PosixPlatform {
   void setDiskSpace(uint64_t bytes) { diskSpace_ = bytes; }
 
   const std::string& console() const { return console_; }
+  // What went to standard error: a logging run's lines.
+  const std::string& log() const { return log_; }
   void clearConsole() {
     console_.clear();
     flushedTo_ = 0;
@@ -179,6 +182,7 @@ class FakePlatform : public PosixPlatform {
 
   std::map<std::string, std::string> env_;
   std::string console_;
+  std::string log_;
   std::size_t flushedTo_ = 0;
   int clears_ = 0;
   bool terminal_ = false;

@@ -1,0 +1,80 @@
+// The real program run quietly, as a service or cron runs it, over boards
+// with faults and warnings: nothing on standard output, and on standard
+// error only log lines a journal shows as text.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/bbs_fixture.h"
+#include "support/program_run.h"
+
+namespace kelno {
+namespace {
+
+using test::BbsFixture;
+
+constexpr auto kHangLimit = std::chrono::seconds(10);
+
+// Each line "kelno: " and text, every byte printable but the line feeds.
+void expectLogLines(const std::string& err) {
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ('\n', err.back());
+  for (const char c : err) {
+    const auto b = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (b >= 0x20 && b != 0x7F)) << "byte " << static_cast<int>(b) << " in\n" << err;
+  }
+  for (std::size_t at = 0; at < err.size(); at = err.find('\n', at) + 1) {
+    EXPECT_EQ(0u, err.compare(at, 7, "kelno: ")) << err.substr(at);
+  }
+}
+
+TEST(LogLines, AQuietRunWritesOnlyPrintableLogLinesToStandardError) {
+  const struct {
+    const char* label;
+    std::function<void(BbsFixture&)> spoil;
+    int code;
+    std::vector<std::string> texts;  // each in a line of standard error
+  } cases[] = {
+      {"warnings of the configuration, LASTCALL.BBS missing and a bulletin that cannot be placed",
+       [](BbsFixture& b) {
+         b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Title_Color Purpl\x82\x1b\n");
+         std::remove(b.dir.file("BBS/LASTCALL.BBS").c_str());
+         b.dir.makeDir("BBS/TXT/TOPDLK.ans");
+       },
+       2,
+       {"kelno: KELNO - Cannot access C:\\BBS\\LASTCALL.BBS (", "kelno: KELNO error writing top downloader file. (",
+        "DownloadsK: C:\\BBS\\TXT\\TOPDLK.ans", ": Is a directory)\n",
+        "kelno: warning: KELNO.CFG line 11: ", "Purpl\xC3\xA9?"}},
+      {"a BBS file that cannot be opened",
+       [](BbsFixture& b) { std::remove(b.dir.file("BBS/USERS.BBS").c_str()); },
+       5,
+       {"kelno: KELNO abort - cannot open C:\\BBS\\USERS.BBS (", "USERS.BBS: No such file or directory)\n"}},
+      {"an unknown keyword",
+       [](BbsFixture& b) { b.writeConfig("BBS b\nTitle_Colr red\nCalls TOPCALL\n"); },
+       1,
+       {"kelno: KELNO abort - bad cfg option = Title_Colr\n", "kelno: KELNO abort - no output file specified\n",
+        "line 2: Title_Colr is no keyword: the lines from here on are not read; did you mean Title_Color?\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    c.spoil(bbs);
+    const test::ProgramOutcome outcome = test::runProgram(bbs.dir.path(), {}, kHangLimit, {}, {{"-q"}});
+    ASSERT_FALSE(outcome.hung);
+    ASSERT_TRUE(WIFEXITED(outcome.status));
+    EXPECT_EQ(c.code, WEXITSTATUS(outcome.status)) << outcome.err;
+    EXPECT_EQ("", outcome.out);
+    expectLogLines(outcome.err);
+    for (const std::string& text : c.texts) EXPECT_NE(std::string::npos, outcome.err.find(text)) << outcome.err;
+  }
+}
+
+}  // namespace
+}  // namespace kelno
