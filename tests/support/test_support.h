@@ -85,6 +85,7 @@ class FakePlatform : public PosixPlatform {
   explicit FakePlatform(const std::string& workingDirectory) : PosixPlatform(workingDirectory) {}
 
   void writeConsole(std::string_view bytes) override { console_.append(bytes); }
+  void writeError(std::string_view line) override { errors_.append(line); }
   void clearScreen() override { ++clears_; }
   bool flushConsole() override;
   bool consoleIsTerminal() override { return terminal_; }
@@ -145,8 +146,11 @@ class FakePlatform : public PosixPlatform {
   void setDiskSpace(uint64_t bytes) { diskSpace_ = bytes; }
 
   const std::string& console() const { return console_; }
+  // What went to standard error.
+  const std::string& errors() const { return errors_; }
   void clearConsole() {
     console_.clear();
+    errors_.clear();
     flushedTo_ = 0;
   }
   int clears() const { return clears_; }
@@ -172,6 +176,7 @@ class FakePlatform : public PosixPlatform {
 
   std::map<std::string, std::string> env_;
   std::string console_;
+  std::string errors_;
   std::size_t flushedTo_ = 0;
   int clears_ = 0;
   bool terminal_ = false;
