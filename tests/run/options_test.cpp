@@ -180,6 +180,16 @@ TEST(Options, ADirectoryThatCannotBeEnteredEndsWithOne) {
   }
 }
 
+// A board whose LASTCALL.BBS the first run cannot tell is not watched: the
+// run's code at once.
+TEST(Options, WatchOfABoardWithoutItsSetupEndsWithTheFirstRun) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  std::remove(bbs.dir.file("BBS/CONFIG.RA").c_str());
+  EXPECT_EQ(5, bbs.run({"--watch"}));
+  EXPECT_NE(std::string::npos, bbs.platform.console().find("KELNO abort - cannot open C:\\BBS\\CONFIG.RA"));
+}
+
 TEST(Options, DoubleDashEndsTheOptions) {
   BbsFixture bbs;
   bbs.writeSmallBoard();

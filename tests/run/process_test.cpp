@@ -86,7 +86,7 @@ TEST(Process, ASecondRunWaitsForTheFirstAndBothEndWhole) {
   std::size_t filled = 0;
   for (ssize_t n; (n = write(full[1], filler.data(), filler.size())) > 0;) filled += static_cast<std::size_t>(n);
   fcntl(full[1], F_SETFL, 0);
-  ProgramRun first(bbs.dir.path(), ProgramRun::Options{false, full[1]});
+  ProgramRun first(bbs.dir.path(), ProgramRun::Options{false, full[1], {}});
   close(full[1]);
 
   const auto deadline = std::chrono::steady_clock::now() + kLimit;
@@ -135,7 +135,7 @@ TEST(Process, StandardOutputClosedKeepsTheConsoleOutOfTheBulletins) {
 
   BbsFixture bbs;
   writeBbs(bbs);
-  const ProgramOutcome outcome = test::runProgram(bbs.dir.path(), ProgramRun::Options{true, -1}, kLimit);
+  const ProgramOutcome outcome = test::runProgram(bbs.dir.path(), ProgramRun::Options{true, -1, {}}, kLimit);
   EXPECT_EQ(0, exitCode(outcome)) << outcome.err;
   EXPECT_EQ("", outcome.out);
   for (const char* name : kNames) {
@@ -257,7 +257,7 @@ TEST(Process, AStoppedRunRemovesItsTemporariesAndLeavesEachPairOldOrNew) {
   // wait on a full pipe, not work.
   const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(devNull, 0);
-  const ProgramRun::Options quiet{false, devNull};
+  const ProgramRun::Options quiet{false, devNull, {}};
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(0, exitCode(test::runProgram(bbs.dir.path(), quiet, kLimit)));
   const auto runTime = std::chrono::steady_clock::now() - started;
@@ -299,6 +299,40 @@ TEST(Process, AStoppedRunRemovesItsTemporariesAndLeavesEachPairOldOrNew) {
   // Most tries stop the run; the first ones may come before it starts, the
   // last ones after its end.
   EXPECT_GE(stopped, kTries / 4);
+}
+
+// --watch: the first run at once, another after each call the BBS appends
+// to LASTCALL.BBS (a call written in two steps makes one run), each a whole
+// run that gives its locks back; a SIGTERM while it waits ends it with 0.
+TEST(Process, WatchRunsAfterEachCallAndEndsWithZeroOnSigterm) {
+  BbsFixture bbs;
+  writeBbs(bbs);
+  ProgramRun watch(bbs.dir.path(), ProgramRun::Options{false, -1, {"--watch"}});
+  constexpr const char* kDoneLine = "\n\nKELNO done.\n";
+  ASSERT_TRUE(watch.waitForOutput(kDoneLine, kLimit));
+  std::size_t runs = 1;
+  for (const char* caller : {"Cara Cole", "Dan Dale"}) {
+    SCOPED_TRACE(caller);
+    // Each run ends with its last line and waits; between the two the
+    // watch is made (after the first run) and the locks given back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(holdsDirectoryLock(watch.pid(), bbs.dir.path()));
+    const std::string record = BbsFixture::callerRecord({caller, "", "11:00", 0});
+    std::ofstream lastCall(bbs.dir.file("BBS/LASTCALL.BBS"), std::ios::binary | std::ios::app);
+    lastCall << record.substr(0, 50) << std::flush;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    lastCall << record.substr(50) << std::flush;
+    ASSERT_TRUE(watch.waitForOutput(kDoneLine, kLimit, ++runs));
+    EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find(caller));
+  }
+  EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find("Cara Cole"));
+  kill(watch.pid(), SIGTERM);
+  const ProgramOutcome outcome = watch.finish(kLimit);
+  EXPECT_EQ(0, exitCode(outcome)) << outcome.err;
+  std::size_t done = 0;
+  for (std::size_t at = 0; (at = outcome.out.find(kDoneLine, at)) != std::string::npos; at += 1) ++done;
+  EXPECT_EQ(3u, done);
+  EXPECT_BYTES("", outcome.err);
 }
 
 }  // namespace
