@@ -194,6 +194,12 @@ void openStandardDescriptors() {
   }
 }
 
+uint64_t clockMilliseconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
 // errno to the program's kinds of failure, in one place.
 FileError errorKind(int err) {
   return (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG) ? FileError::kMissing : FileError::kFailed;
@@ -438,11 +444,7 @@ bool PosixPlatform::flushConsole() {
   return !consoleFailed_;
 }
 
-uint64_t PosixPlatform::monotonicMilliseconds() {
-  struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-}
+uint64_t PosixPlatform::monotonicMilliseconds() { return clockMilliseconds(); }
 
 std::optional<std::string> PosixPlatform::environment(const char* name) {
   const char* value = std::getenv(name);
@@ -574,9 +576,14 @@ WatchEvent PosixPlatform::waitForChange(int quietMilliseconds, std::string* reas
     return WatchEvent::kUnavailable;
   }
   const StopSignalsHeld held;
+  // A signal ignored when the program started (SIGHUP under nohup) stays so:
+  // a held one would be queued all the same.
   sigset_t stops;
   sigemptyset(&stops);
-  for (const int signal : kStopSignals) sigaddset(&stops, signal);
+  for (const int signal : kStopSignals) {
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaddset(&stops, signal);
+  }
   const int signals = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
   if (signals < 0) {
     *reason = std::string("signalfd: ") + std::strerror(errno);
@@ -594,9 +601,10 @@ WatchEvent PosixPlatform::waitForChange(int quietMilliseconds, std::string* reas
 }
 
 PosixPlatform::Woken PosixPlatform::waitOnce(int signals, int milliseconds) {
-  const uint64_t end = monotonicMilliseconds() + static_cast<uint64_t>(milliseconds < 0 ? 0 : milliseconds);
+  // The host's own clock: a platform may pace its console by another.
+  const uint64_t end = clockMilliseconds() + static_cast<uint64_t>(milliseconds < 0 ? 0 : milliseconds);
   for (;;) {
-    const uint64_t now = monotonicMilliseconds();
+    const uint64_t now = clockMilliseconds();
     if (milliseconds >= 0 && now >= end) return Woken::kTimeout;
     struct pollfd fds[2] = {{signals, POLLIN, 0}, {watchFd_, POLLIN, 0}};
     const int timeout = milliseconds < 0 ? -1 : static_cast<int>(end - now);
