@@ -301,6 +301,22 @@ TEST(Process, AStoppedRunRemovesItsTemporariesAndLeavesEachPairOldOrNew) {
   EXPECT_GE(stopped, kTries / 4);
 }
 
+// The real process enters the -C directories, each from the one before,
+// before its lock and its first file: kelno.dat and KELNO.CFG are there.
+TEST(Process, DirectoryOptionsMoveTheProcessIntoTheHistoryDirectory) {
+  BbsFixture bbs;
+  writeBbs(bbs);
+  bbs.dir.makeDir("BOARD/HISTORY");
+  fs::rename(bbs.dir.file("KELNO.CFG"), bbs.dir.file("BOARD/HISTORY/KELNO.CFG"));
+  const ProgramOutcome outcome = test::runProgram(
+      bbs.dir.path(), ProgramRun::Options{false, -1, {"-q", "-CBOARD", "--directory=HISTORY"}}, kLimit);
+  EXPECT_EQ(0, exitCode(outcome)) << outcome.err;
+  EXPECT_BYTES("", outcome.out + outcome.err);
+  EXPECT_TRUE(bbs.dir.read("BOARD/HISTORY/kelno.dat").has_value());
+  EXPECT_FALSE(bbs.dir.read("kelno.dat").has_value());
+  EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find("Bob Baker"));
+}
+
 // --watch: the first run at once, another after each call the BBS appends
 // to LASTCALL.BBS (a call written in two steps makes one run), each a whole
 // run that gives its locks back; a SIGTERM while it waits ends it with 0.
