@@ -23,7 +23,7 @@ class MemoryPlatform : public Platform {
   MemoryPlatform();
 
   void writeConsole(std::string_view bytes) override;
-  void writeLog(std::string_view line) override { (void)line; }
+  void writeError(std::string_view line) override { (void)line; }
   void clearScreen() override {}
   bool flushConsole() override { return true; }
   bool consoleIsTerminal() override { return false; }

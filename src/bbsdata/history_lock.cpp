@@ -23,7 +23,7 @@ std::string waitForLock(Platform& platform, Console& console, TryLock tryLock) {
     result = tryLock();
     if (result.state != LockState::kHeld) return result.reason;
   }
-  abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - another run is active");
+  abortRun(console, ExitCode::kTryLater, "\n\a\xFE KELNO abort - another run is active");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ inline constexpr int kLockWaitMilliseconds = 60 * 1000;
 
 // Takes the history directory's lock for the rest of the run. While another
 // run holds it, says so once and tries again every kLockRetryMilliseconds for
-// up to kLockWaitMilliseconds; then ends the run with kConfigFault. Returns
+// up to kLockWaitMilliseconds; then ends the run with kTryLater. Returns
 // why no lock could be had there, or empty when it was taken.
 std::string lockHistoryDirectory(Platform& platform, Console& console);
 

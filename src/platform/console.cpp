@@ -34,14 +34,14 @@ void Console::writeLogLine(std::string_view bytes, std::string_view context) {
   }
   if (!detail.empty()) line.append(" (").append(detail).append(")");
   line.append("\n");
-  platform_.writeLog(line);
+  platform_.writeError(line);
 }
 
 void Console::writeLogWarning(std::string_view text) {
   if (!logging_) return;
   std::string line("kelno: warning: ");
   line.append(logText(text)).append("\n");
-  platform_.writeLog(line);
+  platform_.writeError(line);
 }
 
 void Console::clearScreen() {

@@ -7,9 +7,11 @@ namespace kelno {
 
 enum class ExitCode : int {
   kDone = 0,
-  kConfigFault = 1,    // configuration, free space, the history file, another run active
+  kConfigFault = 1,    // configuration, free space, the history file, a -C directory
   kBulletinFault = 2,  // done, but at least one bulletin could not be written
   kBbsFileFault = 5,   // a BBS file cannot be opened or read
+  kUsage = 64,         // a command line the program cannot take (the BSD EX_USAGE)
+  kTryLater = 75,      // another run is active still after the wait (EX_TEMPFAIL)
 };
 
 // A fatal fault whose message has been printed. Only the run catches it, and

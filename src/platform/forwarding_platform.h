@@ -19,14 +19,17 @@ class ForwardingPlatform : public Platform {
   void writeConsole(std::string_view bytes) override { below_.writeConsole(bytes); }
   void clearScreen() override { below_.clearScreen(); }
   bool flushConsole() override { return below_.flushConsole(); }
-  void writeLog(std::string_view line) override { below_.writeLog(line); }
   bool consoleIsTerminal() override { return below_.consoleIsTerminal(); }
+  void writeError(std::string_view line) override { below_.writeError(line); }
   uint64_t monotonicMilliseconds() override { return below_.monotonicMilliseconds(); }
 
   int currentDrive() override { return below_.currentDrive(); }
   LocalDate today() override { return below_.today(); }
   HostClock hostClock() override { return below_.hostClock(); }
   std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
+  bool changeDirectory(std::string_view directory, std::string* reason) override {
+    return below_.changeDirectory(directory, reason);
+  }
   std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
 
   LockResult tryLockHistoryDirectory() override { return below_.tryLockHistoryDirectory(); }
@@ -36,7 +39,12 @@ class ForwardingPlatform : public Platform {
   LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override {
     return below_.probeDirectoryLocks(paths);
   }
+  void releaseDirectoryLocks() override { below_.releaseDirectoryLocks(); }
   void sleepMilliseconds(int milliseconds) override { below_.sleepMilliseconds(milliseconds); }
+  bool watchFile(std::string_view path, std::string* reason) override { return below_.watchFile(path, reason); }
+  WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override {
+    return below_.waitForChange(quietMilliseconds, reason);
+  }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override { return below_.fileStatus(path, out); }
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override {

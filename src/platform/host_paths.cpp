@@ -72,6 +72,12 @@ std::string hostDirectoryPart(const std::string& path) {
 HostPathResolver::HostPathResolver(HostSystem& host, std::string workingDirectory)
     : host_(host), workingDirectory_(std::move(workingDirectory)) {}
 
+void HostPathResolver::setWorkingDirectory(std::string directory) {
+  workingDirectory_ = std::move(directory);
+  driveAnswer_.reset();
+  lastDirectory_.reset();
+}
+
 std::optional<std::string> HostPathResolver::driveRoot(char letter) {
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   char name[] = "KELNO_DRIVE_?";

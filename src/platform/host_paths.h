@@ -81,6 +81,9 @@ class HostPathResolver {
   HostPathResolver(HostSystem& host, std::string workingDirectory);
 
   const std::string& workingDirectory() const { return workingDirectory_; }
+  // Takes `directory` as the working directory from now on: the current
+  // drive and relative paths are worked out again.
+  void setWorkingDirectory(std::string directory);
   // The host directory that drive `letter` (upper case) stands for, if any.
   std::optional<std::string> driveRoot(char letter);
   // The deepest mapped drive whose root holds the working directory, else

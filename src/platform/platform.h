@@ -106,6 +106,13 @@ struct LockResult {
   std::string reason;  // for kUnavailable: the directory and the host's reason
 };
 
+// How a wait for a watched file ended.
+enum class WatchEvent {
+  kChanged,
+  kStopped,      // a stop signal (SIGTERM, SIGINT, SIGHUP)
+  kUnavailable,  // the watch failed (its directory went away, a host fault)
+};
+
 class ReadFile {
  public:
   virtual ~ReadFile() = default;
@@ -141,10 +148,12 @@ class Platform {
   virtual void clearScreen() = 0;
   // Pushes out buffered console bytes; false if output failed.
   virtual bool flushConsole() = 0;
-  // One line of a quiet run's log to standard error, as given.
-  virtual void writeLog(std::string_view line) = 0;
   // Whether standard output is a terminal, where someone watches the lines.
   virtual bool consoleIsTerminal() = 0;
+  // A line of the program's own to standard error (a quiet run's log line, a
+  // usage fault, a directory that cannot be entered), exactly as given, after
+  // the console's bytes are pushed out.
+  virtual void writeError(std::string_view line) = 0;
   // Milliseconds since some fixed moment, never going back: for pacing the
   // console's redraws, not for dates.
   virtual uint64_t monotonicMilliseconds() = 0;
@@ -156,6 +165,11 @@ class Platform {
   // dates of files, which the program's own time rule may not match.
   virtual HostClock hostClock() = 0;
   virtual std::optional<std::string> environment(const char* name) = 0;
+  // Makes host directory `directory` (relative: to the working directory)
+  // the working directory, which relative paths, the current drive and the
+  // history directory are taken from. False, with the host's reason, when it
+  // cannot be entered.
+  virtual bool changeDirectory(std::string_view directory, std::string* reason) = 0;
 
   // Free space of drive `drive` (1 = A) in whole kilobytes; none for a drive
   // that does not exist or cannot be queried.
@@ -180,7 +194,19 @@ class Platform {
   // history directory and then the directories of `paths`, taking none:
   // kUnavailable with the first reason, or kTaken.
   virtual LockResult probeDirectoryLocks(const std::vector<std::string>& paths) = 0;
+  // Gives back every directory lock this platform holds: the end of one run
+  // of several.
+  virtual void releaseDirectoryLocks() = 0;
   virtual void sleepMilliseconds(int milliseconds) = 0;
+
+  // Watching a file for changes: the directory that holds `path` (a DOS
+  // path) is watched, so a file replaced or made anew is seen as one
+  // changed. False, with the host's reason, when it cannot be watched.
+  virtual bool watchFile(std::string_view path, std::string* reason) = 0;
+  // Waits for a change of the watched file and then for `quietMilliseconds`
+  // without another (several changes close together are one). kStopped when
+  // a stop signal came meanwhile: it is taken, and does not end the process.
+  virtual WatchEvent waitForChange(int quietMilliseconds, std::string* reason) = 0;
 
   // Files, by DOS path. The BBS's files are shared with the BBS itself; the
   // host has no share modes, so opens never lock anything.

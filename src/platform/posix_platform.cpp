@@ -3,8 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 
@@ -198,6 +202,12 @@ void openStandardDescriptors() {
   }
 }
 
+uint64_t clockMilliseconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
 // errno to the program's kinds of failure, in one place.
 FileError errorKind(int err) {
   return (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG) ? FileError::kMissing : FileError::kFailed;
@@ -343,6 +353,14 @@ void reserveFor(DirectoryNames& names, off_t size) {
   names.reserve(hint / 24, hint / 3);
 }
 
+// 0 when `path` is a directory the run may enter, else the errno of why not.
+int whyNotEnterable(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 // The process's working directory when `given` is empty.
 std::string orProcessDirectory(std::string given) {
   if (!given.empty()) return given;
@@ -379,7 +397,7 @@ bool syncHostDirectory(const std::string& directory) {
 }  // namespace
 
 PosixPlatform::PosixPlatform(std::string workingDirectory)
-    : paths_(*this, orProcessDirectory(std::move(workingDirectory))) {
+    : paths_(*this, orProcessDirectory(workingDirectory)), followsProcess_(workingDirectory.empty()) {
   openStandardDescriptors();
   installStopHandlers();
   temporarySequence_ = firstTemporaryNumber();
@@ -395,7 +413,8 @@ PosixPlatform::PosixPlatform(std::string workingDirectory)
 
 PosixPlatform::~PosixPlatform() {
   flushConsole();
-  for (const int fd : lockFds_) ::close(fd);  // releases the directories
+  releaseDirectoryLocks();
+  if (watchFd_ >= 0) ::close(watchFd_);
 }
 
 void PosixPlatform::writeOut(std::string_view bytes) {
@@ -416,7 +435,10 @@ void PosixPlatform::writeOut(std::string_view bytes) {
 
 void PosixPlatform::writeConsole(std::string_view bytes) { writeOut(bytes); }
 
-void PosixPlatform::writeLog(std::string_view line) { writeAll(STDERR_FILENO, line.data(), line.size()); }
+void PosixPlatform::writeError(std::string_view line) {
+  flushConsole();
+  writeAll(STDERR_FILENO, line.data(), line.size());
+}
 
 bool PosixPlatform::noteFailure(std::string_view path, const std::optional<std::string>& hostPath, const char* reason) {
   failure_ = FileFailure{std::string(path), hostPath.value_or(std::string()), reason};
@@ -435,11 +457,7 @@ bool PosixPlatform::flushConsole() {
   return !consoleFailed_;
 }
 
-uint64_t PosixPlatform::monotonicMilliseconds() {
-  struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-}
+uint64_t PosixPlatform::monotonicMilliseconds() { return clockMilliseconds(); }
 
 std::optional<std::string> PosixPlatform::environment(const char* name) {
   const char* value = std::getenv(name);
@@ -537,11 +555,98 @@ LockResult PosixPlatform::probeDirectoryLocks(const std::vector<std::string>& pa
   return {};
 }
 
+void PosixPlatform::releaseDirectoryLocks() {
+  for (const int fd : lockFds_) ::close(fd);  // releases the directory
+  lockFds_.clear();
+}
+
 void PosixPlatform::sleepMilliseconds(int milliseconds) {
   struct timespec left {
     milliseconds / 1000, (milliseconds % 1000) * 1000000L
   };
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+// The directory is watched, not the file: the BBS may write the file anew
+// or rename another over it, and a watch on the old file would see nothing.
+bool PosixPlatform::watchFile(std::string_view path, std::string* reason) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) {
+    *reason = std::string(path) + ": no host path";
+    return false;
+  }
+  const std::string directory = hostDirectoryPart(*host);
+  if (watchFd_ < 0) watchFd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  constexpr uint32_t kChanges = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
+  if (watchFd_ < 0 || inotify_add_watch(watchFd_, directory.c_str(), kChanges | IN_ONLYDIR) < 0) {
+    *reason = directory + ": " + std::strerror(errno);
+    return false;
+  }
+  watchedName_ = host->substr(directory.size());
+  return true;
+}
+
+// The stop signals are held back and read from a signalfd while it waits:
+// none ends the process then, and none that comes during a run is lost to it.
+WatchEvent PosixPlatform::waitForChange(int quietMilliseconds, std::string* reason) {
+  flushConsole();
+  if (watchFd_ < 0) {
+    *reason = "no file watched";
+    return WatchEvent::kUnavailable;
+  }
+  const StopSignalsHeld held;
+  // A signal ignored when the program started (SIGHUP under nohup) stays so:
+  // a held one would be queued all the same.
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int signal : kStopSignals) {
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaddset(&stops, signal);
+  }
+  const int signals = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (signals < 0) {
+    *reason = std::string("signalfd: ") + std::strerror(errno);
+    return WatchEvent::kUnavailable;
+  }
+  Woken woken = waitOnce(signals, -1);
+  // Each further change starts the quiet time again.
+  while (woken == Woken::kChanged) {
+    woken = waitOnce(signals, quietMilliseconds);
+  }
+  ::close(signals);
+  if (woken == Woken::kFailed) *reason = "the watch of " + watchedName_ + " ended";
+  if (woken == Woken::kTimeout) return WatchEvent::kChanged;
+  return woken == Woken::kStopped ? WatchEvent::kStopped : WatchEvent::kUnavailable;
+}
+
+PosixPlatform::Woken PosixPlatform::waitOnce(int signals, int milliseconds) {
+  // The host's own clock: a platform may pace its console by another.
+  const uint64_t end = clockMilliseconds() + static_cast<uint64_t>(milliseconds < 0 ? 0 : milliseconds);
+  for (;;) {
+    const uint64_t now = clockMilliseconds();
+    if (milliseconds >= 0 && now >= end) return Woken::kTimeout;
+    struct pollfd fds[2] = {{signals, POLLIN, 0}, {watchFd_, POLLIN, 0}};
+    const int timeout = milliseconds < 0 ? -1 : static_cast<int>(end - now);
+    const int ready = poll(fds, 2, timeout);
+    if (ready < 0 && errno != EINTR) return Woken::kFailed;
+    if (ready <= 0) continue;
+    if (fds[0].revents & POLLIN) {
+      struct signalfd_siginfo info {};
+      if (::read(signals, &info, sizeof(info)) == sizeof(info)) return Woken::kStopped;
+    }
+    if (fds[1].revents & POLLIN) {
+      alignas(struct inotify_event) char buffer[4096];
+      const ssize_t got = ::read(watchFd_, buffer, sizeof(buffer));
+      bool changed = false;
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+        if (event->mask & IN_IGNORED) return Woken::kFailed;
+        if (event->len > 0 && equalIgnoreCase(event->name, watchedName_)) changed = true;
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      }
+      if (changed) return Woken::kChanged;
+    }
   }
 }
 
@@ -554,6 +659,20 @@ std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
   const unsigned __int128 bytes = static_cast<unsigned __int128>(vfs.f_bavail) * vfs.f_frsize;
   const unsigned __int128 k = bytes / 1024;
   return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
+}
+
+// The process itself moves only when the platform follows its directory; a
+// platform over another directory (a test's) moves only its own.
+bool PosixPlatform::changeDirectory(std::string_view directory, std::string* reason) {
+  std::string target(directory);
+  if (!target.starts_with('/')) target = paths_.workingDirectory() + "/" + target;
+  const int error = followsProcess_ ? (chdir(target.c_str()) == 0 ? 0 : errno) : whyNotEnterable(target);
+  if (error != 0) {
+    *reason = std::strerror(error);
+    return false;
+  }
+  paths_.setWorkingDirectory(followsProcess_ ? orProcessDirectory({}) : realDirectory(target));
+  return true;
 }
 
 std::string PosixPlatform::realDirectory(const std::string& path) {

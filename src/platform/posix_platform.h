@@ -3,7 +3,8 @@
 // case on disk), files are opened relative to the directories it keeps open,
 // and the console shows CP437 as Unicode on a UTF-8 terminal. SIGTERM, SIGINT
 // and SIGHUP end the process with 128 plus the signal's number, once its live
-// temporary files are removed.
+// temporary files are removed; while it waits for a watched file, they only
+// end the wait.
 #pragma once
 
 #include <optional>
@@ -29,8 +30,8 @@ class PosixPlatform : public Platform, private HostSystem {
   void writeConsole(std::string_view bytes) override;
   void clearScreen() override;
   bool flushConsole() override;
-  void writeLog(std::string_view line) override;
   bool consoleIsTerminal() override { return consoleIsTerminal_; }
+  void writeError(std::string_view line) override;
   uint64_t monotonicMilliseconds() override;
 
   int currentDrive() override { return paths_.currentDrive(); }
@@ -38,11 +39,15 @@ class PosixPlatform : public Platform, private HostSystem {
   HostClock hostClock() override;
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  bool changeDirectory(std::string_view directory, std::string* reason) override;
 
   LockResult tryLockHistoryDirectory() override;
   LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override;
   LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override;
+  void releaseDirectoryLocks() override;
   void sleepMilliseconds(int milliseconds) override;
+  bool watchFile(std::string_view path, std::string* reason) override;
+  WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override;
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -87,7 +92,15 @@ class PosixPlatform : public Platform, private HostSystem {
   // The next name of this run's own for a temporary file: an 8.3 name.
   std::string nextTemporaryName();
 
+  // Whether a stop signal came (read from `signals`) or the watched file
+  // changed (its events read from watch_), within `milliseconds` (-1: no end).
+  enum class Woken { kTimeout, kChanged, kStopped, kFailed };
+  Woken waitOnce(int signals, int milliseconds);
+
   HostPathResolver paths_;
+  bool followsProcess_ = false;  // the working directory is the process's own
+  int watchFd_ = -1;             // inotify, on the watched file's directory
+  std::string watchedName_;      // the watched file's name there
   std::string consoleBuffer_;
   bool consoleIsTerminal_ = false;
   bool consoleUtf8_ = false;

@@ -29,7 +29,7 @@ TEST(RunLock, ASecondRunWaitsUpToAMinuteThenGivesUpWithoutWriting) {
       {"free", 0, 0},
       {"freed after one try", 1, 0},
       {"freed at the last try", 240, 0},
-      {"held past the minute", 241, 1},
+      {"held past the minute", 241, 75},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -48,7 +48,7 @@ TEST(RunLock, ASecondRunWaitsUpToAMinuteThenGivesUpWithoutWriting) {
     EXPECT_EQ(retries * 250, bbs.platform.sleptMilliseconds());
     const std::string& out = bbs.platform.console();
     const std::string start = std::string(kBanner) + (c.heldFor > 0 ? kWaiting : "");
-    if (c.code == 1) {
+    if (c.code == 75) {
       EXPECT_BYTES(start + "\n\a\xFE KELNO abort - another run is active", out);
       // Nothing read, nothing written.
       EXPECT_TRUE(bbs.platform.opens().empty());
@@ -73,7 +73,7 @@ TEST(RunLock, ABulletinDirectoryHeldElsewhereIsWaitedForAsTheHistoryIs) {
       {"free", 0, 0},
       {"freed after one try", 1, 0},
       {"freed at the last try", 240, 0},
-      {"held past the minute", 241, 1},
+      {"held past the minute", 241, 75},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -97,7 +97,7 @@ TEST(RunLock, ABulletinDirectoryHeldElsewhereIsWaitedForAsTheHistoryIs) {
     ASSERT_NE(std::string::npos, scanned);
     EXPECT_EQ(c.heldFor > 0 ? out.find(kWaiting, scanned) : std::string::npos, out.find(kWaiting));
     EXPECT_EQ(out.find(kWaiting), out.rfind(kWaiting));  // said once
-    if (c.code == 1) {
+    if (c.code == 75) {
       EXPECT_TRUE(out.ends_with(std::string(kWaiting) + "\n\a\xFE KELNO abort - another run is active")) << out;
       EXPECT_TRUE(std::filesystem::is_empty(bbs.dir.file("BBS/TXT")));
       EXPECT_EQ(history, bbs.dir.read("kelno.dat").value_or(""));
@@ -150,8 +150,8 @@ TEST(RunLock, AQuietRunSaysOnceThatNoLockCanBeHad) {
     EXPECT_EQ(1, bbs.platform.directoryLockAttempts());
     EXPECT_EQ(0, bbs.platform.sleptMilliseconds());
     // A quiet run says it in its log, once.
-    EXPECT_BYTES(c.said ? kUnlocked : "", bbs.platform.log());
-    EXPECT_BYTES("", locked.platform.log());
+    EXPECT_BYTES(c.said ? kUnlocked : "", bbs.platform.errors());
+    EXPECT_BYTES("", locked.platform.errors());
     EXPECT_BYTES(locked.platform.console(), out);
     for (const char* name : {"TOPCALL.ans", "LASTTEN.asc", "TOPFILES.asc"}) {
       EXPECT_EQ(locked.bulletin(name), bbs.bulletin(name)) << name;

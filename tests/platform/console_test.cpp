@@ -149,7 +149,7 @@ TEST(Console, LoggingWritesEachFaultAndWarningAsOneLogLine) {
     for (std::size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at)) {
       expected.replace(at, 1, dir.path());
     }
-    EXPECT_BYTES(expected, platform.log());
+    EXPECT_BYTES(expected, platform.errors());
     EXPECT_BYTES("", platform.console());
     EXPECT_EQ(0, platform.clears());
   }
@@ -162,7 +162,7 @@ TEST(Console, LogWarningsOnlyWhenLogging) {
     FakePlatform platform(dir.path());
     Console console(platform, quiet);
     console.writeLogWarning("w");
-    EXPECT_BYTES("", platform.log());
+    EXPECT_BYTES("", platform.errors());
     EXPECT_BYTES("", platform.console());
   }
 }

@@ -75,6 +75,16 @@ TEST(ForwardingPlatform, EveryCallReachesThePlatformBelow) {
   below.mountReadOnly("");
   EXPECT_TRUE(platform.removeFile("OUT.TXT"));
   EXPECT_FALSE(dir.exists("OUT.TXT"));
+
+  platform.writeError("error line\n");
+  EXPECT_EQ("error line\n", below.errors());
+  std::string reason;
+  EXPECT_TRUE(platform.watchFile("OUT.TXT", &reason)) << reason;
+  dir.makeDir("SUB");
+  EXPECT_TRUE(platform.changeDirectory("SUB", &reason)) << reason;
+  EXPECT_EQ(dir.file("SUB") + "/OUT.TXT", below.hostPath("OUT.TXT").value_or(""));
+  EXPECT_FALSE(platform.changeDirectory("NONE", &reason));
+  EXPECT_EQ("No such file or directory", reason);
 }
 
 // A write the run leaves out reaches a check's platform through a wrapper.

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -475,6 +476,48 @@ TEST_F(PlatformFiles, NamesTheHostFileThatAHostPathWasMeantFor) {
   platform.unsetEnv("KELNO_DRIVE_C");
   EXPECT_EQ("", platform.describePath(host).hostLookalike);
   EXPECT_EQ(PathState::kRegular, platform.describePath(host).state);
+}
+
+// The watch is on the file's directory: a write, a file made anew under the
+// name (another's renamed over it, in any letter case) each count; other
+// names do not. A stop signal held back meanwhile ends the wait and is taken.
+TEST(PosixPlatform, WatchSeesTheFileChangedOrMadeAnewAndAStopSignal) {
+  TempDir dir;
+  dir.write("BBS/LASTCALL.BBS", "old");
+  FakePlatform platform(dir.path());
+  platform.setEnv("KELNO_DRIVE_C", dir.path());
+  std::string reason;
+  EXPECT_FALSE(platform.watchFile("C:\\NONE\\LASTCALL.BBS", &reason));
+  EXPECT_NE(std::string::npos, reason.find("No such file or directory")) << reason;
+  ASSERT_TRUE(platform.watchFile("C:\\BBS\\LASTCALL.BBS", &reason)) << reason;
+
+  const std::vector<std::function<void()>> changes = {
+      [&] { std::ofstream(dir.file("BBS/LASTCALL.BBS"), std::ios::app) << "more"; },
+      [&] {
+        dir.write("BBS/NEW.TMP", "new");
+        std::filesystem::rename(dir.file("BBS/NEW.TMP"), dir.file("BBS/LASTCALL.BBS"));
+      },
+      [&] {
+        std::filesystem::remove(dir.file("BBS/LASTCALL.BBS"));
+        dir.write("BBS/lastcall.bbs", "made anew");
+      },
+  };
+  for (const auto& change : changes) {
+    change();
+    EXPECT_EQ(WatchEvent::kChanged, platform.waitForChange(20, &reason)) << reason;
+  }
+
+  dir.write("BBS/OTHER.BBS", "not watched");
+  sigset_t term, saved;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, &saved);
+  raise(SIGTERM);
+  EXPECT_EQ(WatchEvent::kStopped, platform.waitForChange(20, &reason));
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGTERM));
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/bbs_fixture.h"
@@ -154,7 +155,8 @@ class BadInput : public ::testing::Test {
     std::string label;
     std::function<void(BbsFixture&)> breakIt;
     int exitCode;
-    std::string message;  // a text the console must show
+    std::string message;  // a text the console must show; for a usage fault, all of standard error
+    std::vector<std::string> args = {};
   };
 
   void runCases(const std::vector<Case>& cases) {
@@ -167,7 +169,8 @@ class BadInput : public ::testing::Test {
       const std::map<std::string, std::string> before = writableTreeExcluded(bbs.dir);
       const HistoryState historyBefore = historyState(bbs.dir);
 
-      const test::ProgramOutcome outcome = test::runProgram(bbs.dir.path(), {}, kHangLimit, environment_);
+      const test::ProgramOutcome outcome =
+          test::runProgram(bbs.dir.path(), {}, kHangLimit, environment_, test::ProgramInvocation{c.args});
       if (outcome.hung) {
         ADD_FAILURE() << "hangs: still running after " << kHangLimit.count() << " s; output:\n" << outcome.out;
         continue;
@@ -182,9 +185,14 @@ class BadInput : public ::testing::Test {
         continue;
       }
       const int code = WEXITSTATUS(outcome.status);
-      EXPECT_TRUE(code == 0 || code == 1 || code == 2 || code == 5) << code << "\n" << outcome.err;
+      EXPECT_TRUE(code == 0 || code == 1 || code == 2 || code == 5 || code == 64) << code << "\n" << outcome.err;
       EXPECT_EQ(c.exitCode, code) << outcome.out;
-      EXPECT_NE(std::string::npos, outcome.out.find(c.message)) << outcome.out;
+      if (code == 64) {
+        EXPECT_BYTES("", outcome.out);
+        EXPECT_BYTES(c.message, outcome.err);
+      } else {
+        EXPECT_NE(std::string::npos, outcome.out.find(c.message)) << outcome.out;
+      }
 
       EXPECT_EQ(std::vector<std::string>{}, changedPaths(before, writableTreeExcluded(bbs.dir)));
       const HistoryState historyAfter = historyState(bbs.dir);
@@ -822,6 +830,33 @@ TEST_F(BadInput, CheckEndsAsARunThatCannotWriteEnds) {
     EXPECT_EQ(row.code, WEXITSTATUS(run.status)) << run.out;
     EXPECT_NE(std::string::npos, run.out.find(row.runMessage)) << run.out;
   }
+}
+
+// Command lines the program cannot take end with 64 and their one line on
+// standard error before anything is read; a directory that cannot be
+// entered ends with 1 and its line there too; after the configuration's
+// name anything is ignored.
+TEST_F(BadInput, CommandLinesThatCannotBeTaken) {
+  const auto none = [](BbsFixture&) {};
+  const auto fileAsDirectory = [](BbsFixture& b) { b.dir.write("HISTORY", "a file"); };
+  runCases({
+      {"an unknown option", none, 64, "kelno: unknown option --bogus (try kelno --help)\n", {"--bogus"}},
+      {"-C without its directory", none, 64, "kelno: a directory is needed after -C (try kelno --help)\n", {"-C"}},
+      {"-C with an empty one", none, 64, "kelno: a directory is needed after -C (try kelno --help)\n", {"-C", ""}},
+      {"a fault after a -C", none, 64, "kelno: unknown option -x (try kelno --help)\n", {"-C", "NOWHERE", "-x"}},
+      {"options after the name are ignored", none, 0, kDone, {"KELNO.CFG", "-x", "-C"}},
+  });
+  for (const auto& [label, breakIt, directory, reason] :
+       {std::tuple{"a missing directory", std::function<void(BbsFixture&)>(none), "NOWHERE",
+                   "No such file or directory"},
+        std::tuple{"a file", std::function<void(BbsFixture&)>(fileAsDirectory), "HISTORY", "Not a directory"}}) {
+    inspect_ = [&](const BbsFixture&, const test::ProgramOutcome& outcome) {
+      EXPECT_BYTES("", outcome.out);
+      EXPECT_BYTES(std::string("kelno: cannot enter directory ") + directory + ": " + reason + "\n", outcome.err);
+    };
+    runCases({{label, breakIt, 1, "", {"-q", "-C", directory}}});
+  }
+  inspect_ = nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The command line: the quiet mode for cron, help, the end of the options and
-// unknown options.
+// The command line: the quiet mode for cron, help, the end of the options,
+// the directory options and the faults of a command line.
 #include "run/run.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ TEST(QuietRun, SameFilesAndCodeFaultsAndWarningsAsLogLines) {
     EXPECT_EQ(outputs(loud), outputs(quiet));
     EXPECT_EQ(0, quiet.platform.clears());
     EXPECT_BYTES("", quiet.platform.console());
-    EXPECT_BYTES("", loud.platform.log());
+    EXPECT_BYTES("", loud.platform.errors());
 
     std::size_t at = 0;
     for (const std::string& message : c.messages) {
@@ -108,7 +108,7 @@ TEST(QuietRun, SameFilesAndCodeFaultsAndWarningsAsLogLines) {
     }
     std::string expected;
     for (const std::string& line : c.logLines) expected.append(onBoard(line, quiet)).append("\n");
-    EXPECT_BYTES(expected, quiet.platform.log());
+    EXPECT_BYTES(expected, quiet.platform.errors());
   }
 }
 
@@ -125,18 +125,105 @@ TEST(QuietRun, LongFormAndConfigurationName) {
   EXPECT_NE(std::string::npos, bbs.platform.console().find("KELNO done."));
 }
 
-TEST(Options, UnknownOptionGivesAHintAndEndsWithOne) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"-x"}, {"-x", "KELNO.CFG"}, {"-q", "--verbose"}, {"-"}, {"-Q"}, {"--check=yes"}}) {
-    SCOPED_TRACE(args.back());
+// A command line that cannot be taken: its one line on standard error,
+// nothing on standard output, code 64, and nothing entered, read or written.
+// "-C NOWHERE" first shows that no directory is entered before the fault.
+TEST(Options, UsageFaultsEndWith64BeforeAnyDirectoryIsEntered) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"-x"}, "unknown option -x (try kelno --help)"},
+      {{"-x", "KELNO.CFG"}, "unknown option -x (try kelno --help)"},
+      {{"-q", "--verbose"}, "unknown option --verbose (try kelno --help)"},
+      {{"-"}, "unknown option - (try kelno --help)"},
+      {{"-Q"}, "unknown option -Q (try kelno --help)"},
+      {{"--check=yes"}, "unknown option --check=yes (try kelno --help)"},
+      {{"--directoryBBS"}, "unknown option --directoryBBS (try kelno --help)"},
+      {{"-C", "NOWHERE", "-x"}, "unknown option -x (try kelno --help)"},
+      {{"-C"}, "a directory is needed after -C (try kelno --help)"},
+      {{"-q", "-C", ""}, "a directory is needed after -C (try kelno --help)"},
+      {{"-C", "NOWHERE", "--directory"}, "a directory is needed after --directory (try kelno --help)"},
+      {{"--directory="}, "a directory is needed after --directory= (try kelno --help)"},
+      {{"--check", "--watch"}, "--check and --watch do not go together (try kelno --help)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     BbsFixture bbs;
     bbs.writeSmallBoard();
     const auto before = outputs(bbs);
-    EXPECT_EQ(1, bbs.run(args));
-    const std::string& bad = args[0] == "-q" ? args[1] : args[0];
-    EXPECT_BYTES("kelno: unknown option " + bad + " (try kelno --help)\n", bbs.platform.console());
+    const std::string here = bbs.platform.hostPath("X").value_or("");
+    EXPECT_EQ(64, bbs.run(c.args));
+    EXPECT_BYTES("", bbs.platform.console());
+    EXPECT_BYTES("kelno: " + c.line + "\n", bbs.platform.errors());
+    EXPECT_TRUE(bbs.platform.opens().empty());
+    EXPECT_EQ(here, bbs.platform.hostPath("X").value_or(""));
     EXPECT_EQ(before, outputs(bbs));
   }
+}
+
+// The board's own directory holds KELNO.CFG and kelno.dat; the run is
+// started elsewhere and -C takes it there, in each of its spellings.
+TEST(Options, DirectoryOptionEntersTheHistoryDirectoryFirst) {
+  const std::vector<std::vector<std::string>> spellings = {
+      {"-C", "BOARD"},
+      {"-CBOARD"},
+      {"--directory", "BOARD"},
+      {"--directory=BOARD"},
+      {"-C", "BBS", "-C", "../BOARD"},
+      {"-C", "BOARD/DEEP", "--directory=.."},
+      {"-q", "-C", "BOARD", "--", "KELNO.CFG"},
+  };
+  for (const std::vector<std::string>& args : spellings) {
+    SCOPED_TRACE(args.back());
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    bbs.dir.makeDir("BOARD/DEEP");
+    bbs.writeConfig(BbsFixture::kEveryListConfig, "BOARD/KELNO.CFG");
+    std::remove(bbs.dir.file("KELNO.CFG").c_str());
+    bbs.platform.setEnv("KELNO_DRIVE_D", bbs.dir.file("BOARD"));
+    EXPECT_EQ(0, bbs.run(args));
+    EXPECT_BYTES("", bbs.platform.errors());
+    EXPECT_TRUE(bbs.dir.read("BOARD/kelno.dat").has_value());
+    EXPECT_FALSE(bbs.dir.read("kelno.dat").has_value());
+    EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Bob Baker"));
+    EXPECT_EQ(3, bbs.platform.currentDrive());  // D:, which holds the directory now
+  }
+}
+
+// A directory that cannot be entered: one line naming it and the host's
+// reason, code 1, nothing read or written; the ones before it were entered.
+TEST(Options, ADirectoryThatCannotBeEnteredEndsWithOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"-C", "NOWHERE"}, "cannot enter directory NOWHERE: No such file or directory"},
+      {{"-C", "KELNO.CFG"}, "cannot enter directory KELNO.CFG: Not a directory"},
+      {{"-C", "BBS", "-C", "BBS"}, "cannot enter directory BBS: No such file or directory"},
+      {{"-CBBS", "--directory=TXT/NONE", "--check"}, "cannot enter directory TXT/NONE: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    const auto before = outputs(bbs);
+    EXPECT_EQ(1, bbs.run(c.args));
+    EXPECT_BYTES("", bbs.platform.console());
+    EXPECT_BYTES("kelno: " + c.line + "\n", bbs.platform.errors());
+    EXPECT_TRUE(bbs.platform.opens().empty());
+    EXPECT_EQ(before, outputs(bbs));
+  }
+}
+
+// A board whose LASTCALL.BBS the first run cannot tell is not watched: the
+// run's code at once.
+TEST(Options, WatchOfABoardWithoutItsSetupEndsWithTheFirstRun) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  std::remove(bbs.dir.file("BBS/CONFIG.RA").c_str());
+  EXPECT_EQ(5, bbs.run({"--watch"}));
+  EXPECT_NE(std::string::npos, bbs.platform.console().find("KELNO abort - cannot open C:\\BBS\\CONFIG.RA"));
 }
 
 TEST(Options, DoubleDashEndsTheOptions) {

@@ -301,5 +301,55 @@ TEST(Process, AStoppedRunRemovesItsTemporariesAndLeavesEachPairOldOrNew) {
   EXPECT_GE(stopped, kTries / 4);
 }
 
+// The real process enters the -C directories, each from the one before,
+// before its lock and its first file: kelno.dat and KELNO.CFG are there.
+TEST(Process, DirectoryOptionsMoveTheProcessIntoTheHistoryDirectory) {
+  BbsFixture bbs;
+  writeBbs(bbs);
+  bbs.dir.makeDir("BOARD/HISTORY");
+  fs::rename(bbs.dir.file("KELNO.CFG"), bbs.dir.file("BOARD/HISTORY/KELNO.CFG"));
+  const ProgramOutcome outcome = test::runProgram(bbs.dir.path(), {}, kLimit, {},
+                                                  test::ProgramInvocation{{"-q", "-CBOARD", "--directory=HISTORY"}});
+  EXPECT_EQ(0, exitCode(outcome)) << outcome.err;
+  EXPECT_BYTES("", outcome.out + outcome.err);
+  EXPECT_TRUE(bbs.dir.read("BOARD/HISTORY/kelno.dat").has_value());
+  EXPECT_FALSE(bbs.dir.read("kelno.dat").has_value());
+  EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find("Bob Baker"));
+}
+
+// --watch: the first run at once, another after each call the BBS appends
+// to LASTCALL.BBS (a call written in two steps makes one run), each a whole
+// run that gives its locks back; a SIGTERM while it waits ends it with 0.
+TEST(Process, WatchRunsAfterEachCallAndEndsWithZeroOnSigterm) {
+  BbsFixture bbs;
+  writeBbs(bbs);
+  ProgramRun watch(bbs.dir.path(), {}, {}, test::ProgramInvocation{{"--watch"}});
+  constexpr const char* kDoneLine = "\n\nKELNO done.\n";
+  ASSERT_TRUE(watch.waitForOutput(kDoneLine, kLimit));
+  std::size_t runs = 1;
+  for (const char* caller : {"Cara Cole", "Dan Dale"}) {
+    SCOPED_TRACE(caller);
+    // Each run ends with its last line and waits; between the two the
+    // watch is made (after the first run) and the locks given back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(holdsDirectoryLock(watch.pid(), bbs.dir.path()));
+    const std::string record = BbsFixture::callerRecord({caller, "", "11:00", 0});
+    std::ofstream lastCall(bbs.dir.file("BBS/LASTCALL.BBS"), std::ios::binary | std::ios::app);
+    lastCall << record.substr(0, 50) << std::flush;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    lastCall << record.substr(50) << std::flush;
+    ASSERT_TRUE(watch.waitForOutput(kDoneLine, kLimit, ++runs));
+    EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find(caller));
+  }
+  EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find("Cara Cole"));
+  kill(watch.pid(), SIGTERM);
+  const ProgramOutcome outcome = watch.finish(kLimit);
+  EXPECT_EQ(0, exitCode(outcome)) << outcome.err;
+  std::size_t done = 0;
+  for (std::size_t at = 0; (at = outcome.out.find(kDoneLine, at)) != std::string::npos; at += 1) ++done;
+  EXPECT_EQ(3u, done);
+  EXPECT_BYTES("", outcome.err);
+}
+
 }  // namespace
 }  // namespace kelno

@@ -106,9 +106,19 @@ ProgramRun::~ProgramRun() {
   if (errFd_ >= 0) close(errFd_);
 }
 
-bool ProgramRun::pump(std::chrono::steady_clock::time_point deadline, std::string_view text) {
+bool ProgramRun::shown(std::string_view text, std::size_t times) const {
+  if (text.empty()) return false;
+  std::size_t at = 0;
+  for (std::size_t seen = 0; seen < times; ++seen, at += text.size()) {
+    at = outcome_.out.find(text, at);
+    if (at == std::string::npos) return false;
+  }
+  return true;
+}
+
+bool ProgramRun::pump(std::chrono::steady_clock::time_point deadline, std::string_view text, std::size_t times) {
   while (outFd_ >= 0 || errFd_ >= 0) {
-    if (!text.empty() && outcome_.out.find(text) != std::string::npos) return true;
+    if (shown(text, times)) return true;
     using std::chrono::milliseconds;
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
@@ -128,11 +138,11 @@ bool ProgramRun::pump(std::chrono::steady_clock::time_point deadline, std::strin
       }
     }
   }
-  return !text.empty() && outcome_.out.find(text) != std::string::npos;
+  return shown(text, times);
 }
 
-bool ProgramRun::waitForOutput(std::string_view text, std::chrono::milliseconds limit) {
-  return !finished_ && pump(std::chrono::steady_clock::now() + limit, text);
+bool ProgramRun::waitForOutput(std::string_view text, std::chrono::milliseconds limit, std::size_t times) {
+  return !finished_ && pump(std::chrono::steady_clock::now() + limit, text, times);
 }
 
 ProgramOutcome ProgramRun::finish(std::chrono::milliseconds limit) {

@@ -50,17 +50,18 @@ class ProgramRun {
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 
-  // Reads the output until `text` has appeared in its standard output; false
-  // when the program ended or `limit` passed first.
-  bool waitForOutput(std::string_view text, std::chrono::milliseconds limit);
+  // Reads the output until `text` has appeared in its standard output
+  // `times` times; false when the program ended or `limit` passed first.
+  bool waitForOutput(std::string_view text, std::chrono::milliseconds limit, std::size_t times = 1);
   // Reads the rest of the output and waits for the end, killing the program
   // once `limit` has passed.
   ProgramOutcome finish(std::chrono::milliseconds limit);
 
  private:
-  // Moves output into the outcome until `text` shows (if not empty), both
-  // pipes close or `deadline` passes. True when `text` showed.
-  bool pump(std::chrono::steady_clock::time_point deadline, std::string_view text);
+  // Moves output into the outcome until `text` shows `times` times (if not
+  // empty), both pipes close or `deadline` passes. True when it showed.
+  bool pump(std::chrono::steady_clock::time_point deadline, std::string_view text, std::size_t times = 1);
+  bool shown(std::string_view text, std::size_t times) const;
 
   pid_t pid_ = -1;
   int outFd_ = -1;

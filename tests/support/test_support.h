@@ -85,7 +85,7 @@ class FakePlatform : public PosixPlatform {
   explicit FakePlatform(const std::string& workingDirectory) : PosixPlatform(workingDirectory) {}
 
   void writeConsole(std::string_view bytes) override { console_.append(bytes); }
-  void writeLog(std::string_view line) override { log_.append(line); }
+  void writeError(std::string_view line) override { errors_.append(line); }
   void clearScreen() override { ++clears_; }
   bool flushConsole() override;
   bool consoleIsTerminal() override { return terminal_; }
@@ -152,10 +152,11 @@ class FakePlatform : public PosixPlatform {
   void setDiskSpace(uint64_t bytes) { diskSpace_ = bytes; }
 
   const std::string& console() const { return console_; }
-  // What went to standard error: a logging run's lines.
-  const std::string& log() const { return log_; }
+  // What went to standard error.
+  const std::string& errors() const { return errors_; }
   void clearConsole() {
     console_.clear();
+    errors_.clear();
     flushedTo_ = 0;
   }
   int clears() const { return clears_; }
@@ -182,7 +183,7 @@ class FakePlatform : public PosixPlatform {
 
   std::map<std::string, std::string> env_;
   std::string console_;
-  std::string log_;
+  std::string errors_;
   std::size_t flushedTo_ = 0;
   int clears_ = 0;
   bool terminal_ = false;
