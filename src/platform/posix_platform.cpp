@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
@@ -242,7 +243,9 @@ bool writeAll(int fd, const char* data, std::size_t n) {
 // read lies past its end.
 class PosixReadFile : public ReadFile {
  public:
-  PosixReadFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  // `failed` is told the system's reason of a read that fails.
+  PosixReadFile(int fd, uint64_t size, std::function<void(const char*)> failed)
+      : fd_(fd), size_(size), failed_(std::move(failed)) {}
   ~PosixReadFile() override { ::close(fd_); }
 
   long long read(void* buffer, std::size_t n) override {
@@ -254,6 +257,7 @@ class PosixReadFile : public ReadFile {
       const ssize_t r = ::read(fd_, p + got, n - got);
       if (r < 0) {
         if (errno == EINTR) continue;
+        failed_(std::strerror(errno));
         return -1;
       }
       if (r == 0) break;
@@ -281,6 +285,7 @@ class PosixReadFile : public ReadFile {
  private:
   int fd_;
   uint64_t size_;
+  std::function<void(const char*)> failed_;
   uint64_t position_ = 0;
 };
 
@@ -767,7 +772,11 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
     return nullptr;
   }
   *error = FileError::kNone;
-  return std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size));
+  // A read that fails later is the file's last failure too, for the log.
+  const auto failed = [this, dosPath = std::string(path)](const char* reason) {
+    noteFailure(dosPath, paths_.hostPath(dosPath), reason);
+  };
+  return std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size), failed);
 }
 
 std::string PosixPlatform::nextTemporaryName() {

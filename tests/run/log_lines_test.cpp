@@ -2,6 +2,7 @@
 // with faults and warnings: nothing on standard output, and on standard
 // error only log lines a journal shows as text.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,28 @@ TEST(LogLines, AQuietRunWritesOnlyPrintableLogLinesToStandardError) {
     EXPECT_EQ("", outcome.out);
     expectLogLines(outcome.err);
     for (const std::string& text : c.texts) EXPECT_NE(std::string::npos, outcome.err.find(text)) << outcome.err;
+  }
+}
+
+// A read that fails part way gives its file's host path and the system's
+// reason as well.
+TEST(LogLines, AReadErrorNamesTheHostPathAndTheReason) {
+  ASSERT_EQ(0, access(test::kReadFaultLibrary, R_OK)) << test::kReadFaultLibrary;
+  for (const char* file : {"USERS.BBS", "FILES.RA"}) {
+    SCOPED_TRACE(file);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    const test::ProgramOutcome outcome = test::runProgram(
+        bbs.dir.path(), {}, kHangLimit,
+        {std::string("LD_PRELOAD=") + test::kReadFaultLibrary, std::string("KELNO_FAIL_READS=/") + file}, {{"-q"}});
+    ASSERT_FALSE(outcome.hung);
+    ASSERT_TRUE(WIFEXITED(outcome.status));
+    EXPECT_EQ(5, WEXITSTATUS(outcome.status)) << outcome.err;
+    EXPECT_EQ("", outcome.out);
+    expectLogLines(outcome.err);
+    EXPECT_BYTES(std::string("kelno: KELNO abort - read error on C:\\BBS\\") + file + " (" +
+                     bbs.dir.file(std::string("BBS/") + file) + ": Input/output error)\n",
+                 outcome.err);
   }
 }
 
