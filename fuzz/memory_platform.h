@@ -31,12 +31,25 @@ class MemoryPlatform : public Platform {
 
   int currentDrive() override { return 2; }  // C:, whose root is the current directory
   LocalDate today() override { return today_; }
+  HostClock hostClock() override { return {}; }
   std::optional<std::string> environment(const char* name) override;
+  // The fuzzed runs stay in the root of drive C:.
+  bool changeDirectory(std::string_view, std::string* reason) override {
+    if (reason) *reason = "no directories to enter";
+    return false;
+  }
   std::optional<uint64_t> freeKilobytes(int drive) override;
   LockResult tryLockHistoryDirectory() override { return {}; }
   LockResult tryLockDirectoriesOf(const std::vector<std::string>&) override { return {}; }
   LockResult probeDirectoryLocks(const std::vector<std::string>&) override { return {}; }
+  void releaseDirectoryLocks() override {}
   void sleepMilliseconds(int) override {}
+  // Nothing changes a memory file system behind the run's back.
+  bool watchFile(std::string_view, std::string* reason) override {
+    if (reason) *reason = "nothing to watch";
+    return false;
+  }
+  WatchEvent waitForChange(int, std::string*) override { return WatchEvent::kStopped; }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -51,6 +64,7 @@ class MemoryPlatform : public Platform {
   bool removeFile(std::string_view path) override;
   std::vector<std::string> leftoverTemporaries(std::string_view) override { return {}; }
   bool syncDirectoryOf(std::string_view path) override { return canonical(path).has_value(); }
+  std::string directoryWriteFault(std::string_view) override { return {}; }
   PathDescription describePath(std::string_view path) override;
 
   // The canonical form of a DOS path: drive letter, colon, backslash-separated
