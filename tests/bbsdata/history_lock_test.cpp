@@ -18,6 +18,17 @@ namespace {
 using test::BbsFixture;
 
 constexpr const char* kWaiting = "\n\xFE KELNO waiting for another run to finish...";
+// A board of one list and the last callers, with a kelno.dat of its own;
+// returns that kelno.dat, which a run that gives up leaves as it is.
+std::string writeLockedBoard(BbsFixture& bbs) {
+  bbs.writeSetup();
+  bbs.writeConfig("BBS b\nCalls TOPCALL\nLastTen LASTTEN\n");
+  bbs.writeUsers({});
+  bbs.writeCallers({{"Ann Able", "", "09:15", 0}});
+  const std::string history = std::string(440, 'h');
+  bbs.dir.write("kelno.dat", history);
+  return history;
+}
 
 TEST(RunLock, ASecondRunWaitsUpToAMinuteThenGivesUpWithoutWriting) {
   // The first try and 240 more, 250 ms apart: the last one at 60 s.
@@ -34,12 +45,7 @@ TEST(RunLock, ASecondRunWaitsUpToAMinuteThenGivesUpWithoutWriting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     BbsFixture bbs;
-    bbs.writeSetup();
-    bbs.writeConfig("BBS b\nCalls TOPCALL\nLastTen LASTTEN\n");
-    bbs.writeUsers({});
-    bbs.writeCallers({{"Ann Able", "", "09:15", 0}});
-    const std::string history = std::string(440, 'h');
-    bbs.dir.write("kelno.dat", history);
+    const std::string history = writeLockedBoard(bbs);
     bbs.platform.holdLockElsewhere(c.heldFor);
 
     EXPECT_EQ(c.code, bbs.run());
@@ -78,12 +84,7 @@ TEST(RunLock, ABulletinDirectoryHeldElsewhereIsWaitedForAsTheHistoryIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     BbsFixture bbs;
-    bbs.writeSetup();
-    bbs.writeConfig("BBS b\nCalls TOPCALL\nLastTen LASTTEN\n");
-    bbs.writeUsers({});
-    bbs.writeCallers({{"Ann Able", "", "09:15", 0}});
-    const std::string history = std::string(440, 'h');
-    bbs.dir.write("kelno.dat", history);
+    const std::string history = writeLockedBoard(bbs);
     bbs.platform.holdDirectoryLockElsewhere(c.heldFor);
 
     EXPECT_EQ(c.code, bbs.run());
