@@ -26,27 +26,34 @@ std::string waitForLock(Platform& platform, Console& console, TryLock tryLock) {
   abortRun(console, ExitCode::kTryLater, "\n\a\xFE KELNO abort - another run is active");
 }
 
+// Removes what stopped runs left in the directories of `paths`, which the
+// run holds locked, so that no live run's file is among them.
+void removeLeftovers(Platform& platform, const std::vector<std::string>& paths) {
+  for (const std::string& leftover : leftoversInDirectoriesOf(platform, paths)) platform.removeFile(leftover);
+}
+
 }  // namespace
 
 std::string lockHistoryDirectory(Platform& platform, Console& console) {
   std::string reason = waitForLock(platform, console, [&] { return platform.tryLockHistoryDirectory(); });
-  if (reason.empty()) removeLeftoverTemporaries(platform, kHistoryFileName);
+  if (reason.empty()) removeLeftovers(platform, {std::string(kHistoryFileName)});
   return reason;
 }
 
 std::string lockDirectoriesOf(Platform& platform, Console& console, const std::vector<std::string>& paths) {
   std::string reason = waitForLock(platform, console, [&] { return platform.tryLockDirectoriesOf(paths); });
-  if (!reason.empty()) return reason;
-  // Each directory once: its leftovers are looked for under its lock.
-  std::set<std::string_view> swept;
-  for (const std::string& path : paths) {
-    if (swept.insert(dosDirectoryPart(path)).second) removeLeftoverTemporaries(platform, path);
-  }
+  if (reason.empty()) removeLeftovers(platform, paths);
   return reason;
 }
 
-void removeLeftoverTemporaries(Platform& platform, std::string_view path) {
-  for (const std::string& leftover : platform.leftoverTemporaries(path)) platform.removeFile(leftover);
+std::vector<std::string> leftoversInDirectoriesOf(Platform& platform, const std::vector<std::string>& paths) {
+  std::vector<std::string> found;
+  std::set<std::string_view> listed;  // each directory once
+  for (const std::string& path : paths) {
+    if (!listed.insert(dosDirectoryPart(path)).second) continue;
+    for (std::string& leftover : platform.leftoverTemporaries(path)) found.push_back(std::move(leftover));
+  }
+  return found;
 }
 
 }  // namespace kelno

@@ -24,13 +24,12 @@ std::string lockHistoryDirectory(Platform& platform, Console& console);
 
 // Takes the lock of each directory that holds one of `paths` for the rest of
 // the run, waiting for each as lockHistoryDirectory does. Returns why a lock
-// could not be had at all, or empty when every one was taken. Each lock
-// taken, by either, is followed by removeLeftoverTemporaries there.
+// could not be had at all, or empty when every one was taken. Once either
+// holds its locks it removes the leftovers there (leftoversInDirectoriesOf).
 std::string lockDirectoriesOf(Platform& platform, Console& console, const std::vector<std::string>& paths);
 
-// Removes the temporary files that runs ended by force left in the
-// directory of `path` (Platform::leftoverTemporaries); for a run that holds
-// that directory's lock, so that no live run's file is among them.
-void removeLeftoverTemporaries(Platform& platform, std::string_view path);
+// The temporary files that runs ended by force left in the directories of
+// `paths` (Platform::leftoverTemporaries), each directory looked at once.
+std::vector<std::string> leftoversInDirectoriesOf(Platform& platform, const std::vector<std::string>& paths);
 
 }  // namespace kelno

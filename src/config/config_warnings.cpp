@@ -1,5 +1,7 @@
 #include "config/config_warnings.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -251,6 +253,19 @@ void warnAboutOption(const ConfigOption& option, bool hasValue, std::string_view
 }
 
 }  // namespace
+
+std::vector<std::string> ConfigWarnings::lines(std::string_view configFileName) const {
+  std::vector<ConfigWarning> sorted = warnings;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const ConfigWarning& a, const ConfigWarning& b) { return a.line < b.line; });
+  std::vector<std::string> shown;
+  for (const ConfigWarning& warning : sorted) {
+    std::string text(configFileName);
+    text.append(" line ").append(std::to_string(warning.line)).append(": ").append(warning.text);
+    shown.push_back(std::move(text));
+  }
+  return shown;
+}
 
 std::string dosBulletinNameFault(std::string_view name) {
   std::size_t start = 0;

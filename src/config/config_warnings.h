@@ -1,9 +1,9 @@
 // Warnings on a configuration file: lines that the program reads otherwise
 // than their writer most likely meant (a colour that names nothing, "Hidden
 // no", a remark after an output name, a bulletin name DOS cannot open) and
-// characters that the file's text lost on the way to CP437. Only the check
-// collects them; each says what the program does instead. A run passes no
-// collector, and collecting changes nothing the parse does.
+// characters that the file's text lost on the way to CP437. The check
+// reports them and a quiet run logs them; each says what the program does
+// instead. Collecting them changes nothing the parse does.
 #pragma once
 
 #include <string>
@@ -29,6 +29,9 @@ struct ConfigWarnings {
 
   // Adds a warning on line `line`.
   void add(int line, std::string text) { warnings.push_back(ConfigWarning{line, std::move(text)}); }
+  // Each warning as it is shown, "FILE line N: TEXT", in the order of the
+  // lines (warnings of one line in the order they were added).
+  std::vector<std::string> lines(std::string_view configFileName) const;
 };
 
 // Warns about line `line` once it has been applied: `keyword` with its value

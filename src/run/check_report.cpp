@@ -10,6 +10,7 @@
 
 #include "bbsdata/bbs_paths.h"
 #include "bbsdata/history.h"
+#include "bbsdata/history_lock.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/user_scan.h"
 #include "platform/ascii.h"
@@ -123,8 +124,9 @@ struct FileLine {
 
 class Report {
  public:
-  Report(Platform& platform, bool quiet, const RunState& state, const ConfigWarnings& warnings)
-      : platform_(platform), quiet_(quiet), state_(state), configWarnings_(warnings) {
+  Report(Platform& platform, bool quiet, const RunState& state, const ConfigWarnings& warnings,
+         const std::vector<RunFile>& planned)
+      : platform_(platform), quiet_(quiet), state_(state), configWarnings_(warnings), planned_(planned) {
     currentDrive_ = static_cast<char>('A' + platform.currentDrive());
   }
 
@@ -355,16 +357,12 @@ class Report {
   // directories, which the next run removes once it holds their locks.
   void leftoverLines() {
     std::vector<std::string> places{std::string(kHistoryFileName)};
-    for (const RunFile& file : plannedFiles(state_)) {
+    for (const RunFile& file : planned_) {
       if (file.written) places.push_back(file.path);
     }
-    std::set<std::string> listed;
-    for (const std::string& place : places) {
-      for (const std::string& leftover : platform_.leftoverTemporaries(place)) {
-        if (!listed.insert(leftover).second) continue;
-        info("leftover " + leftover + " -> " + platform_.describePath(leftover).hostPath +
-             ": a temporary file of a run that was stopped, removed by the next run");
-      }
+    for (const std::string& leftover : leftoversInDirectoriesOf(platform_, places)) {
+      info("leftover " + leftover + " -> " + platform_.describePath(leftover).hostPath +
+           ": a temporary file of a run that was stopped, removed by the next run");
     }
   }
 
@@ -385,13 +383,7 @@ class Report {
   }
 
   void configWarnings() {
-    std::vector<ConfigWarning> found = configWarnings_.warnings;
-    std::stable_sort(found.begin(), found.end(),
-                     [](const ConfigWarning& a, const ConfigWarning& b) { return a.line < b.line; });
-    for (const ConfigWarning& each : found) {
-      warning(std::string(state_.configFileName.view()) + " line " + number(static_cast<uint64_t>(each.line)) + ": " +
-              each.text);
-    }
+    for (const std::string& line : configWarnings_.lines(state_.configFileName.view())) warning(line);
   }
 
   void sysopWarning() {
@@ -417,7 +409,7 @@ class Report {
   // The run's locks, which the check does not take: whether they can be had.
   void lockWarning() {
     std::vector<std::string> written;
-    for (const RunFile& file : plannedFiles(state_)) {
+    for (const RunFile& file : planned_) {
       if (file.written) written.push_back(file.path);
     }
     const LockResult probe = platform_.probeDirectoryLocks(written);
@@ -456,6 +448,7 @@ class Report {
   bool quiet_;
   const RunState& state_;
   const ConfigWarnings& configWarnings_;
+  const std::vector<RunFile>& planned_;  // the files of the run's steps
   char currentDrive_ = 'C';
   std::set<char> usedDrives_;
   std::set<std::string> hintsGiven_;
@@ -467,15 +460,15 @@ class Report {
 
 // The files the run used, in the order it used them, then those of its
 // steps it did not get to, in the order of the steps.
-std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const RunState& state) {
+std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const std::vector<RunFile>& planned) {
   std::vector<FileLine> files;
   for (const DryRunPlatform::Touch& touch : dry.touches()) {
     files.push_back(FileLine{touch.path, touch.use, true, touch.kept});
   }
-  for (const RunFile& planned : plannedFiles(state)) {
-    const Use use = planned.written ? Use::kWrite : Use::kRead;
-    const auto same = [&](const FileLine& file) { return file.path == planned.path && file.use == use; };
-    if (std::none_of(files.begin(), files.end(), same)) files.push_back(FileLine{planned.path, use, false});
+  for (const RunFile& step : planned) {
+    const Use use = step.written ? Use::kWrite : Use::kRead;
+    const auto same = [&](const FileLine& file) { return file.path == step.path && file.use == use; };
+    if (std::none_of(files.begin(), files.end(), same)) files.push_back(FileLine{step.path, use, false});
   }
   return files;
 }
@@ -495,8 +488,9 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   ConfigWarnings warnings;
   const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &warnings);
 
-  Report report(platform, console.quiet(), *state, warnings);
-  console.writeOutput(report.build(reportedFiles(dry, *state), code));
+  const std::vector<RunFile> planned = plannedFiles(*state);
+  Report report(platform, console.quiet(), *state, warnings, planned);
+  console.writeOutput(report.build(reportedFiles(dry, planned), code));
   return code;
 }
 

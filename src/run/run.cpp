@@ -174,14 +174,7 @@ ExitCode finish(Platform& platform, ExitCode code) {
 // A quiet run's log gives the configuration's warnings that the check finds,
 // in the order of their lines.
 void logConfigWarnings(Console& console, std::string_view configFileName, const ConfigWarnings& found) {
-  std::vector<ConfigWarning> warnings = found.warnings;
-  std::stable_sort(warnings.begin(), warnings.end(),
-                   [](const ConfigWarning& a, const ConfigWarning& b) { return a.line < b.line; });
-  for (const ConfigWarning& warning : warnings) {
-    std::string text(configFileName);
-    text.append(" line ").append(std::to_string(warning.line)).append(": ").append(warning.text);
-    console.writeLogWarning(text);
-  }
+  for (const std::string& line : found.lines(configFileName)) console.writeLogWarning(line);
 }
 
 // One run of the board, as a run without --watch makes it.
