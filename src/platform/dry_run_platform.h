@@ -44,6 +44,7 @@ class DryRunPlatform : public ForwardingPlatform {
   // whether a run could have one is for probeDirectoryLocks to tell.
   LockResult tryLockHistoryDirectory() override { return {}; }
   LockResult tryLockDirectoriesOf(const std::vector<std::string>&) override { return {}; }
+  void releaseDirectoryLocks() override {}  // it took none
   bool syncDirectoryOf(std::string_view) override { return true; }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;

@@ -495,7 +495,10 @@ bool isDirectory(const std::string& path) {
 // The lock is on the directory itself: a crash leaves no lock file behind.
 LockResult PosixPlatform::lockDirectoryAt(const std::string& directory, bool probe) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {LockState::kUnavailable, directory + ": " + std::strerror(errno)};
+  if (fd < 0) {
+    const char* why = std::strerror(errno);  // before a string is built
+    return {LockState::kUnavailable, directory + ": " + why};
+  }
   if (holdsLockOn(fd)) {
     ::close(fd);
     return {};
@@ -585,7 +588,8 @@ bool PosixPlatform::watchFile(std::string_view path, std::string* reason) {
   if (watchFd_ < 0) watchFd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   constexpr uint32_t kChanges = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
   if (watchFd_ < 0 || inotify_add_watch(watchFd_, directory.c_str(), kChanges | IN_ONLYDIR) < 0) {
-    *reason = directory + ": " + std::strerror(errno);
+    const char* why = std::strerror(errno);  // before a string is built
+    *reason = directory + ": " + why;
     return false;
   }
   watchedName_ = host->substr(directory.size());
@@ -611,7 +615,8 @@ WatchEvent PosixPlatform::waitForChange(int quietMilliseconds, std::string* reas
   }
   const int signals = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
   if (signals < 0) {
-    *reason = std::string("signalfd: ") + std::strerror(errno);
+    const char* why = std::strerror(errno);  // before a string is built
+    *reason = std::string("signalfd: ") + why;
     return WatchEvent::kUnavailable;
   }
   Woken woken = waitOnce(signals, -1);
@@ -647,6 +652,7 @@ PosixPlatform::Woken PosixPlatform::waitOnce(int signals, int milliseconds) {
       for (ssize_t at = 0; at < got;) {
         const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
         if (event->mask & IN_IGNORED) return Woken::kFailed;
+        if (event->mask & IN_Q_OVERFLOW) changed = true;  // events were lost: the file's may be among them
         if (event->len > 0 && equalIgnoreCase(event->name, watchedName_)) changed = true;
         at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
       }
@@ -745,7 +751,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
   if (!error) error = &ignored;
   // A run that is killed while it reads has shown how far it got.
   flushConsole();
-  const std::optional<HostPathResolver::HostFile> host = paths_.hostFile(path, false);
+  const std::optional<HostPathResolver::HostFile> host = paths_.hostFile(path, true);
   if (!host) {
     *error = FileError::kMissing;
     noteFailure(path, std::nullopt, kNoHostPath);
@@ -761,20 +767,20 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
   if (fd < 0) {
     const int err = errno;
     *error = errorKind(err);
-    noteFailure(path, paths_.hostPath(path), std::strerror(err));
+    noteFailure(path, host->path, std::strerror(err));
     return nullptr;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     *error = FileError::kFailed;
-    noteFailure(path, paths_.hostPath(path), "not a plain file");
+    noteFailure(path, host->path, "not a plain file");
     return nullptr;
   }
   *error = FileError::kNone;
   // A read that fails later is the file's last failure too, for the log.
-  const auto failed = [this, dosPath = std::string(path)](const char* reason) {
-    noteFailure(dosPath, paths_.hostPath(dosPath), reason);
+  const auto failed = [this, dosPath = std::string(path), hostPath = host->path](const char* reason) {
+    noteFailure(dosPath, hostPath, reason);
   };
   return std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size), failed);
 }
@@ -846,10 +852,18 @@ bool PosixPlatform::replaceFilePair(std::string_view from, std::string_view to, 
   if (!hostSecondFrom || !hostSecondTo) return noteFailure(secondTo, hostSecondTo, kNoHostPath);
   const StopSignalsHeld held;
   const Placed first = placeFirst(*hostFrom, *hostTo, *hostSecondTo);
-  if (first == Placed::kNot) return noteFailure(to, hostTo, std::strerror(errno));
+  if (first == Placed::kNot) {
+    const int error = errno;
+    return noteFailure(to, hostTo, std::strerror(error));
+  }
   if (std::rename(hostSecondFrom->c_str(), hostSecondTo->c_str()) != 0) {
     const int error = errno;
     undoFirst(first, *hostFrom, *hostTo);
+    if (first == Placed::kReplaced) {
+      // Nothing to put back: the first file stays placed, its temporary gone.
+      paths_.renamed(*hostFrom, *hostTo);
+      untrackTemporary(*hostFrom);
+    }
     return noteFailure(secondTo, hostSecondTo, std::strerror(error));
   }
   untrackTemporary(*hostSecondFrom);
@@ -924,8 +938,9 @@ std::string PosixPlatform::directoryWriteFault(std::string_view path) {
   struct stat st {};
   if (stat(directory.c_str(), &st) != 0) {
     // One that cannot even be reached (a closed directory above it) has a fault too.
-    return errorKind(errno) == FileError::kMissing ? std::string()
-                                                   : shownDirectory(directory) + ": " + std::strerror(errno);
+    const int err = errno;
+    return errorKind(err) == FileError::kMissing ? std::string()
+                                                 : shownDirectory(directory) + ": " + std::strerror(err);
   }
   if (!S_ISDIR(st.st_mode)) return {};
   // As this user, by its effective ids and the directory's ACL where the
