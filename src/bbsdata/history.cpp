@@ -60,7 +60,7 @@ Call readCall(const uint8_t* record, const TimeZoneRule& zone, const LocalDateTi
   local.second = 0;
   c.minuteOfDay = time->hours * 60 + time->minutes;
   const int64_t seconds = localToSeconds(zone, local);
-  if (seconds > 0) c.stamp = static_cast<uint32_t>(seconds);
+  if (seconds > 0 && seconds <= static_cast<int64_t>(UINT32_MAX)) c.stamp = static_cast<uint32_t>(seconds);
   return c;
 }
 

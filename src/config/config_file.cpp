@@ -76,7 +76,7 @@ class ConfigParser {
       ConfigLine parsed;
       if (!splitLine(line, parsed)) continue;
       if (restOfLongLine && warnings_) warnAboutLongLine(lineNumber, *warnings_);
-      if (!applyLine(parsed, lineNumber)) return false;
+      if (!applyLine(parsed, lineNumber, restOfLongLine)) return false;
     }
     return true;
   }
@@ -92,13 +92,14 @@ class ConfigParser {
 
  private:
   // False for a keyword that is none. A required value that is missing ends
-  // the run at once, without the end checks.
-  bool applyLine(const ConfigLine& line, int lineNumber) {
+  // the run at once, without the end checks. The rest of a long line has its
+  // own warning, which says why its text is read as a line.
+  bool applyLine(const ConfigLine& line, int lineNumber, bool restOfLongLine) {
     const std::optional<ConfigKeyword> keyword = findKeyword(line.keyword);
     if (!keyword) {
       console_.printFault("\n\aKELNO abort - bad cfg option = %.*s", static_cast<int>(line.keyword.size()),
                           line.keyword.data());
-      if (warnings_) warnAboutUnknownKeyword(line.keyword, lineNumber, *warnings_);
+      if (warnings_ && !restOfLongLine) warnAboutUnknownKeyword(line.keyword, lineNumber, *warnings_);
       return false;
     }
     if (keyword->list) {

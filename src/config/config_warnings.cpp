@@ -292,11 +292,7 @@ void warnAboutLine(const ConfigKeyword& keyword, bool hasValue, std::string_view
   }
 }
 
-// A line warned about already (the rest of a long one) says why it is read so.
 void warnAboutUnknownKeyword(std::string_view word, int line, ConfigWarnings& warnings) {
-  for (const ConfigWarning& warning : warnings.warnings) {
-    if (warning.line == line) return;
-  }
   std::string text(word);
   text.append(" is no keyword: the lines from here on are not read");
   const std::string_view nearest = nearestKeyword(word);

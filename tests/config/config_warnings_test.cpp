@@ -53,6 +53,24 @@ TEST(ConfigWarnings, CharactersLostToCp437) {
   EXPECT_TRUE(utf8);
 }
 
+// A keyword that is none is warned about even on a line that has a warning
+// of its own already, and the warnings come out as the check shows them.
+TEST(ConfigWarnings, AnUnknownKeywordOnALineWithALostCharacter) {
+  TempDir dir;
+  dir.write("KELNO.CFG", "BBS b\nCalls top\nTitle_Colr \xE2\x82\xAC\n");
+  FakePlatform platform(dir.path());
+  Console console(platform);
+  Settings settings;
+  settings.currentDrive = 'C';
+  ConfigWarnings warnings;
+  EXPECT_THROW(parseConfigFile(platform, console, "KELNO.CFG", true, settings, &warnings), RunAbort);
+  const std::vector<std::string> expected = {
+      "KELNO.CFG line 3: U+20AC has no CP437 form: it is read as '?'",
+      "KELNO.CFG line 3: Title_Colr is no keyword: the lines from here on are not read; did you mean Title_Color?",
+  };
+  EXPECT_EQ(expected, warnings.lines("KELNO.CFG"));
+}
+
 // An Exclude line that leaves nobody out, or not the user its writer meant.
 TEST(ConfigWarnings, ExcludeLines) {
   const std::string n35(35, 'x');
