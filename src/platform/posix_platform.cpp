@@ -751,7 +751,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
   if (!error) error = &ignored;
   // A run that is killed while it reads has shown how far it got.
   flushConsole();
-  const std::optional<HostPathResolver::HostFile> host = paths_.hostFile(path, true);
+  const std::optional<HostPathResolver::HostFile> host = paths_.hostFile(path, false);
   if (!host) {
     *error = FileError::kMissing;
     noteFailure(path, std::nullopt, kNoHostPath);
@@ -764,23 +764,25 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
   // nothing for the reads of a regular file, so it is left on.
   const int fd =
       ::openat(descriptorOf(host->directory), host->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
+  // The host path is made only when a failure names it: most opens succeed.
+  const auto hostPath = [&] { return host->path.empty() ? paths_.hostPath(path) : host->path; };
   if (fd < 0) {
     const int err = errno;
     *error = errorKind(err);
-    noteFailure(path, host->path, std::strerror(err));
+    noteFailure(path, hostPath(), std::strerror(err));
     return nullptr;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     *error = FileError::kFailed;
-    noteFailure(path, host->path, "not a plain file");
+    noteFailure(path, hostPath(), "not a plain file");
     return nullptr;
   }
   *error = FileError::kNone;
   // A read that fails later is the file's last failure too, for the log.
-  const auto failed = [this, dosPath = std::string(path), hostPath = host->path](const char* reason) {
-    noteFailure(dosPath, hostPath, reason);
+  const auto failed = [this, dosPath = std::string(path)](const char* reason) {
+    noteFailure(dosPath, paths_.hostPath(dosPath), reason);
   };
   return std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size), failed);
 }
