@@ -448,6 +448,9 @@ DWORD lastErrorOr(DWORD fallback) {
 WindowsPlatform::WindowsPlatform(std::string workingDirectory)
     : paths_(*this, workingDirectory.empty() ? processDirectory() : resolverForm(workingDirectory)),
       followsProcess_(workingDirectory.empty()) {
+  // A drive without its disk (a floppy, a card reader) fails its calls
+  // instead of asking someone to insert one.
+  SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   installStopHandler();
   temporarySequence_ = firstTemporaryNumber();
   DWORD mode = 0;
@@ -812,7 +815,8 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
 
 // A file another program holds open without delete sharing cannot be
 // renamed over (a sharing violation, or access denied from MoveFileEx): it
-// is tried again for a while, the stops held only during each try.
+// is tried again for a while. The caller holds the stops meanwhile: a stop
+// waits for the file to be placed or given up.
 unsigned long WindowsPlatform::moveHeld(const std::string& from, const std::string& to, unsigned long flags) {
   const std::wstring wideFrom = win32Of(from);
   const std::wstring wideTo = win32Of(to);
@@ -832,6 +836,8 @@ bool WindowsPlatform::replaceFile(std::string_view from, std::string_view to) {
   const std::optional<std::string> hostTo = paths_.hostPath(to);
   if (!hostFrom || !hostTo) return noteFailure(to, hostTo, kNoHostPath);
   if (namesDevice(to)) return noteFailure(to, hostTo, kDeviceName);
+  // A directory there is no file held open: it fails at once.
+  if (isDirectory(*hostTo)) return noteError(to, hostTo, ERROR_ACCESS_DENIED);
   const StopsHeld held;
   const DWORD error = moveHeld(*hostFrom, *hostTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (error != 0) return noteError(to, hostTo, error);
@@ -995,10 +1001,9 @@ std::string WindowsPlatform::directoryWriteFault(std::string_view path) {
   }
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return {};
   DWORD volumeFlags = 0;
-  std::wstring root = win32Of(paths_.driveRoot(static_cast<char>('A' + currentDrive())).value_or(directory));
-  if (isDriveRooted(directory)) root = win32Of(directory.substr(0, 2));
-  if (root.empty() || root.back() != L'\\') root.push_back(L'\\');
-  if (GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &volumeFlags, nullptr, 0) &&
+  wchar_t volume[MAX_PATH + 1] = {};
+  if (GetVolumePathNameW(win32Of(directory).c_str(), volume, MAX_PATH + 1) &&
+      GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &volumeFlags, nullptr, 0) &&
       (volumeFlags & FILE_READ_ONLY_VOLUME) != 0) {
     return faultAt(directory, ERROR_WRITE_PROTECT);
   }
@@ -1039,7 +1044,7 @@ PathDescription WindowsPlatform::describePath(std::string_view path) {
       out.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     }
   }
-  if (isAbsoluteHost(path) && !namesDevice(path)) {
+  if (path.size() > 3 && isAbsoluteHost(path) && !namesDevice(path)) {
     const std::string literal = resolverForm(utf8OfCp437(path));
     if (!equalIgnoreCase(shownForm(literal), out.hostPath) &&
         GetFileAttributesW(win32Of(literal).c_str()) != INVALID_FILE_ATTRIBUTES) {

@@ -9,11 +9,15 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
+#include <functional>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -47,10 +51,12 @@ class TestPlatform : public WindowsPlatform {
 class WinTempDir {
  public:
   WinTempDir() {
+    // A process id comes again soon (under Wine at once): a name taken is passed over.
     static std::atomic<int> count{0};
-    path_ = fs::temp_directory_path() /
-            (L"kelno-win-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(count++));
-    fs::create_directories(path_);
+    do {
+      path_ = fs::temp_directory_path() /
+              (L"kelno-win-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(count++));
+    } while (!fs::create_directory(path_));
   }
   ~WinTempDir() {
     std::error_code ignored;
@@ -206,6 +212,8 @@ TEST_F(WindowsFiles, PathsPastMaxPathAreMadeReplacedAndRead) {
   EXPECT_EQ("", platform.directoryWriteFault(file));
   EXPECT_TRUE(platform.removeFile(file));
   EXPECT_EQ(PathState::kMissing, platform.describePath(file).state);
+  // std::filesystem cannot remove what lies past MAX_PATH here.
+  for (int i = 12; i > 0; --i, made = made.parent_path()) EXPECT_TRUE(RemoveDirectoryW(longForm(made).c_str()));
 }
 
 // DOS names are CP437: their upper half becomes those characters on disk,
@@ -489,6 +497,96 @@ TEST_F(WindowsFiles, ModificationTimeIsHostLocalTimeOfThatDate) {
     EXPECT_EQ(local.wMinute, st.modified.minute);
     EXPECT_EQ(local.wSecond, st.modified.second);
   }
+}
+
+// Only a directory that stands and refuses this user, or a file there that
+// cannot be renamed over, has a write fault. (The security itself is asked
+// with AccessCheck, which Wine grants everything.)
+TEST_F(WindowsFiles, AWriteFaultOnlyWhereThisUserCannotCreateOrReplace) {
+  dir.write("drive_d/BBS/users.bbs", "u");
+  dir.write("drive_d/BBS/KEPT.ANS", "kept");
+  SetFileAttributesW(wide(dir.at("drive_d/BBS/KEPT.ANS")).c_str(), FILE_ATTRIBUTE_READONLY);
+  const std::string bbs = platform.describePath("D:\\BBS").hostPath;
+  // The host's reason between the path and what is added to it: its
+  // wording is the system's (and Wine's is not Windows').
+  const struct Case {
+    const char* dosPath;
+    std::string faultStart;  // empty: no fault
+    std::string faultEnd;
+  } cases[] = {
+      {"D:\\BBS\\TOPCALL.ANS", "", ""},
+      {"D:\\BBS\\USERS.BBS", "", ""},
+      {"TOPCALL.ANS", "", ""},
+      {"D:\\GONE\\TOPCALL.ANS", "", ""},            // a missing directory is the check's own line
+      {"D:\\BBS\\USERS.BBS\\TOPCALL.ANS", "", ""},  // so is a file where a directory should be
+      {"D:\\BBS\\KEPT.ANS", bbs + "\\KEPT.ANS: ", " (a read-only file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dosPath);
+    const std::string fault = platform.directoryWriteFault(c.dosPath);
+    if (c.faultStart.empty()) {
+      EXPECT_EQ("", fault);
+    } else {
+      EXPECT_TRUE(fault.starts_with(c.faultStart) && fault.ends_with(c.faultEnd) &&
+                  fault.size() > c.faultStart.size() + c.faultEnd.size())
+          << fault;
+    }
+  }
+  SetFileAttributesW(wide(dir.at("drive_d/BBS/KEPT.ANS")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ((std::set<std::wstring>{L"users.bbs", L"KEPT.ANS"}), bbsNames());  // nothing made
+}
+
+// A Windows path given where a DOS path belongs names its file as a
+// look-alike when its drive is mapped elsewhere.
+TEST_F(WindowsFiles, NamesTheWindowsFileThatAWindowsPathWasMeantFor) {
+  dir.write("drive_d/BBS/CONFIG.RA", "x");
+  std::string windowsPath = dir.utf8("drive_d/BBS/CONFIG.RA");
+  for (char& c : windowsPath) c = c == '/' ? '\\' : c;
+  const char letter = windowsPath[0];
+  platform.setEnv(std::string("KELNO_DRIVE_") + letter, dir.utf8("cwd"));
+  const PathDescription got = platform.describePath(windowsPath);
+  EXPECT_EQ(PathState::kMissing, got.state);
+  EXPECT_EQ(windowsPath, got.hostLookalike);
+  // Where the Windows path is also what the DOS path becomes, it is no look-alike.
+  platform.setEnv(std::string("KELNO_DRIVE_") + letter, "");
+  EXPECT_EQ("", platform.describePath(windowsPath).hostLookalike);
+  EXPECT_EQ(PathState::kRegular, platform.describePath(windowsPath).state);
+}
+
+// The watch is on the file's directory: a write, a file renamed over it or
+// made anew under its name each count.
+TEST_F(WindowsFiles, WatchSeesTheFileChangedOrMadeAnew) {
+  dir.write("drive_d/BBS/LASTCALL.BBS", "old");
+  std::string reason;
+  EXPECT_FALSE(platform.watchFile("D:\\NONE\\LASTCALL.BBS", &reason));
+  EXPECT_FALSE(reason.empty());
+  ASSERT_TRUE(platform.watchFile("D:\\BBS\\LASTCALL.BBS", &reason)) << reason;
+  // A watch that sees nothing would wait for good: the test ends instead.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 200 && !done; ++i) Sleep(50);
+    if (!done) {
+      std::fputs("the watch saw no change\n", stderr);
+      std::abort();
+    }
+  });
+  const std::vector<std::function<void()>> changes = {
+      [&] { std::ofstream(dir.at("drive_d/BBS/LASTCALL.BBS"), std::ios::binary | std::ios::app) << "more"; },
+      [&] {
+        dir.write("drive_d/BBS/NEW.TMP", "new file");
+        fs::rename(dir.at("drive_d/BBS/NEW.TMP"), dir.at("drive_d/BBS/LASTCALL.BBS"));
+      },
+      [&] {
+        fs::remove(dir.at("drive_d/BBS/LASTCALL.BBS"));
+        dir.write("drive_d/BBS/lastcall.bbs", "made anew");
+      },
+  };
+  for (const auto& change : changes) {
+    change();
+    EXPECT_EQ(WatchEvent::kChanged, platform.waitForChange(20, &reason)) << reason;
+  }
+  done = true;
+  watchdog.join();
 }
 
 // Redirected to a file, the console's and the error's bytes are written as
