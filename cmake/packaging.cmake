@@ -2,6 +2,33 @@
 #   cmake --build build --target package    (or: cd build && cpack -G DEB)
 # writes build/kelno_<version>_<arch>.deb with the programs, the man pages
 # and the docs, installed under /usr.
+# On Windows (a MinGW-w64 build) the package is a zip instead:
+#   cmake --build build-win --target package
+# writes build-win/kelno-<version>-win64.zip (win32 for the 32-bit build)
+# with the three programs, README, LICENSE, the example KELNO.CFG and an
+# example script for the Task Scheduler.
+# The package version is the one the program's banner shows ("KELNO v2.50").
+set(KELNO_VERSION "")
+file(GLOB_RECURSE kelno_banner_sources ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+foreach(source IN LISTS kelno_banner_sources)
+  file(STRINGS ${source} banner_lines REGEX "\"KELNO v[0-9]+\\.[0-9]+")
+  if(banner_lines)
+    list(GET banner_lines 0 banner_line)
+    string(REGEX MATCH "KELNO v([0-9]+\\.[0-9]+)" banner_match "${banner_line}")
+    set(KELNO_VERSION ${CMAKE_MATCH_1})
+    break()
+  endif()
+endforeach()
+if(NOT KELNO_VERSION)
+  message(WARNING "The banner \"KELNO v<version>\" was not found under src/; packaging as 2.50")
+  set(KELNO_VERSION 2.50)
+endif()
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 # CMAKE_INSTALL_DOCDIR is share/doc/kelno.
@@ -28,23 +55,6 @@ foreach(unit kelno@.service kelno-watch@.service)
 endforeach()
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/systemd/kelno@.timer DESTINATION ${KELNO_SYSTEMD_UNITDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/systemd/example.conf DESTINATION ${KELNO_CONFDIR})
-
-# The package version is the one the program's banner shows ("KELNO v2.50").
-set(KELNO_VERSION "")
-file(GLOB_RECURSE kelno_banner_sources ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-foreach(source IN LISTS kelno_banner_sources)
-  file(STRINGS ${source} banner_lines REGEX "\"KELNO v[0-9]+\\.[0-9]+")
-  if(banner_lines)
-    list(GET banner_lines 0 banner_line)
-    string(REGEX MATCH "KELNO v([0-9]+\\.[0-9]+)" banner_match "${banner_line}")
-    set(KELNO_VERSION ${CMAKE_MATCH_1})
-    break()
-  endif()
-endforeach()
-if(NOT KELNO_VERSION)
-  message(WARNING "The banner \"KELNO v<version>\" was not found under src/; packaging as 2.50")
-  set(KELNO_VERSION 2.50)
-endif()
 
 set(KELNO_PACKAGE_MAINTAINER "The KELNO authors <kelno@example.org>"
     CACHE STRING "Maintainer field of the Debian package")

@@ -23,6 +23,6 @@ struct RunAbort {
 // Prints the message (the caller writes its whole framing) and ends the run
 // with `code`.
 [[noreturn]] void abortRun(Console& console, ExitCode code, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    __attribute__((format(gnu_printf, 3, 4)));
 
 }  // namespace kelno

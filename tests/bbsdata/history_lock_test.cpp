@@ -168,9 +168,7 @@ TEST(RunLock, TheRunThatHoldsTheLockRemovesWhatKilledRunsLeft) {
   bbs.writeSmallBoard();
   const auto leave = [&](const std::string& name, time_t age) {
     bbs.dir.write(name, "half a kelno.dat");
-    const struct timespec then { std::time(nullptr) - age, 0 };
-    const struct timespec times[2] = {then, then};
-    ASSERT_EQ(0, utimensat(AT_FDCWD, bbs.dir.file(name).c_str(), times, 0));
+    test::setAge(bbs.dir.file(name), age);
   };
   leave("KELNOAAA.$$$", 2 * 60 * 60);
   leave("KELNOAAB.$$$", 10 * 60);

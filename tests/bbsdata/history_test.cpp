@@ -456,7 +456,7 @@ TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
   paths.lastCallPath.assign(kLastCallPath);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    if (c.permissions && getuid() == 0) continue;
+    if (c.permissions && !test::permissionsStopThisProcess()) continue;
     std::filesystem::remove_all(bbs.dir.file("BBS/LASTCALL.BBS"));
     c.breakIt();
     bbs.dir.write("kelno.dat", history);
@@ -701,7 +701,7 @@ TEST_F(HistoryTest, AFileThatCannotBeReadFailsAndLeavesTheTable) {
     EXPECT_EQ(rows(kHistory), rows(table));
   }
 
-  if (getuid() == 0) return;  // permissions do not stop root
+  if (!test::permissionsStopThisProcess()) return;
   std::filesystem::remove(bbs.dir.file("kelno.dat"));
   bbs.dir.write("kelno.dat", std::string(440, 'a'));
   std::filesystem::permissions(bbs.dir.file("kelno.dat"), std::filesystem::perms::none);

@@ -50,7 +50,7 @@ TEST(Console, QuietDropsProgressAndEndsFaultsAndWarningsWithALineFeed) {
   }
 }
 
-void printThroughVprint(Console& console, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void printThroughVprint(Console& console, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
 void printThroughVprint(Console& console, const char* format, ...) {
   va_list args;
   va_start(args, format);

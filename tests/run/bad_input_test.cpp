@@ -859,5 +859,54 @@ TEST_F(BadInput, CommandLinesThatCannotBeTaken) {
   inspect_ = nullptr;
 }
 
+// Windows takes CON, NUL, AUX, PRN, COM1-9 and LPT1-9, with or without an
+// extension, for its devices wherever they stand in a path. KELNO never
+// opens one: on Windows such a name is a file that cannot be opened or
+// made; on Linux it is an ordinary name. Either way no bulletin reaches the
+// console and nothing waits on a device.
+TEST_F(BadInput, WindowsDeviceNamesAreNeverDevices) {
+  const bool windows = test::windowsProgram().has_value();
+  const auto configWith = [](const std::string& from, const std::string& to) {
+    return [=](BbsFixture& b) {
+      std::string text = kValidConfig;
+      text.replace(text.find(from), from.size(), to);
+      b.writeConfig(text);
+    };
+  };
+  const auto setupWith = [](const std::string& bulletins, const std::string& users, const std::string& files) {
+    return [=](BbsFixture& b) { b.writeSetup(bulletins, users, files); };
+  };
+  const std::string callerError = "KELNO error writing top caller file.";
+  const std::string posterError = "KELNO error writing top poster file.";
+  runCases({
+      {"Calls CON", configWith("Calls TOPCALL", "Calls CON"), windows ? 2 : 0, windows ? callerError : kDone},
+      {"Posters nul", configWith("Posters TOPPOST", "Posters nul"), windows ? 2 : 0, windows ? posterError : kDone},
+      {"Calls COM1.BAK", configWith("Calls TOPCALL", "Calls COM1.BAK"), windows ? 2 : 0, windows ? callerError : kDone},
+      {"Calls LPT9", configWith("Calls TOPCALL", "Calls LPT9"), windows ? 2 : 0, windows ? callerError : kDone},
+      // Names that only look like one are ordinary everywhere.
+      {"Calls CONX, Posters COM0",
+       [&](BbsFixture& b) {
+         configWith("Calls TOPCALL", "Calls CONX")(b);
+         std::string text = b.dir.read(kConfig).value();
+         text.replace(text.find("Posters TOPPOST"), 15, "Posters COM0");
+         b.writeConfig(text);
+       },
+       0, kDone},
+      {"the users' directory CON", setupWith("C:\\BBS\\TXT\\", "C:\\BBS\\CON\\", "C:\\BBS\\FILES\\"), 5,
+       "KELNO abort - cannot open C:\\BBS\\CON\\USERS.BBS"},
+      {"the file base AUX", setupWith("C:\\BBS\\TXT\\", "C:\\BBS\\", "C:\\BBS\\AUX\\"), 5,
+       "KELNO abort - cannot open C:\\BBS\\AUX\\HDR\\fdb1.hdr"},
+      {"the bulletins' directory PRN", setupWith("C:\\BBS\\PRN\\", "C:\\BBS\\", "C:\\BBS\\FILES\\"), 2,
+       "KELNO error writing top downloader file."},
+  });
+  // A bulletin written to the console device would show its rows there.
+  inspect_ = [](const BbsFixture&, const test::ProgramOutcome& outcome) {
+    EXPECT_EQ(std::string::npos, outcome.out.find("Jane Doe")) << outcome.out;
+  };
+  runCases({{"Calls CON, shown nowhere", configWith("Calls TOPCALL", "Calls CON"), windows ? 2 : 0,
+             windows ? callerError : kDone}});
+  inspect_ = nullptr;
+}
+
 }  // namespace
 }  // namespace kelno

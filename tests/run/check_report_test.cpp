@@ -519,6 +519,7 @@ TEST(Check, QuietShowsOnlyFaultsWarningsAndHints) {
       bbs.platform.console());
 }
 
+#if !defined(_WIN32)
 // A run as root over the BBS user's files would make bulletins and a
 // history of root's: said once, with the first such file of the report.
 TEST(Check, WarnsOnceWhenARootRunWouldUseAnotherUsersFiles) {
@@ -543,6 +544,7 @@ TEST(Check, WarnsOnceWhenARootRunWouldUseAnotherUsersFiles) {
     bbs.platform.clearConsole();
   }
 }
+#endif
 
 TEST(Check, WarnsWhenRunsCannotBeKeptApartAndWaitsForNoRun) {
   BbsFixture bbs;

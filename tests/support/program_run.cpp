@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -40,7 +41,14 @@ std::vector<std::string> childEnvironment(const std::string& root, const std::ve
   // library a test preloads comes before the sanitizer's own.
   env.push_back(asan + "exitcode=86:detect_leaks=1:verify_asan_link_order=0");
   env.push_back(ubsan + "exitcode=87:halt_on_error=1:print_stacktrace=1");
-  env.push_back("KELNO_DRIVE_C=" + root);
+  if (windowsProgram()) {
+    std::string windowsRoot = "Z:" + root;
+    for (char& c : windowsRoot) c = c == '/' ? '\\' : c;
+    env.push_back("KELNO_DRIVE_C=" + windowsRoot);
+    env.push_back("WINEDEBUG=-all");
+  } else {
+    env.push_back("KELNO_DRIVE_C=" + root);
+  }
   env.push_back("RA=C:\\BBS");
   env.push_back("TZ=GMT0");
   env.insert(env.end(), more.begin(), more.end());
@@ -56,9 +64,17 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
+std::optional<std::string> windowsProgram() {
+  const char* program = std::getenv("KELNO_TEST_WINDOWS_PROGRAM");
+  if (!program || !*program) return std::nullopt;
+  return std::string(program);
+}
+
 ProgramRun::ProgramRun(const std::string& root, Options options, const std::vector<std::string>& environment,
                        const ProgramInvocation& invocation) {
+  const std::optional<std::string> windows = windowsProgram();
   std::vector<std::string> argTexts = {kProgramBinary};
+  if (windows) argTexts = {"wine", *windows};
   argTexts.insert(argTexts.end(), invocation.args.begin(), invocation.args.end());
   std::vector<std::string> envTexts = childEnvironment(root, environment);
   std::vector<char*> argv = pointers(argTexts);
@@ -84,7 +100,11 @@ ProgramRun::ProgramRun(const std::string& root, Options options, const std::vect
       if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(125);
     }
     if (chdir(root.c_str()) != 0) _exit(126);
-    execve(kProgramBinary, argv.data(), envp.data());
+    if (windows) {
+      execvpe("wine", argv.data(), envp.data());
+    } else {
+      execve(kProgramBinary, argv.data(), envp.data());
+    }
     _exit(127);
   }
   close(outPipe[1]);

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@ inline constexpr const char* kProgramBinary = KELNO_BINARY_DIR "/kelno";
 // A library that, preloaded, makes the reads of the file whose host path
 // ends in $KELNO_FAIL_READS fail with EIO (tests/preload/read_fault.cpp).
 inline constexpr const char* kReadFaultLibrary = KELNO_BINARY_DIR "/libkelno_read_fault.so";
+
+// When $KELNO_TEST_WINDOWS_PROGRAM names a Windows build of the program
+// (kelno.exe), that one is run instead, under Wine: drive C: is then the
+// root's Windows path (Z:\ is the Linux root). None otherwise.
+std::optional<std::string> windowsProgram();
 
 struct ProgramOutcome {
   bool hung = false;  // still running at the limit, then killed

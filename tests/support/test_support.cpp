@@ -5,12 +5,14 @@
 #include <utime.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/ascii.h"
@@ -23,9 +25,21 @@ namespace kelno::test {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
+#if defined(_WIN32)
+  // No mkdtemp: a random name, taken when it is new.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "kelno-test-%08x", static_cast<unsigned>(random()));
+    path_ = (fs::temp_directory_path() / name).string();
+    std::error_code ec;
+    if (fs::create_directory(path_, ec)) break;
+  }
+#else
   std::string pattern = (fs::temp_directory_path() / "kelno-test-XXXXXX").string();
   char* made = mkdtemp(pattern.data());
   path_ = made ? made : pattern;
+#endif
 }
 
 TempDir::~TempDir() {
@@ -77,6 +91,19 @@ void TempDir::setModified(std::string_view relative, int year, int month, int da
     t, t
   };
   utime(file(relative).c_str(), &times);
+}
+
+bool permissionsStopThisProcess() {
+#if defined(_WIN32)
+  return false;
+#else
+  return geteuid() != 0;
+#endif
+}
+
+void setAge(const std::string& path, long long seconds) {
+  std::error_code ec;
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds), ec);
 }
 
 std::set<std::string> TempDir::fileNames(std::string_view relative) const {
@@ -185,19 +212,19 @@ LockResult FakePlatform::tryLockHistoryDirectory() {
   ++lockAttempts_;
   if (heldElsewhere(lockHeldFor_)) return {LockState::kHeld, {}};
   if (!noLocks_.empty()) return {LockState::kUnavailable, noLocks_};
-  return PosixPlatform::tryLockHistoryDirectory();
+  return HostPlatform::tryLockHistoryDirectory();
 }
 
 LockResult FakePlatform::tryLockDirectoriesOf(const std::vector<std::string>& paths) {
   ++directoryLockAttempts_;
   if (heldElsewhere(directoryLockHeldFor_)) return {LockState::kHeld, {}};
   if (!noLocks_.empty()) return {LockState::kUnavailable, noLocks_};
-  return PosixPlatform::tryLockDirectoriesOf(paths);
+  return HostPlatform::tryLockDirectoriesOf(paths);
 }
 
 LockResult FakePlatform::probeDirectoryLocks(const std::vector<std::string>& paths) {
   if (!noLocks_.empty()) return {LockState::kUnavailable, noLocks_};
-  return PosixPlatform::probeDirectoryLocks(paths);
+  return HostPlatform::probeDirectoryLocks(paths);
 }
 
 bool FakePlatform::replaceFile(std::string_view from, std::string_view to) {
@@ -205,7 +232,7 @@ bool FakePlatform::replaceFile(std::string_view from, std::string_view to) {
     ++injected_;
     return false;
   }
-  return PosixPlatform::replaceFile(from, to);
+  return HostPlatform::replaceFile(from, to);
 }
 
 bool FakePlatform::replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
@@ -214,7 +241,7 @@ bool FakePlatform::replaceFilePair(std::string_view from, std::string_view to, s
     ++injected_;
     return false;
   }
-  return PosixPlatform::replaceFilePair(from, to, secondFrom, secondTo);
+  return HostPlatform::replaceFilePair(from, to, secondFrom, secondTo);
 }
 
 namespace {
@@ -265,7 +292,7 @@ bool FakePlatform::onReadOnlyDisk(std::string_view path) {
 
 std::string FakePlatform::directoryWriteFault(std::string_view path) {
   if (onReadOnlyDisk(path)) return readOnlyDirectory_ + ": " + std::strerror(EROFS);
-  return PosixPlatform::directoryWriteFault(path);
+  return HostPlatform::directoryWriteFault(path);
 }
 
 std::unique_ptr<WriteFile> FakePlatform::createTemporaryFile(std::string_view target, std::string* path) {
@@ -273,15 +300,15 @@ std::unique_ptr<WriteFile> FakePlatform::createTemporaryFile(std::string_view ta
     ++injected_;
     return nullptr;
   }
-  return faulty(PosixPlatform::createTemporaryFile(target, path), target);
+  return faulty(HostPlatform::createTemporaryFile(target, path), target);
 }
 
 std::unique_ptr<ReadFile> FakePlatform::openRead(std::string_view path, FileError* error) {
-  return watched(PosixPlatform::openRead(path, error), path);
+  return watched(HostPlatform::openRead(path, error), path);
 }
 
 std::unique_ptr<ReadFile> FakePlatform::openReadNoLink(std::string_view path, FileError* error) {
-  return watched(PosixPlatform::openReadNoLink(path, error), path);
+  return watched(HostPlatform::openReadNoLink(path, error), path);
 }
 
 std::unique_ptr<ReadFile> FakePlatform::watched(std::unique_ptr<ReadFile> file, std::string_view path) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/exit_code.h"
-#include "platform/posix_platform.h"
+#include "platform/host_platform.h"
 #include "rank/rank_table.h"
 
 namespace kelno::test {
@@ -47,6 +47,13 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Whether taking a file's permissions away keeps this process from reading
+// it: not for root, and not on Windows, where they only make it read-only.
+bool permissionsStopThisProcess();
+
+// Sets the file's modification time to `seconds` before now.
+void setAge(const std::string& path, long long seconds);
 
 // What goes wrong with a file opened for reading (see FakePlatform::faultReads),
 // and how often it was read.
@@ -80,9 +87,9 @@ struct ReadFaults {
 // derives from the real platform rather than forwarding to one, so that the
 // real platform's own calls take what it replaces: the drive map is read from
 // its environment, and each open pushes out its console.
-class FakePlatform : public PosixPlatform {
+class FakePlatform : public HostPlatform {
  public:
-  explicit FakePlatform(const std::string& workingDirectory) : PosixPlatform(workingDirectory) {}
+  explicit FakePlatform(const std::string& workingDirectory) : HostPlatform(workingDirectory) {}
 
   void writeConsole(std::string_view bytes) override { console_.append(bytes); }
   void writeError(std::string_view line) override { errors_.append(line); }
@@ -225,7 +232,7 @@ std::unique_ptr<WriteFile> stringFile(std::string* bytes);
 
 // printf-style text (up to 255 bytes); also keeps g++ 12's false -Wrestrict
 // away from "literal" + std::string.
-std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string text(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 // "name=value" per slot (the first `count`), one line each, for readable
 // table comparisons.

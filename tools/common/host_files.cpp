@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/utime.h>
+#endif
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +21,21 @@ namespace kelno::tools {
 namespace fs = std::filesystem;
 
 namespace {
+
+#if defined(_WIN32)
+// The C runtime of Windows turns LF into CR LF unless a file is opened as
+// binary, and has neither close-on-exec nor positioned writes.
+constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
+long long writeAtOffset(int fd, const char* p, std::size_t size, uint64_t offset) {
+  if (_lseeki64(fd, static_cast<long long>(offset), SEEK_SET) < 0) return -1;
+  return ::write(fd, p, static_cast<unsigned>(size));
+}
+#else
+constexpr int kOpenFlags = O_CLOEXEC;
+long long writeAtOffset(int fd, const char* p, std::size_t size, uint64_t offset) {
+  return ::pwrite(fd, p, size, static_cast<off_t>(offset));
+}
+#endif
 
 bool fail(std::string* error, const std::string& what, const std::string& path, int err) {
   if (error) {
@@ -50,21 +70,21 @@ BlockWriter::~BlockWriter() {
 
 bool BlockWriter::open(const std::string& path, std::string* error) {
   path_ = path;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags, 0644);
   if (fd_ < 0) return fail(error, "cannot create", path, errno);
   return true;
 }
 
 bool BlockWriter::openExisting(const std::string& path, std::string* error) {
   path_ = path;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  fd_ = ::open(path.c_str(), O_WRONLY | kOpenFlags);
   if (fd_ < 0) return fail(error, "cannot open", path, errno);
   return true;
 }
 
 bool BlockWriter::openAppend(const std::string& path, std::string* error) {
   path_ = path;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | kOpenFlags);
   if (fd_ < 0) return fail(error, "cannot open", path, errno);
   return true;
 }
@@ -86,7 +106,7 @@ bool BlockWriter::write(const void* data, std::size_t size, std::string* error) 
 bool BlockWriter::writeAt(uint64_t offset, const void* data, std::size_t size, std::string* error) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+    const long long n = writeAtOffset(fd_, p, size, offset);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail(error, "cannot write", path_, errno);
@@ -116,7 +136,7 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
 }
 
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
   if (fd < 0) {
     fail(error, "cannot open", path, errno);
     return std::nullopt;
@@ -167,18 +187,29 @@ bool setModified(const std::string& path, const LocalDateTime& when, std::string
   tm.tm_sec = when.second;
   tm.tm_isdst = -1;
   const time_t t = mktime(&tm);
+#if defined(_WIN32)
+  struct __utimbuf64 times {};
+  times.actime = t;
+  times.modtime = t;
+  if (_utime64(path.c_str(), &times) != 0) return fail(error, "cannot set the time of", path, errno);
+#else
   struct timespec times[2];
   times[0].tv_sec = t;
   times[0].tv_nsec = 0;
   times[1] = times[0];
   if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return fail(error, "cannot set the time of", path, errno);
+#endif
   return true;
 }
 
 LocalDateTime localNow() {
   const time_t now = time(nullptr);
   struct tm tm {};
+#if defined(_WIN32)
+  localtime_s(&tm, &now);
+#else
   localtime_r(&now, &tm);
+#endif
   LocalDateTime t;
   t.year = tm.tm_year + 1900;
   t.month = tm.tm_mon + 1;
@@ -186,6 +217,13 @@ LocalDateTime localNow() {
   t.hour = tm.tm_hour;
   t.minute = tm.tm_min;
   return t;
+}
+
+void writeStandardStreamsAsBytes() {
+#if defined(_WIN32)
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
 }
 
 bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }

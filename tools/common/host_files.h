@@ -58,6 +58,10 @@ std::optional<std::string> findIgnoringCase(const std::string& dir, std::string_
 // Sets the file's modification (and access) time to a host-local time.
 bool setModified(const std::string& path, const LocalDateTime& when, std::string* error);
 
+// Makes standard output and error take bytes as given: on Windows the C
+// runtime would otherwise write each LF as CR LF. Nothing elsewhere.
+void writeStandardStreamsAsBytes();
+
 // Whether standard output is a terminal.
 bool standardOutputIsTerminal();
 

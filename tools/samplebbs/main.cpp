@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  kelno::tools::writeStandardStreamsAsBytes();
   std::string out, err;
   const int code = kelno::tools::runSampleCommand(args, kelno::tools::localNow(), &out, &err);
   std::fputs(out.c_str(), stdout);

@@ -66,7 +66,11 @@ long daysBetween(const std::string& later, const std::string& earlier) {
     tm.tm_mon = std::stoi(d.substr(0, 2)) - 1;
     tm.tm_mday = std::stoi(d.substr(3, 2));
     tm.tm_hour = 12;
+#if defined(_WIN32)
+    return static_cast<long>(_mkgmtime(&tm) / 86400);
+#else
     return static_cast<long>(timegm(&tm) / 86400);
+#endif
   };
   return days(later) - days(earlier);
 }
@@ -243,7 +247,11 @@ TEST_F(SampleBbsWriter, LastCallersAreTodaysCallsBeforeNowWithAFewHidden) {
   struct stat st {};
   ASSERT_EQ(0, stat(dir.file("RA/LASTCALL.BBS").c_str(), &st));
   struct tm local {};
+#if defined(_WIN32)
+  localtime_s(&local, &st.st_mtime);
+#else
   localtime_r(&st.st_mtime, &local);
+#endif
   EXPECT_EQ(2026, local.tm_year + 1900);
   EXPECT_EQ(2, local.tm_mon);
   EXPECT_EQ(14, local.tm_mday);
@@ -421,7 +429,11 @@ TEST_F(SampleBbsWriter, AppendedCallIsTheLatestAndCountsInTheCallersRecord) {
   struct stat st {};
   ASSERT_EQ(0, stat(dir.file("RA/LASTCALL.BBS").c_str(), &st));
   struct tm local {};
+#if defined(_WIN32)
+  localtime_s(&local, &st.st_mtime);
+#else
   localtime_r(&st.st_mtime, &local);
+#endif
   EXPECT_EQ(15, local.tm_mday);
   EXPECT_EQ(4, local.tm_min);
 }

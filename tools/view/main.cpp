@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  kelno::tools::writeStandardStreamsAsBytes();
   std::string out, err;
   const bool colour = kelno::tools::wantsColour(kelno::tools::standardOutputIsTerminal(), std::getenv("NO_COLOR"));
   const int code = kelno::tools::runViewCommand(args, &out, &err, colour);

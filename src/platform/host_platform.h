@@ -1,0 +1,16 @@
+// The platform of the host the program was built for: the one main() runs
+// the program on and the tests' double stands on. Nothing above this layer
+// names either.
+#pragma once
+
+#if defined(_WIN32)
+#include "platform/windows_platform.h"
+namespace kelno {
+using HostPlatform = WindowsPlatform;
+}
+#else
+#include "platform/posix_platform.h"
+namespace kelno {
+using HostPlatform = PosixPlatform;
+}
+#endif
