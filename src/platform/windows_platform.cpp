@@ -45,6 +45,8 @@ constexpr int kHeldRetryMilliseconds = 2000;
 constexpr int kHeldRetryStep = 50;
 // The reason of a failure on a DOS path that stands for no host path.
 constexpr const char* kNoHostPath = "no host path: its drive is not mapped or DOS cannot form it";
+// Windows says only "access denied" of a file renamed over a directory.
+constexpr const char* kIsDirectory = "Is a directory";
 constexpr const char* kDeviceName = "a DOS device name: DOS would open the device, not a file";
 // FILETIME counts 100 ns from 1601; Unix time seconds from 1970.
 constexpr uint64_t kFileTimeOf1970 = 116444736000000000ULL;
@@ -165,6 +167,19 @@ std::wstring win32Of(const std::string& path) {
   if (isDriveRooted(shown)) return L"\\\\?\\" + wideOf(shown);
   if (shown.starts_with("\\\\") && !shown.starts_with("\\\\?\\")) return L"\\\\?\\UNC\\" + wideOf(shown.substr(2));
   return wideOf(shown);
+}
+
+// A path as Windows takes it (relative to the process's directory, "." and
+// ".." in it) as a full path in the resolver's form: the \\?\ form takes
+// neither.
+std::string fullPathOf(const std::string& path) {
+  const std::wstring given = wideOf(shownForm(path));
+  const DWORD n = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  const DWORD got = n > 0 ? GetFullPathNameW(given.c_str(), n, full.data(), nullptr) : 0;
+  if (got == 0 || got >= n) return resolverForm(path);
+  full.resize(got);
+  return resolverForm(utf8Of(full));
 }
 
 // The last component of a host path.
@@ -446,7 +461,7 @@ DWORD lastErrorOr(DWORD fallback) {
 }  // namespace
 
 WindowsPlatform::WindowsPlatform(std::string workingDirectory)
-    : paths_(*this, workingDirectory.empty() ? processDirectory() : resolverForm(workingDirectory)),
+    : paths_(*this, workingDirectory.empty() ? processDirectory() : fullPathOf(workingDirectory)),
       followsProcess_(workingDirectory.empty()) {
   // A drive without its disk (a floppy, a card reader) fails its calls
   // instead of asking someone to insert one.
@@ -597,6 +612,7 @@ std::optional<uint64_t> WindowsPlatform::freeKilobytes(int drive) {
 bool WindowsPlatform::changeDirectory(std::string_view directory, std::string* reason) {
   std::string target = resolverForm(std::string(directory));
   if (!isAbsoluteHost(target)) target = paths_.workingDirectory() + "/" + target;
+  target = fullPathOf(target);
   DWORD error = 0;
   if (followsProcess_) {
     if (!SetCurrentDirectoryW(wideOf(shownForm(target)).c_str())) error = lastErrorOr(ERROR_PATH_NOT_FOUND);
@@ -619,7 +635,7 @@ bool WindowsPlatform::changeDirectory(std::string_view directory, std::string* r
 // ---- What the resolver asks of the host ----
 
 std::optional<std::string> WindowsPlatform::driveRootOf(char letter, std::optional<std::string> mapped) {
-  if (mapped) return resolverForm(std::move(*mapped));
+  if (mapped) return fullPathOf(*mapped);
   if ((GetLogicalDrives() & (1u << (letter - 'A'))) == 0) return std::nullopt;
   return std::string{letter, ':'};
 }
@@ -837,7 +853,7 @@ bool WindowsPlatform::replaceFile(std::string_view from, std::string_view to) {
   if (!hostFrom || !hostTo) return noteFailure(to, hostTo, kNoHostPath);
   if (namesDevice(to)) return noteFailure(to, hostTo, kDeviceName);
   // A directory there is no file held open: it fails at once.
-  if (isDirectory(*hostTo)) return noteError(to, hostTo, ERROR_ACCESS_DENIED);
+  if (isDirectory(*hostTo)) return noteFailure(to, hostTo, kIsDirectory);
   const StopsHeld held;
   const DWORD error = moveHeld(*hostFrom, *hostTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (error != 0) return noteError(to, hostTo, error);
@@ -872,8 +888,8 @@ bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to
   if (namesDevice(to)) return noteFailure(to, hostTo, kDeviceName);
   if (namesDevice(secondTo)) return noteFailure(secondTo, hostSecondTo, kDeviceName);
   // A directory at either name stops the pair before anything moves.
-  if (isDirectory(*hostTo)) return noteError(to, hostTo, ERROR_ACCESS_DENIED);
-  if (isDirectory(*hostSecondTo)) return noteError(secondTo, hostSecondTo, ERROR_ACCESS_DENIED);
+  if (isDirectory(*hostTo)) return noteFailure(to, hostTo, kIsDirectory);
+  if (isDirectory(*hostSecondTo)) return noteFailure(secondTo, hostSecondTo, kIsDirectory);
   constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   const StopsHeld held;
   DWORD error = 0;
