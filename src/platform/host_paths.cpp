@@ -83,9 +83,8 @@ std::optional<std::string> HostPathResolver::driveRoot(char letter) {
   char name[] = "KELNO_DRIVE_?";
   name[sizeof(name) - 2] = letter;
   std::optional<std::string> root = host_.environment(name);
-  if (root && !root->empty()) return root;
-  if (letter == 'C') return std::string("/");
-  return std::nullopt;
+  if (root && root->empty()) root.reset();
+  return host_.driveRootOf(letter, std::move(root));
 }
 
 int HostPathResolver::currentDrive() {
@@ -151,7 +150,8 @@ std::optional<HostPathResolver::HostFile> HostPathResolver::hostFile(std::string
   std::string base = *start;
   bool allFound = true;
   for (std::size_t i = 0; i < parsed->components.size(); ++i) {
-    const std::string& component = parsed->components[i];
+    const std::optional<std::string> converted = host_.hostName(parsed->components[i]);
+    const std::string& component = converted ? *converted : parsed->components[i];
     if (i + 1 == parsed->components.size() && cut && allFound) {
       lastDirectory_ = ResolvedDirectory{
           std::string(dosPath.substr(0, *cut + 1)), parsed->drive, parsed->rooted, parsed->climb, *start, base};
@@ -173,7 +173,8 @@ std::optional<HostPathResolver::HostFile> HostPathResolver::inLastDirectory(std:
   }
   const auto kept = listings_.find(lastDirectory_->host);
   if (kept == listings_.end()) return std::nullopt;
-  const std::string_view name = dosPath.substr(cut + 1);
+  const std::optional<std::string> converted = host_.hostName(dosPath.substr(cut + 1));
+  const std::string_view name = converted ? std::string_view(*converted) : dosPath.substr(cut + 1);
   std::string_view entry = findEntry(lastDirectory_->host, kept->second, name);
   if (entry.empty()) entry = name;
   HostFile file;

@@ -1,6 +1,6 @@
 // DOS paths to host paths, for the platform of any host. DOS drive letters
-// are mapped to host directories by KELNO_DRIVE_<L> (C: without a variable is
-// "/"), a rooted path without a drive starts at the current drive's root and
+// are mapped to host directories by KELNO_DRIVE_<L> (a letter without one is
+// what the host says: on POSIX, "/" for C:), a rooted path without a drive starts at the current drive's root and
 // a relative one at the working directory, and each component is found
 // whatever its letter case on disk. Host paths are separated by slashes.
 // "." and ".." are resolved in the DOS path before it reaches the host, so
@@ -10,7 +10,9 @@
 //
 // Each directory is listed once and the listing kept, so a name in any case
 // costs one lookup, not a system call; the host itself is reached only
-// through HostSystem, which the host's platform implements.
+// through HostSystem, which the host's platform implements. A host whose
+// names are not the DOS bytes (Windows: UTF-8 here, UTF-16 on disk) gives
+// each DOS component in its own encoding.
 #pragma once
 
 #include <array>
@@ -62,6 +64,20 @@ class HostSystem {
   // directory cannot be read.
   virtual bool listDirectory(const std::string& directory, DirectoryNames& names, DirectoryStamp* stamp,
                              std::unique_ptr<OpenDirectory>* open) = 0;
+  // The host directory of drive `letter` (upper case) when `mapped` is the
+  // value of its KELNO_DRIVE_<L> (none: unset or empty). Here: that value as
+  // it is, and "/" for C: without one.
+  virtual std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) {
+    if (mapped) return mapped;
+    if (letter == 'C') return std::string("/");
+    return std::nullopt;
+  }
+  // One component of a DOS path (its CP437 bytes) as a name in host paths;
+  // none where the host takes the bytes as they are.
+  virtual std::optional<std::string> hostName(std::string_view dosName) {
+    (void)dosName;
+    return std::nullopt;
+  }
 };
 
 class HostPathResolver {

@@ -1,0 +1,1270 @@
+// Only the Windows build compiles this file; it is empty elsewhere.
+#ifdef _WIN32
+
+#include "platform/windows_platform.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <set>
+
+#include "platform/ascii.h"
+#include "platform/cp437.h"
+#include "platform/dos_path.h"
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+
+namespace kelno {
+
+namespace {
+
+constexpr std::size_t kConsoleBlock = 64 * 1024;
+constexpr std::size_t kWriteBlock = 64 * 1024;
+// One ReadFile or WriteFile moves at most this much.
+constexpr DWORD kIoBlock = 1u << 30;
+// Temporary names are "KELNO", three of these and ".$$$": a DOS 8.3 name.
+constexpr std::string_view kTemporaryNameChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int kTemporaryNameAttempts = 100;
+// A temporary file older than this belongs to no live run.
+constexpr uint64_t kLeftoverSeconds = 60 * 60;
+// A file another program holds open is tried again for this long.
+constexpr int kHeldRetryMilliseconds = 2000;
+constexpr int kHeldRetryStep = 50;
+// The reason of a failure on a DOS path that stands for no host path.
+constexpr const char* kNoHostPath = "no host path: its drive is not mapped or DOS cannot form it";
+// Windows says only "access denied" of a file renamed over a directory.
+constexpr const char* kIsDirectory = "Is a directory";
+constexpr const char* kDeviceName = "a DOS device name: DOS would open the device, not a file";
+// FILETIME counts 100 ns from 1601; Unix time seconds from 1970.
+constexpr uint64_t kFileTimeOf1970 = 116444736000000000ULL;
+constexpr uint64_t kFileTimePerSecond = 10000000ULL;
+
+// ---- Text: UTF-8 inside, UTF-16 at the host, CP437 from DOS ----
+
+std::wstring wideOf(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+std::string utf8Of(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
+  }
+  return utf8;
+}
+
+// CP437 bytes as UTF-8: ASCII as it is, the upper half as its characters.
+std::string utf8OfCp437(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out.push_back(c);
+    } else {
+      appendUtf8(out, cp437ToUnicode(b));
+    }
+  }
+  return out;
+}
+
+// CP437 bytes as the characters a console shows: ASCII (and its control
+// bytes) as it is, the upper half as its characters. Every CP437 character
+// is one UTF-16 unit.
+std::wstring wideOfCp437(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out.push_back(b < 0x80 ? static_cast<wchar_t>(b) : static_cast<wchar_t>(cp437ToUnicode(b)));
+  }
+  return out;
+}
+
+// The host's reason of Win32 error `error`, in English where the system
+// has it, without its final period and line end.
+std::string reasonOf(DWORD error) {
+  wchar_t* text = nullptr;
+  constexpr DWORD kFlags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD n = FormatMessageW(kFlags, nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                           reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (n == 0) {
+    n = FormatMessageW(kFlags, nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  }
+  std::string reason = n > 0 ? utf8Of(std::wstring_view(text, n)) : std::string();
+  if (text) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ' ||
+                             reason.back() == '.')) {
+    reason.pop_back();
+  }
+  if (reason.empty()) {
+    char code[32];
+    std::snprintf(code, sizeof(code), "Windows error %lu", static_cast<unsigned long>(error));
+    reason = code;
+  }
+  return reason;
+}
+
+// ---- Host paths ----
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isDriveRooted(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+         (path.size() == 2 || isSeparator(path[2]));
+}
+bool isAbsoluteHost(std::string_view path) {
+  return isDriveRooted(path) || (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]));
+}
+
+// A Windows path (UTF-8, either separator, maybe of the \\?\ form) in the
+// resolver's form: forward slashes, no \\?\, a drive's root without its
+// slash, no final slash.
+std::string resolverForm(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.starts_with("//?/UNC/")) {
+    path.erase(2, 6);
+  } else if (path.starts_with("//?/") || path.starts_with("//./")) {
+    path.erase(0, 4);
+  }
+  while (path.size() > 1 && path.back() == '/' && !(path.size() == 2 && path[0] == '/')) path.pop_back();
+  return path;
+}
+
+// The host path as Windows shows it: backslashes, a drive's root with its own.
+std::string shownForm(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  if (path.size() == 2 && path[1] == ':') path.push_back('\\');
+  return path;
+}
+
+// The host path as the Win32 calls take it: absolute ones in the \\?\ form,
+// which has no length limit and takes every name as it stands (a file named
+// "CON" is a file there, and "." or ".." no step: the resolver has taken
+// them out). No final backslash but a drive root's.
+std::wstring win32Of(const std::string& path) {
+  std::string shown = shownForm(path);
+  while (shown.size() > 3 && shown.back() == '\\') shown.pop_back();
+  if (isDriveRooted(shown)) return L"\\\\?\\" + wideOf(shown);
+  if (shown.starts_with("\\\\") && !shown.starts_with("\\\\?\\")) return L"\\\\?\\UNC\\" + wideOf(shown.substr(2));
+  return wideOf(shown);
+}
+
+// A path as Windows takes it (relative to the process's directory, "." and
+// ".." in it) as a full path in the resolver's form: the \\?\ form takes
+// neither.
+std::string fullPathOf(const std::string& path) {
+  const std::wstring given = wideOf(shownForm(path));
+  const DWORD n = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  const DWORD got = n > 0 ? GetFullPathNameW(given.c_str(), n, full.data(), nullptr) : 0;
+  if (got == 0 || got >= n) return resolverForm(path);
+  full.resize(got);
+  return resolverForm(utf8Of(full));
+}
+
+// The last component of a host path.
+std::string_view lastName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Whether a name is one of the devices DOS and Windows open in any
+// directory, whatever follows a dot: CON, NUL, AUX, PRN, COM1-9, LPT1-9.
+bool isDeviceName(std::string_view name) {
+  std::string_view base = name.substr(0, std::min(name.find('.'), name.size()));
+  while (!base.empty() && (base.back() == ' ' || base.back() == ':')) base.remove_suffix(1);
+  for (const char* device : {"CON", "NUL", "AUX", "PRN"}) {
+    if (equalIgnoreCase(base, device)) return true;
+  }
+  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
+  return equalIgnoreCase(base.substr(0, 3), "COM") || equalIgnoreCase(base.substr(0, 3), "LPT");
+}
+
+// A DOS path that names a device: its last component.
+bool namesDevice(std::string_view dosPath) { return isDeviceName(lastName(dosPath)); }
+
+// The Win32 errors that say nothing stands at a path (or no drive).
+FileError errorKind(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+    case ERROR_NOT_READY:
+      return FileError::kMissing;
+    default:
+      return FileError::kFailed;
+  }
+}
+
+uint64_t ticksOf(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+// A file time (UTC) as the local time of that date, its daylight saving
+// time included.
+LocalDateTime localDateTime(const FILETIME& t) {
+  SYSTEMTIME utc{}, local{};
+  if (!FileTimeToSystemTime(&t, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return {};
+  return LocalDateTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+HANDLE openExisting(const std::wstring& path, DWORD access, DWORD flags) {
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, flags, nullptr);
+}
+
+// The attributes at host path `path`; false, with the error, when none.
+bool attributesOf(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA* out, DWORD* error) {
+  if (GetFileAttributesExW(win32Of(path).c_str(), GetFileExInfoStandard, out)) return true;
+  *error = GetLastError();
+  return false;
+}
+
+bool isDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(win32Of(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A name createTemporaryFile gives: "KELNO", three of its characters, ".$$$".
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != 12 || !name.starts_with("KELNO") || !name.ends_with(".$$$")) return false;
+  const std::string_view middle = name.substr(5, 3);
+  return std::all_of(middle.begin(), middle.end(),
+                     [](char c) { return kTemporaryNameChars.find(c) != std::string_view::npos; });
+}
+
+// Where this run's temporary names start: from its process id and the time,
+// mixed (SplitMix64) so that runs started together start far apart.
+uint64_t firstTemporaryNumber() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  uint64_t z = (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^ ticksOf(now);
+  z += 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+// The process's working directory, in the resolver's form.
+std::string processDirectory() {
+  const DWORD n = GetCurrentDirectoryW(0, nullptr);
+  std::wstring wide(n, L'\0');
+  const DWORD got = n > 0 ? GetCurrentDirectoryW(n, wide.data()) : 0;
+  wide.resize(got < n ? got : 0);
+  return wide.empty() ? std::string(".") : resolverForm(utf8Of(wide));
+}
+
+bool writeAll(HANDLE handle, const char* data, std::size_t n) {
+  while (n > 0) {
+    DWORD wrote = 0;
+    const DWORD step = n > kIoBlock ? kIoBlock : static_cast<DWORD>(n);
+    if (!::WriteFile(handle, data, step, &wrote, nullptr) || wrote == 0) return false;
+    data += wrote;
+    n -= wrote;
+  }
+  return true;
+}
+
+// ---- The stop handler ----
+
+// The live temporary files of the process (their \\?\ paths) and whether a
+// wait for a watched file is under way, for the console's control handler.
+// The handler runs on a thread of its own: the lock is held while a
+// temporary file is created, removed or placed with its entry in the table,
+// and while a pair is placed, so the handler waits for those to be whole.
+struct StopTable {
+  SRWLOCK lock = SRWLOCK_INIT;
+  std::vector<std::wstring> live;
+  HANDLE stopEvent = nullptr;  // set by a stop during a wait
+  std::atomic<bool> waiting{false};
+};
+StopTable& stopTable() {
+  static StopTable table;
+  return table;
+}
+
+class StopsHeld {
+ public:
+  StopsHeld() { AcquireSRWLockExclusive(&stopTable().lock); }
+  ~StopsHeld() { ReleaseSRWLockExclusive(&stopTable().lock); }
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+};
+
+// With the stops held.
+void trackTemporary(const std::string& path) { stopTable().live.push_back(win32Of(path)); }
+void untrackTemporary(const std::string& path) {
+  std::vector<std::wstring>& live = stopTable().live;
+  const auto at = std::find(live.begin(), live.end(), win32Of(path));
+  if (at != live.end()) live.erase(at);
+}
+
+BOOL WINAPI stopRun(DWORD event) {
+  StopTable& table = stopTable();
+  const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  // A wait for a watched file only ends; the window's close, a logoff or a
+  // shutdown end the process all the same once the handler returns.
+  if (interrupt && table.waiting.load()) {
+    SetEvent(table.stopEvent);
+    return TRUE;
+  }
+  AcquireSRWLockExclusive(&table.lock);
+  for (const std::wstring& path : table.live) DeleteFileW(path.c_str());
+  ExitProcess(interrupt ? 130 : 129);
+}
+
+void installStopHandler() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    stopTable().stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(stopRun, TRUE);
+  });
+}
+
+// ---- Files ----
+
+// A regular file as it was when opened: what the BBS appends while it is
+// read lies past its end.
+class WindowsReadFile : public ReadFile {
+ public:
+  // `failed` is told the system's reason of a read that fails.
+  WindowsReadFile(HANDLE handle, uint64_t size, std::function<void(const std::string&)> failed)
+      : handle_(handle), size_(size), failed_(std::move(failed)) {}
+  ~WindowsReadFile() override { CloseHandle(handle_); }
+
+  long long read(void* buffer, std::size_t n) override {
+    if (position_ >= size_) return 0;
+    if (n > size_ - position_) n = static_cast<std::size_t>(size_ - position_);
+    std::size_t got = 0;
+    char* p = static_cast<char*>(buffer);
+    while (got < n) {
+      DWORD step = 0;
+      const DWORD want = n - got > kIoBlock ? kIoBlock : static_cast<DWORD>(n - got);
+      if (!::ReadFile(handle_, p + got, want, &step, nullptr)) {
+        failed_(reasonOf(GetLastError()));
+        return -1;
+      }
+      if (step == 0) break;
+      got += step;
+    }
+    position_ += got;
+    return static_cast<long long>(got);
+  }
+
+  bool status(FileStatus* out) override {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle_, &info)) return false;
+    out->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (out->size > size_) out->size = size_;
+    out->regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    out->modified = localDateTime(info.ftLastWriteTime);
+    return true;
+  }
+
+  bool seek(uint64_t offset) override {
+    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN)) return false;
+    position_ = offset;
+    return true;
+  }
+
+ private:
+  HANDLE handle_;
+  uint64_t size_;
+  std::function<void(const std::string&)> failed_;
+  uint64_t position_ = 0;
+};
+
+class WindowsWriteFile : public WriteFile {
+ public:
+  explicit WindowsWriteFile(HANDLE handle) : handle_(handle) {}
+  ~WindowsWriteFile() override { close(); }
+
+  bool write(std::string_view bytes) override {
+    if (handle_ == INVALID_HANDLE_VALUE) return false;
+    buffer_.append(bytes);
+    if (buffer_.size() >= kWriteBlock) flush();
+    return ok_;
+  }
+
+  bool sync() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return false;
+    flush();
+    if (!FlushFileBuffers(handle_)) ok_ = false;
+    return ok_;
+  }
+
+  bool close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return ok_;
+    flush();
+    if (!CloseHandle(handle_)) ok_ = false;
+    handle_ = INVALID_HANDLE_VALUE;
+    return ok_;
+  }
+
+ private:
+  void flush() {
+    if (!buffer_.empty() && !writeAll(handle_, buffer_.data(), buffer_.size())) ok_ = false;
+    buffer_.clear();
+  }
+
+  HANDLE handle_;
+  bool ok_ = true;
+  std::string buffer_;
+};
+
+DirectoryStamp stampOf(const FILETIME& t) {
+  const uint64_t ticks = ticksOf(t);
+  const long long since = static_cast<long long>(ticks) - static_cast<long long>(kFileTimeOf1970);
+  const long long seconds = since >= 0 ? since / 10000000LL : -((-since + 9999999LL) / 10000000LL);
+  return DirectoryStamp{seconds, (since - seconds * 10000000LL) * 100};
+}
+
+uint64_t secondsNow() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  return (ticksOf(now) - kFileTimeOf1970) / kFileTimePerSecond;
+}
+
+// The error of the last call, or this one when that call failed without one.
+DWORD lastErrorOr(DWORD fallback) {
+  const DWORD error = GetLastError();
+  return error != 0 ? error : fallback;
+}
+
+}  // namespace
+
+WindowsPlatform::WindowsPlatform(std::string workingDirectory)
+    : paths_(*this, workingDirectory.empty() ? processDirectory() : fullPathOf(workingDirectory)),
+      followsProcess_(workingDirectory.empty()) {
+  // A drive without its disk (a floppy, a card reader) fails its calls
+  // instead of asking someone to insert one.
+  SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  installStopHandler();
+  temporarySequence_ = firstTemporaryNumber();
+  DWORD mode = 0;
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  consoleIsTerminal_ = GetConsoleMode(out, &mode) != 0;
+  if (consoleIsTerminal_) {
+    consoleSequences_ = (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+                        SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  }
+  errorIsConsole_ = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+WindowsPlatform::~WindowsPlatform() {
+  flushConsole();
+  releaseDirectoryLocks();
+  if (watch_) FindCloseChangeNotification(watch_);
+}
+
+// ---- Console ----
+
+void WindowsPlatform::writeOut(std::string_view bytes) {
+  consoleBuffer_.append(bytes);
+  if (consoleBuffer_.size() >= kConsoleBlock) flushConsole();
+}
+
+void WindowsPlatform::writeConsole(std::string_view bytes) { writeOut(bytes); }
+
+// A console is given the characters of the CP437 bytes; a file or a pipe
+// the bytes themselves, as the Linux build writes them.
+bool WindowsPlatform::writeHandle(void* handle, bool console, std::string_view bytes) {
+  if (!console) return writeAll(handle, bytes.data(), bytes.size());
+  const std::wstring wide = wideOfCp437(bytes);
+  std::size_t at = 0;
+  while (at < wide.size()) {
+    DWORD wrote = 0;
+    const DWORD step = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
+    if (!WriteConsoleW(handle, wide.data() + at, step, &wrote, nullptr) || wrote == 0) return false;
+    at += wrote;
+  }
+  return true;
+}
+
+void WindowsPlatform::writeError(std::string_view line) {
+  flushConsole();
+  writeHandle(GetStdHandle(STD_ERROR_HANDLE), errorIsConsole_, line);
+}
+
+void WindowsPlatform::clearScreen() {
+  if (!consoleIsTerminal_) return;
+  if (consoleSequences_) {
+    writeOut("\x1b[2J\x1b[H");
+    return;
+  }
+  // An older console without escape sequences: cleared by its own calls.
+  flushConsole();
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(out, &info)) return;
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(out, L' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(out, info.wAttributes, cells, COORD{0, 0}, &done);
+  SetConsoleCursorPosition(out, COORD{0, 0});
+}
+
+bool WindowsPlatform::flushConsole() {
+  if (!consoleBuffer_.empty()) {
+    if (!writeHandle(GetStdHandle(STD_OUTPUT_HANDLE), consoleIsTerminal_, consoleBuffer_)) consoleFailed_ = true;
+    consoleBuffer_.clear();
+  }
+  return !consoleFailed_;
+}
+
+bool WindowsPlatform::noteFailure(std::string_view path, const std::optional<std::string>& hostPath,
+                                  const std::string& reason) {
+  failure_ = FileFailure{std::string(path), hostPath ? shownForm(*hostPath) : std::string(), reason};
+  return false;
+}
+
+bool WindowsPlatform::noteError(std::string_view path, const std::optional<std::string>& hostPath,
+                                unsigned long error) {
+  return noteFailure(path, hostPath, reasonOf(error));
+}
+
+// ---- Time, environment, space ----
+
+uint64_t WindowsPlatform::monotonicMilliseconds() { return GetTickCount64(); }
+
+void WindowsPlatform::sleepMilliseconds(int milliseconds) { Sleep(milliseconds > 0 ? milliseconds : 0); }
+
+std::optional<std::string> WindowsPlatform::environment(const char* name) {
+  const std::wstring wideName = wideOf(name);
+  SetLastError(0);
+  const DWORD n = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (n == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  std::wstring value(n, L'\0');
+  const DWORD got = GetEnvironmentVariableW(wideName.c_str(), value.data(), n);
+  if (got == 0 || got >= n) return std::nullopt;
+  value.resize(got);
+  return utf8Of(value);
+}
+
+LocalDate WindowsPlatform::today() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return LocalDate{now.wYear, now.wMonth, now.wDay};
+}
+
+// The zone's offset now is what the local time of this moment differs by:
+// SystemTimeToTzSpecificLocalTime applies the zone's current rule, its
+// daylight saving time included.
+HostClock WindowsPlatform::hostClock() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  SYSTEMTIME utc{}, local{};
+  FILETIME localTime{};
+  const int64_t utcSeconds = static_cast<int64_t>((ticksOf(now) - kFileTimeOf1970) / kFileTimePerSecond);
+  if (!FileTimeToSystemTime(&now, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
+      !SystemTimeToFileTime(&local, &localTime)) {
+    return HostClock{utcSeconds, 0};
+  }
+  const int64_t difference = static_cast<int64_t>(ticksOf(localTime)) - static_cast<int64_t>(ticksOf(now));
+  // Whole minutes: the two readings differ by the milliseconds SYSTEMTIME lost.
+  const int64_t minutes = (difference + (difference >= 0 ? 1 : -1) * 300000000LL) / 600000000LL;
+  return HostClock{utcSeconds, minutes * 60};
+}
+
+std::optional<uint64_t> WindowsPlatform::freeKilobytes(int drive) {
+  if (drive < 1 || drive > 26) return std::nullopt;
+  const std::optional<std::string> root = driveRoot(static_cast<char>('A' + drive - 1));
+  if (!root) return std::nullopt;
+  std::wstring directory = win32Of(*root);
+  if (directory.empty() || directory.back() != L'\\') directory.push_back(L'\\');
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(directory.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  return available.QuadPart / 1024;
+}
+
+// The process itself moves only when the platform follows its directory; a
+// platform over another directory (a test's) moves only its own.
+bool WindowsPlatform::changeDirectory(std::string_view directory, std::string* reason) {
+  std::string target = resolverForm(std::string(directory));
+  if (!isAbsoluteHost(target)) target = paths_.workingDirectory() + "/" + target;
+  target = fullPathOf(target);
+  DWORD error = 0;
+  if (followsProcess_) {
+    if (!SetCurrentDirectoryW(wideOf(shownForm(target)).c_str())) error = lastErrorOr(ERROR_PATH_NOT_FOUND);
+  } else {
+    const DWORD attributes = GetFileAttributesW(win32Of(target).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      error = lastErrorOr(ERROR_PATH_NOT_FOUND);
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      error = ERROR_DIRECTORY;
+    }
+  }
+  if (error != 0) {
+    *reason = reasonOf(error);
+    return false;
+  }
+  paths_.setWorkingDirectory(followsProcess_ ? processDirectory() : realDirectory(target));
+  return true;
+}
+
+// ---- What the resolver asks of the host ----
+
+std::optional<std::string> WindowsPlatform::driveRootOf(char letter, std::optional<std::string> mapped) {
+  if (mapped) return fullPathOf(*mapped);
+  if ((GetLogicalDrives() & (1u << (letter - 'A'))) == 0) return std::nullopt;
+  return std::string{letter, ':'};
+}
+
+// The resolver's host paths are UTF-8: a DOS name's upper half becomes the
+// characters CP437 has there (0x81 is "ü"), never the ANSI code page's.
+std::optional<std::string> WindowsPlatform::hostName(std::string_view dosName) {
+  const bool ascii = std::all_of(dosName.begin(), dosName.end(), [](char c) { return (c & 0x80) == 0; });
+  if (ascii) return std::nullopt;
+  return utf8OfCp437(dosName);
+}
+
+std::string WindowsPlatform::realDirectory(const std::string& path) {
+  const HANDLE handle = openExisting(win32Of(path), 0, FILE_FLAG_BACKUP_SEMANTICS);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  if (n >= final.size()) {
+    final.resize(n + 1);
+    n = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  }
+  CloseHandle(handle);
+  if (n == 0 || n >= final.size()) return path;
+  final.resize(n);
+  return resolverForm(utf8Of(final));
+}
+
+std::optional<DirectoryStamp> WindowsPlatform::directoryStamp(const std::string& directory) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  DWORD error = 0;
+  if (!attributesOf(directory, &data, &error)) return std::nullopt;
+  return stampOf(data.ftLastWriteTime);
+}
+
+// Windows keeps no directory open: files are opened by their host paths.
+bool WindowsPlatform::listDirectory(const std::string& directory, DirectoryNames& names, DirectoryStamp* stamp,
+                                    std::unique_ptr<OpenDirectory>* open) {
+  const std::optional<DirectoryStamp> before = directoryStamp(directory);
+  if (!before) return false;
+  std::wstring pattern = win32Of(directory);
+  if (pattern.empty() || pattern.back() != L'\\') pattern.push_back(L'\\');
+  pattern.push_back(L'*');
+  WIN32_FIND_DATAW entry{};
+  const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                       FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;  // an empty drive root has not even "."
+  } else {
+    do {
+      names.add(utf8Of(entry.cFileName));
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+  }
+  *stamp = *before;
+  *open = nullptr;
+  return true;
+}
+
+// ---- Files ----
+
+FileError WindowsPlatform::fileStatus(std::string_view path, FileStatus* out) {
+  failure_ = {};
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) {
+    noteFailure(path, host, kNoHostPath);
+    return FileError::kMissing;
+  }
+  if (namesDevice(path)) {
+    noteFailure(path, host, kDeviceName);
+    return FileError::kFailed;
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  DWORD error = 0;
+  if (!attributesOf(*host, &data, &error)) {
+    noteError(path, host, error);
+    return errorKind(error);
+  }
+  out->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  out->regular = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  out->modified = localDateTime(data.ftLastWriteTime);
+  return FileError::kNone;
+}
+
+std::unique_ptr<ReadFile> WindowsPlatform::openRead(std::string_view path, FileError* error) {
+  return openReadWith(path, error, false);
+}
+
+// A link at the path (a symbolic link or junction: a reparse point) is
+// opened as itself and refused: a file that cannot be used.
+std::unique_ptr<ReadFile> WindowsPlatform::openReadNoLink(std::string_view path, FileError* error) {
+  return openReadWith(path, error, true);
+}
+
+std::unique_ptr<ReadFile> WindowsPlatform::openReadWith(std::string_view path, FileError* error, bool noLink) {
+  failure_ = {};
+  FileError ignored;
+  if (!error) error = &ignored;
+  // A run that is killed while it reads has shown how far it got.
+  flushConsole();
+  const std::optional<std::string> host = paths_.hostPath(path);
+  *error = FileError::kFailed;
+  if (!host) {
+    *error = FileError::kMissing;
+    noteFailure(path, std::nullopt, kNoHostPath);
+    return nullptr;
+  }
+  if (namesDevice(path)) {
+    noteFailure(path, host, kDeviceName);
+    return nullptr;
+  }
+  // The BBS may hold its files open, even write them, while they are read:
+  // every sharing is allowed.
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | (noLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  const HANDLE handle = openExisting(win32Of(*host), GENERIC_READ, flags);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD err = GetLastError();
+    *error = errorKind(err);
+    noteError(path, host, err);
+    return nullptr;
+  }
+  // Only plain files on a disk hold BBS data; DOS cannot open a directory as
+  // a file (CreateFileW opens none without FILE_FLAG_BACKUP_SEMANTICS).
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool disk = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info);
+  const char* refused = !disk                                                     ? "not a plain file"
+                        : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "not a plain file"
+                        : noLink && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+                            ? "a link, which this file is never read through"
+                            : nullptr;
+  if (refused) {
+    CloseHandle(handle);
+    noteFailure(path, host, refused);
+    return nullptr;
+  }
+  *error = FileError::kNone;
+  // A read that fails later is the file's last failure too, for the log.
+  const auto failed = [this, dosPath = std::string(path), hostPath = *host](const std::string& reason) {
+    noteFailure(dosPath, hostPath, reason);
+  };
+  const uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return std::make_unique<WindowsReadFile>(handle, size, failed);
+}
+
+std::string WindowsPlatform::nextTemporaryName() {
+  uint64_t n = temporarySequence_++;
+  std::string name = "KELNO";
+  for (int i = 0; i < 3; ++i) {
+    name.push_back(kTemporaryNameChars[n % kTemporaryNameChars.size()]);
+    n /= kTemporaryNameChars.size();
+  }
+  name.append(".$$$");
+  return name;
+}
+
+// The new file gets the ACL its directory passes on; owners and ACLs of an
+// old file are not carried over on Windows.
+std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view target, std::string* path) {
+  failure_ = {};
+  const std::optional<std::string> host = paths_.hostPath(target);
+  const std::string_view dosDirectory = dosDirectoryPart(target);
+  // A target that ends in its directory ("TXT\", "D:") names no file.
+  if (!host || dosDirectory.size() == target.size()) {
+    noteFailure(target, host, host ? "names no file" : kNoHostPath);
+    return nullptr;
+  }
+  if (namesDevice(target)) {
+    noteFailure(target, host, kDeviceName);
+    return nullptr;
+  }
+  const std::string hostDirectory = hostDirectoryPart(*host);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::string name = nextTemporaryName();
+    const StopsHeld held;
+    // CREATE_NEW: a name that exists, a link included, is never opened.
+    const HANDLE handle = CreateFileW(win32Of(hostDirectory + name).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;  // another run's, or a leftover
+      noteError(target, host, error);
+      return nullptr;
+    }
+    trackTemporary(hostDirectory + name);
+    paths_.created(hostDirectory + name);
+    path->assign(dosDirectory);
+    path->append(name);
+    return std::make_unique<WindowsWriteFile>(handle);
+  }
+  noteError(target, host, ERROR_FILE_EXISTS);
+  return nullptr;
+}
+
+// A file another program holds open without delete sharing cannot be
+// renamed over (a sharing violation, or access denied from MoveFileEx): it
+// is tried again for a while. The caller holds the stops meanwhile: a stop
+// waits for the file to be placed or given up.
+unsigned long WindowsPlatform::moveHeld(const std::string& from, const std::string& to, unsigned long flags) {
+  const std::wstring wideFrom = win32Of(from);
+  const std::wstring wideTo = win32Of(to);
+  for (int waited = 0;; waited += kHeldRetryStep) {
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags)) return 0;
+    const DWORD error = lastErrorOr(ERROR_ACCESS_DENIED);
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || waited >= kHeldRetryMilliseconds) {
+      return error;
+    }
+    sleepMilliseconds(kHeldRetryStep);
+  }
+}
+
+bool WindowsPlatform::replaceFile(std::string_view from, std::string_view to) {
+  failure_ = {};
+  const std::optional<std::string> hostFrom = paths_.hostPath(from);
+  const std::optional<std::string> hostTo = paths_.hostPath(to);
+  if (!hostFrom || !hostTo) return noteFailure(to, hostTo, kNoHostPath);
+  if (namesDevice(to)) return noteFailure(to, hostTo, kDeviceName);
+  // A directory there is no file held open: it fails at once.
+  if (isDirectory(*hostTo)) return noteFailure(to, hostTo, kIsDirectory);
+  const StopsHeld held;
+  const DWORD error = moveHeld(*hostFrom, *hostTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (error != 0) return noteError(to, hostTo, error);
+  untrackTemporary(*hostFrom);
+  paths_.renamed(*hostFrom, *hostTo);
+  return true;
+}
+
+std::optional<std::string> WindowsPlatform::moveAside(const std::string& to, unsigned long* error) {
+  const std::string directory = hostDirectoryPart(to);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string aside = directory + nextTemporaryName();
+    *error = moveHeld(to, aside, MOVEFILE_WRITE_THROUGH);
+    if (*error == 0) return aside;
+    if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Windows has no exchange of two names: the old file at `to` is moved aside
+// under a temporary name of its own, the new ones are moved in, and on a
+// failure everything is moved back. The stop handler waits meanwhile.
+bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                                      std::string_view secondTo) {
+  failure_ = {};
+  const std::optional<std::string> hostFrom = paths_.hostPath(from);
+  const std::optional<std::string> hostTo = paths_.hostPath(to);
+  const std::optional<std::string> hostSecondFrom = paths_.hostPath(secondFrom);
+  const std::optional<std::string> hostSecondTo = paths_.hostPath(secondTo);
+  if (!hostFrom || !hostTo) return noteFailure(to, hostTo, kNoHostPath);
+  if (!hostSecondFrom || !hostSecondTo) return noteFailure(secondTo, hostSecondTo, kNoHostPath);
+  if (namesDevice(to)) return noteFailure(to, hostTo, kDeviceName);
+  if (namesDevice(secondTo)) return noteFailure(secondTo, hostSecondTo, kDeviceName);
+  // A directory at either name stops the pair before anything moves.
+  if (isDirectory(*hostTo)) return noteFailure(to, hostTo, kIsDirectory);
+  if (isDirectory(*hostSecondTo)) return noteFailure(secondTo, hostSecondTo, kIsDirectory);
+  constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  const StopsHeld held;
+  DWORD error = 0;
+  std::optional<std::string> aside;
+  if (GetFileAttributesW(win32Of(*hostTo).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    aside = moveAside(*hostTo, &error);
+    if (!aside) return noteError(to, hostTo, error);
+  }
+  error = moveHeld(*hostFrom, *hostTo, kReplace);
+  if (error != 0) {
+    if (aside) moveHeld(*aside, *hostTo, kReplace);
+    return noteError(to, hostTo, error);
+  }
+  error = moveHeld(*hostSecondFrom, *hostSecondTo, kReplace);
+  if (error != 0) {
+    moveHeld(*hostTo, *hostFrom, kReplace);
+    if (aside) moveHeld(*aside, *hostTo, kReplace);
+    return noteError(secondTo, hostSecondTo, error);
+  }
+  // The old file goes; one that cannot (opened meanwhile) is a leftover
+  // temporary, which a later run sweeps.
+  if (aside) DeleteFileW(win32Of(*aside).c_str());
+  untrackTemporary(*hostFrom);
+  untrackTemporary(*hostSecondFrom);
+  paths_.renamed(*hostFrom, *hostTo);
+  paths_.renamed(*hostSecondFrom, *hostSecondTo);
+  return true;
+}
+
+bool WindowsPlatform::removeFile(std::string_view path) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host || namesDevice(path)) return false;
+  const StopsHeld held;
+  if (!DeleteFileW(win32Of(*host).c_str())) return false;
+  untrackTemporary(*host);
+  paths_.removed(*host);
+  return true;
+}
+
+std::vector<std::string> WindowsPlatform::leftoverTemporaries(std::string_view path) {
+  std::vector<std::string> found;
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) return found;
+  std::wstring pattern = win32Of(hostDirectoryPart(*host));
+  if (pattern.empty() || pattern.back() != L'\\') pattern.push_back(L'\\');
+  pattern.push_back(L'*');
+  WIN32_FIND_DATAW entry{};
+  const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return found;
+  const uint64_t before = (secondsNow() - kLeftoverSeconds) * kFileTimePerSecond + kFileTimeOf1970;
+  do {
+    const std::string name = utf8Of(entry.cFileName);
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if (!isTemporaryName(name) || (entry.dwFileAttributes & kNotPlain) != 0 ||
+        ticksOf(entry.ftLastWriteTime) >= before) {
+      continue;
+    }
+    found.push_back(std::string(dosDirectoryPart(path)).append(name));
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  std::sort(found.begin(), found.end());  // the listing's order is the disk's
+  return found;
+}
+
+// Nothing to push: every rename into a directory is made with
+// MOVEFILE_WRITE_THROUGH, which returns only once it is on the disk.
+bool WindowsPlatform::syncDirectoryOf(std::string_view path) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  return host && isDirectory(hostDirectoryPart(*host));
+}
+
+namespace {
+
+// Whether this process's token is granted `access` by the security of host
+// path `path`; none when that cannot be asked (Wine, a file system without
+// security), which counts as granted.
+std::optional<bool> granted(const std::string& path, DWORD access) {
+  const std::wstring wide = win32Of(path);
+  constexpr SECURITY_INFORMATION kParts = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                          DACL_SECURITY_INFORMATION;
+  DWORD size = 0;
+  GetFileSecurityW(wide.c_str(), kParts, nullptr, 0, &size);
+  if (size == 0) return std::nullopt;
+  std::vector<unsigned char> descriptor(size);
+  if (!GetFileSecurityW(wide.c_str(), kParts, descriptor.data(), size, &size)) return std::nullopt;
+  HANDLE process = nullptr, token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) return std::nullopt;
+  const bool duplicated = DuplicateToken(process, SecurityImpersonation, &token);
+  CloseHandle(process);
+  if (!duplicated) return std::nullopt;
+  GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+  MapGenericMask(&access, &mapping);
+  PRIVILEGE_SET privileges{};
+  DWORD privilegesSize = sizeof(privileges);
+  DWORD grantedAccess = 0;
+  BOOL status = FALSE;
+  const bool asked = AccessCheck(descriptor.data(), token, access, &mapping, &privileges, &privilegesSize,
+                                 &grantedAccess, &status);
+  CloseHandle(token);
+  if (!asked) return std::nullopt;
+  return status != FALSE;
+}
+
+// The text of a fault at host path `path`: "C:\BBS\TXT: Access is denied".
+std::string faultAt(const std::string& path, DWORD error, const char* why = nullptr) {
+  std::string text = shownForm(path) + ": " + reasonOf(error);
+  if (why) text.append(" (").append(why).append(")");
+  return text;
+}
+
+}  // namespace
+
+// Asks the directory's security, as the run's token: a new file needs
+// FILE_ADD_FILE there; renaming over an old one needs DELETE on it or
+// FILE_DELETE_CHILD on the directory, and an old file not marked read-only.
+std::string WindowsPlatform::directoryWriteFault(std::string_view path) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) return {};
+  const std::string directory = resolverForm(hostDirectoryPart(*host));
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  DWORD error = 0;
+  if (!attributesOf(directory, &data, &error)) {
+    // One that cannot even be reached has a fault too.
+    return errorKind(error) == FileError::kMissing ? std::string() : faultAt(directory, error);
+  }
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return {};
+  DWORD volumeFlags = 0;
+  wchar_t volume[MAX_PATH + 1] = {};
+  if (GetVolumePathNameW(win32Of(directory).c_str(), volume, MAX_PATH + 1) &&
+      GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &volumeFlags, nullptr, 0) &&
+      (volumeFlags & FILE_READ_ONLY_VOLUME) != 0) {
+    return faultAt(directory, ERROR_WRITE_PROTECT);
+  }
+  if (granted(directory, FILE_ADD_FILE) == false) return faultAt(directory, ERROR_ACCESS_DENIED);
+  WIN32_FILE_ATTRIBUTE_DATA old{};
+  if (!namesDevice(path) && attributesOf(*host, &old, &error) && (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if ((old.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      return faultAt(*host, ERROR_ACCESS_DENIED, "a read-only file");
+    }
+    if (granted(*host, DELETE) == false && granted(directory, FILE_DELETE_CHILD) == false) {
+      return faultAt(*host, ERROR_ACCESS_DENIED, "a file this user may not replace");
+    }
+  }
+  return {};
+}
+
+// Where the DOS path's own text names an existing Windows path that its
+// host path is not (a drive mapped elsewhere by KELNO_DRIVE_<L>), that path
+// is its look-alike. Nobody is ever another owner here.
+PathDescription WindowsPlatform::describePath(std::string_view path) {
+  PathDescription out;
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (host) {
+    out.hostPath = shownForm(*host);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    DWORD error = 0;
+    if (namesDevice(path)) {
+      out.state = PathState::kUnreadable;  // never the device
+    } else if (!attributesOf(*host, &data, &error)) {
+      out.state = errorKind(error) == FileError::kMissing ? PathState::kMissing : PathState::kUnreadable;
+    } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      out.state = PathState::kDirectory;
+    } else {
+      const HANDLE handle = openExisting(win32Of(*host), GENERIC_READ, FILE_ATTRIBUTE_NORMAL);
+      const bool disk = handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+      if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+      out.state = handle == INVALID_HANDLE_VALUE ? PathState::kUnreadable : disk ? PathState::kRegular : PathState::kOther;
+      out.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+  }
+  if (path.size() > 3 && isAbsoluteHost(path) && !namesDevice(path)) {
+    const std::string literal = resolverForm(utf8OfCp437(path));
+    if (!equalIgnoreCase(shownForm(literal), out.hostPath) &&
+        GetFileAttributesW(win32Of(literal).c_str()) != INVALID_FILE_ATTRIBUTES) {
+      out.hostLookalike = shownForm(literal);
+    }
+  }
+  return out;
+}
+
+// ---- Locks ----
+
+namespace {
+
+// The locks this process holds, by mutex name: a mutex is its thread's, and
+// a second wait on it from the same thread would take it again.
+std::mutex heldNamesLock;
+std::set<std::wstring> heldNames;
+
+// FNV-1a over the UTF-16 units of the directory's name.
+uint64_t hashOf(std::wstring_view text) {
+  uint64_t hash = 0xCBF29CE484222325ULL;
+  for (const wchar_t c : text) {
+    hash ^= static_cast<uint16_t>(c);
+    hash *= 0x100000001B3ULL;
+  }
+  return hash;
+}
+
+// The mutex name of a directory: its final path in upper case, hashed, as
+// a name may hold no backslash and only so many characters.
+std::wstring mutexNameOf(const std::string& finalPath) {
+  std::wstring wide = wideOf(shownForm(finalPath));
+  if (!wide.empty()) {
+    std::wstring upper(wide.size(), L'\0');
+    const int n = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()),
+                               upper.data(), static_cast<int>(upper.size()));
+    if (n == static_cast<int>(upper.size())) wide = std::move(upper);
+  }
+  std::wstring name = L"KELNO-";
+  const uint64_t hash = hashOf(wide);
+  for (int shift = 60; shift >= 0; shift -= 4) name.push_back(L"0123456789ABCDEF"[(hash >> shift) & 0xF]);
+  return name;
+}
+
+// The session-wide mutex where the run may make one, else this session's.
+HANDLE openMutex(const std::wstring& name, DWORD* error) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
+  if (!mutex && GetLastError() == ERROR_ACCESS_DENIED) mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+  if (!mutex) *error = lastErrorOr(ERROR_INVALID_HANDLE);
+  return mutex;
+}
+
+}  // namespace
+
+// The lock is a named mutex: Windows takes it back from a run that dies (the
+// next one finds it abandoned, and takes it), nothing is left on the disk,
+// and nobody else's use of the directory is hindered.
+LockResult WindowsPlatform::lockDirectoryAt(const std::string& directory, bool probe) {
+  const std::wstring name = mutexNameOf(realDirectory(directory));
+  const bool own = std::any_of(locks_.begin(), locks_.end(), [&](const HeldLock& held) { return held.name == name; });
+  if (own) return {};
+  DWORD error = 0;
+  const HANDLE mutex = openMutex(name, &error);
+  if (!mutex) return {LockState::kUnavailable, shownForm(directory) + ": " + reasonOf(error)};
+  if (probe) {
+    CloseHandle(mutex);
+    return {};
+  }
+  const std::lock_guard<std::mutex> guard(heldNamesLock);
+  const DWORD waited = heldNames.count(name) ? WAIT_TIMEOUT : WaitForSingleObject(mutex, 0);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    if (waited == WAIT_TIMEOUT) return {LockState::kHeld, {}};
+    return {LockState::kUnavailable, shownForm(directory) + ": " + reasonOf(lastErrorOr(ERROR_INVALID_HANDLE))};
+  }
+  heldNames.insert(name);
+  locks_.push_back(HeldLock{mutex, name});
+  return {};
+}
+
+std::vector<std::string> WindowsPlatform::lockOrder(const std::vector<std::string>& paths) {
+  std::vector<std::string> directories;
+  for (const std::string& path : paths) {
+    const std::optional<std::string> host = paths_.hostPath(path);
+    if (host) directories.push_back(realDirectory(resolverForm(hostDirectoryPart(*host))));
+  }
+  std::sort(directories.begin(), directories.end());
+  directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
+  return directories;
+}
+
+LockResult WindowsPlatform::tryLockHistoryDirectory() { return lockDirectoryAt(paths_.workingDirectory(), false); }
+
+LockResult WindowsPlatform::tryLockDirectoriesOf(const std::vector<std::string>& paths) {
+  LockResult result;
+  for (const std::string& directory : lockOrder(paths)) {
+    // Nothing is written where no directory stands.
+    if (!isDirectory(directory)) continue;
+    LockResult each = lockDirectoryAt(directory, false);
+    if (each.state == LockState::kHeld) return each;
+    if (each.state == LockState::kUnavailable && result.state == LockState::kTaken) result = each;
+  }
+  return result;
+}
+
+// Named mutexes are always there to be had: only one that cannot be made
+// is no lock.
+LockResult WindowsPlatform::probeDirectoryLocks(const std::vector<std::string>& paths) {
+  std::vector<std::string> directories = lockOrder(paths);
+  directories.insert(directories.begin(), paths_.workingDirectory());
+  for (const std::string& directory : directories) {
+    if (!isDirectory(directory)) continue;
+    LockResult each = lockDirectoryAt(directory, true);
+    if (each.state == LockState::kUnavailable) return each;
+  }
+  return {};
+}
+
+void WindowsPlatform::releaseDirectoryLocks() {
+  const std::lock_guard<std::mutex> guard(heldNamesLock);
+  for (const HeldLock& held : locks_) {
+    ReleaseMutex(held.mutex);
+    CloseHandle(held.mutex);
+    heldNames.erase(held.name);
+  }
+  locks_.clear();
+}
+
+// ---- Watching ----
+
+WindowsPlatform::WatchedState WindowsPlatform::watchedState() const {
+  WatchedState state;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  DWORD error = 0;
+  if (!attributesOf(watchedPath_, &data, &error)) return state;
+  state.exists = true;
+  state.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  state.written = ticksOf(data.ftLastWriteTime);
+  state.created = ticksOf(data.ftCreationTime);
+  return state;
+}
+
+// The directory is watched, not the file: the BBS may write the file anew
+// or rename another over it. Its notification names nothing, so a change
+// counts only when the file's size or times moved with it.
+bool WindowsPlatform::watchFile(std::string_view path, std::string* reason) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) {
+    *reason = std::string(path) + ": no host path";
+    return false;
+  }
+  const std::string directory = resolverForm(hostDirectoryPart(*host));
+  constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE;
+  const HANDLE watch = FindFirstChangeNotificationW(win32Of(directory).c_str(), FALSE, kChanges);
+  if (watch == INVALID_HANDLE_VALUE) {
+    *reason = shownForm(directory) + ": " + reasonOf(GetLastError());
+    return false;
+  }
+  if (watch_) FindCloseChangeNotification(watch_);
+  watch_ = watch;
+  watchedPath_ = *host;
+  watched_ = watchedState();
+  return true;
+}
+
+WatchEvent WindowsPlatform::waitForChange(int quietMilliseconds, std::string* reason) {
+  flushConsole();
+  if (!watch_) {
+    *reason = "no file watched";
+    return WatchEvent::kUnavailable;
+  }
+  StopTable& table = stopTable();
+  ResetEvent(table.stopEvent);
+  table.waiting.store(true);
+  Woken woken = waitOnce(-1);
+  // Each further change starts the quiet time again.
+  while (woken == Woken::kChanged) woken = waitOnce(quietMilliseconds);
+  table.waiting.store(false);
+  ResetEvent(table.stopEvent);
+  if (woken == Woken::kFailed) *reason = "the watch of " + shownForm(watchedPath_) + " ended";
+  if (woken == Woken::kTimeout) return WatchEvent::kChanged;
+  return woken == Woken::kStopped ? WatchEvent::kStopped : WatchEvent::kUnavailable;
+}
+
+WindowsPlatform::Woken WindowsPlatform::waitOnce(int milliseconds) {
+  // The host's own clock: a platform may pace its console by another.
+  const uint64_t end = GetTickCount64() + static_cast<uint64_t>(milliseconds < 0 ? 0 : milliseconds);
+  for (;;) {
+    const uint64_t now = GetTickCount64();
+    if (milliseconds >= 0 && now >= end) return Woken::kTimeout;
+    const HANDLE handles[2] = {stopTable().stopEvent, watch_};
+    const DWORD timeout = milliseconds < 0 ? INFINITE : static_cast<DWORD>(end - now);
+    const DWORD ready = WaitForMultipleObjects(2, handles, FALSE, timeout);
+    if (ready == WAIT_TIMEOUT) continue;
+    if (ready == WAIT_OBJECT_0) return Woken::kStopped;
+    if (ready != WAIT_OBJECT_0 + 1 || !FindNextChangeNotification(watch_)) return Woken::kFailed;
+    const WatchedState state = watchedState();
+    if (state != watched_) {
+      watched_ = state;
+      return Woken::kChanged;
+    }
+  }
+}
+
+}  // namespace kelno
+
+#endif  // _WIN32

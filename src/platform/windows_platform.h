@@ -1,0 +1,150 @@
+// The platform of a Windows host, with the wide-character Win32 calls. DOS
+// paths become host paths as HostPathResolver says (KELNO_DRIVE_<L>, and a
+// letter without one is the Windows drive of that letter when it exists).
+//
+// Host paths inside the resolver are UTF-8 with forward slashes, a drive's
+// root without its slash ("C:", "C:/BBS/USERS.BBS"; "//server/share" for a
+// share): environment values, listings and final paths come in from UTF-16,
+// a DOS name's CP437 bytes are turned into UTF-8 as they enter a host path.
+// Each call to the host takes the \\?\ form of such a path (no length limit,
+// no device names), and what is shown of one is the Windows form, with
+// backslashes ("C:\BBS\USERS.BBS").
+//
+// Ctrl-C and Ctrl-Break end the process with 130, a closed console window,
+// a logoff or a shutdown with 129 (as SIGINT and SIGHUP on POSIX), once its
+// live temporary files are removed; while it waits for a watched file,
+// Ctrl-C and Ctrl-Break only end the wait.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host_paths.h"
+#include "platform/platform.h"
+
+namespace kelno {
+
+// The resolver's host is the platform itself, as on POSIX: its environment()
+// is the one the drive map is read from.
+class WindowsPlatform : public Platform, private HostSystem {
+ public:
+  // `workingDirectory` is the host directory that relative paths and the
+  // current drive are taken from; empty means the process's own.
+  explicit WindowsPlatform(std::string workingDirectory = {});
+  ~WindowsPlatform() override;
+  WindowsPlatform(const WindowsPlatform&) = delete;
+  WindowsPlatform& operator=(const WindowsPlatform&) = delete;
+
+  void writeConsole(std::string_view bytes) override;
+  void clearScreen() override;
+  bool flushConsole() override;
+  bool consoleIsTerminal() override { return consoleIsTerminal_; }
+  void writeError(std::string_view line) override;
+  uint64_t monotonicMilliseconds() override;
+
+  int currentDrive() override { return paths_.currentDrive(); }
+  LocalDate today() override;
+  HostClock hostClock() override;
+  std::optional<std::string> environment(const char* name) override;
+  std::optional<uint64_t> freeKilobytes(int drive) override;
+  bool changeDirectory(std::string_view directory, std::string* reason) override;
+
+  LockResult tryLockHistoryDirectory() override;
+  LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override;
+  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override;
+  void releaseDirectoryLocks() override;
+  void sleepMilliseconds(int milliseconds) override;
+  bool watchFile(std::string_view path, std::string* reason) override;
+  WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override;
+
+  FileError fileStatus(std::string_view path, FileStatus* out) override;
+  std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
+  std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override;
+  std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
+  bool replaceFile(std::string_view from, std::string_view to) override;
+  bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
+                       std::string_view secondTo) override;
+  bool removeFile(std::string_view path) override;
+  std::vector<std::string> leftoverTemporaries(std::string_view path) override;
+  bool syncDirectoryOf(std::string_view path) override;
+  std::string directoryWriteFault(std::string_view path) override;
+  PathDescription describePath(std::string_view path) override;
+  FileFailure lastFailure() override { return failure_; }
+
+  // The host directory that drive `letter` (upper case) stands for, if any.
+  std::optional<std::string> driveRoot(char letter) { return paths_.driveRoot(letter); }
+  // The host path of a DOS path (see HostPathResolver::hostPath), in the
+  // resolver's form (UTF-8, forward slashes).
+  std::optional<std::string> hostPath(std::string_view dosPath) { return paths_.hostPath(dosPath); }
+  // How many times a directory's entries have been read (see
+  // HostPathResolver::listingsRead).
+  uint64_t listingsRead() const { return paths_.listingsRead(); }
+
+ private:
+  std::string realDirectory(const std::string& path) override;
+  std::optional<DirectoryStamp> directoryStamp(const std::string& directory) override;
+  bool listDirectory(const std::string& directory, DirectoryNames& names, DirectoryStamp* stamp,
+                     std::unique_ptr<OpenDirectory>* open) override;
+  std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) override;
+  std::optional<std::string> hostName(std::string_view dosName) override;
+
+  // Keeps what a failed status, open, create or rename of `path` found; false.
+  bool noteFailure(std::string_view path, const std::optional<std::string>& hostPath, const std::string& reason);
+  // noteFailure with the reason of Win32 error `error`.
+  bool noteError(std::string_view path, const std::optional<std::string>& hostPath, unsigned long error);
+  // openRead, with FILE_FLAG_OPEN_REPARSE_POINT when `noLink`.
+  std::unique_ptr<ReadFile> openReadWith(std::string_view path, FileError* error, bool noLink);
+  // A MoveFileEx that waits out another program holding `to` (or `from`)
+  // open, for a while; the Win32 error, 0 when it moved.
+  unsigned long moveHeld(const std::string& from, const std::string& to, unsigned long flags);
+  // Moves the old file at `to` to a free temporary name of its own beside
+  // it; that name's host path, or none with the error in `error`.
+  std::optional<std::string> moveAside(const std::string& to, unsigned long* error);
+  // Takes the lock of host directory `directory`, or only looks whether one
+  // could be had (`probe`).
+  LockResult lockDirectoryAt(const std::string& directory, bool probe);
+  // The host directories that hold `paths`, final paths, in order, once each.
+  std::vector<std::string> lockOrder(const std::vector<std::string>& paths);
+  // The next name of this run's own for a temporary file: an 8.3 name.
+  std::string nextTemporaryName();
+  void writeOut(std::string_view bytes);
+  // Writes bytes to the output or error handle: as characters on a console.
+  bool writeHandle(void* handle, bool console, std::string_view bytes);
+
+  enum class Woken { kTimeout, kChanged, kStopped, kFailed };
+  // Whether a stop came or the watched file changed within `milliseconds`
+  // (-1: no end).
+  Woken waitOnce(int milliseconds);
+
+  // What the watch compares to see the watched file changed: the directory's
+  // notification says only that something in it did.
+  struct WatchedState {
+    bool exists = false;
+    uint64_t size = 0;
+    uint64_t written = 0;
+    uint64_t created = 0;
+    bool operator==(const WatchedState&) const = default;
+  };
+  WatchedState watchedState() const;
+
+  HostPathResolver paths_;
+  bool followsProcess_ = false;  // the working directory is the process's own
+  void* watch_ = nullptr;        // the change notification, on the file's directory
+  std::string watchedPath_;      // the watched file's host path
+  WatchedState watched_;
+  std::string consoleBuffer_;
+  bool consoleIsTerminal_ = false;
+  bool errorIsConsole_ = false;
+  bool consoleSequences_ = false;  // the console takes escape sequences itself
+  bool consoleFailed_ = false;
+  struct HeldLock {
+    void* mutex;
+    std::wstring name;
+  };
+  std::vector<HeldLock> locks_;
+  uint64_t temporarySequence_ = 0;  // the next temporary name, per run its own
+  FileFailure failure_;
+};
+
+}  // namespace kelno
