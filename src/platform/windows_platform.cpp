@@ -460,6 +460,8 @@ DWORD lastErrorOr(DWORD fallback) {
 
 }  // namespace
 
+std::string windowsErrorText(unsigned long error) { return reasonOf(error); }
+
 WindowsPlatform::WindowsPlatform(std::string workingDirectory)
     : paths_(*this, workingDirectory.empty() ? processDirectory() : fullPathOf(workingDirectory)),
       followsProcess_(workingDirectory.empty()) {

@@ -25,6 +25,10 @@
 
 namespace kelno {
 
+// The host's reason for Win32 error `error`, as the platform gives it in a
+// failure (English where the system has it, no final period).
+std::string windowsErrorText(unsigned long error);
+
 // The resolver's host is the platform itself, as on POSIX: its environment()
 // is the one the drive map is read from.
 class WindowsPlatform : public Platform, private HostSystem {

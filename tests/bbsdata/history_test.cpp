@@ -492,10 +492,7 @@ TEST_F(HistoryTest, KelnoDatIsRewrittenOnlyWhenItsBytesChange) {
   Console console(bbs.platform);
   BbsPaths paths;
   paths.lastCallPath.assign(kLastCallPath);
-  const auto inode = [&] {
-    struct stat st {};
-    return ::stat(bbs.dir.file("kelno.dat").c_str(), &st) == 0 ? st.st_ino : 0;
-  };
+  const auto inode = [&] { return test::fileIdentity(bbs.dir.file("kelno.dat")); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::filesystem::remove(bbs.dir.file("kelno.dat"));
@@ -696,7 +693,7 @@ TEST_F(HistoryTest, AFileThatCannotBeReadFailsAndLeavesTheTable) {
   for (const char* target : {"elsewhere.dat", "nothing.dat", "adir"}) {
     SCOPED_TRACE(target);
     std::filesystem::remove(bbs.dir.file("kelno.dat"));
-    std::filesystem::create_symlink(bbs.dir.file(target), bbs.dir.file("kelno.dat"));
+    if (!test::makeLink(bbs.dir.file(target), bbs.dir.file("kelno.dat"))) break;  // no links on this host
     EXPECT_EQ(HistoryLoad::kFailed, loadHistory(bbs.platform, table));
     EXPECT_EQ(rows(kHistory), rows(table));
   }

@@ -103,7 +103,7 @@ TEST_F(ListBulletinsTest, APairThatCannotBePlacedWholeLeavesTheOldPair) {
     dir.makeDir(std::string("TXT/") + c.directory);
     dir.write(std::string("TXT/") + c.directory + "/inside", "kept");
     if (c.oldAnsi && std::string(c.oldAnsi) == "<link>") {
-      std::filesystem::create_symlink("../outside/target", dir.file("TXT/CALLS.ans"));
+      if (!test::makeLink("../outside/target", dir.file("TXT/CALLS.ans"))) continue;  // no links on this host
     } else if (c.oldAnsi) {
       dir.write("TXT/CALLS.ans", c.oldAnsi);
     }

@@ -145,11 +145,7 @@ TEST(Console, LoggingWritesEachFaultAndWarningAsOneLogLine) {
     Console console(platform, false, true);
     EXPECT_TRUE(console.quiet());
     c.say(console);
-    std::string expected = c.log;
-    for (std::size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at)) {
-      expected.replace(at, 1, dir.path());
-    }
-    EXPECT_BYTES(expected, platform.errors());
+    EXPECT_BYTES(test::onHost(c.log, dir), platform.errors());
     EXPECT_BYTES("", platform.console());
     EXPECT_EQ(0, platform.clears());
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -73,6 +76,7 @@ TEST(ForwardingPlatform, EveryCallReachesThePlatformBelow) {
   EXPECT_EQ(dir.path() + ": Read-only file system", platform.directoryWriteFault("OUT.TXT"));
   EXPECT_FALSE(platform.createTemporaryFile("OUT.TXT", &temporary));
   below.mountReadOnly("");
+  read.reset();  // Windows removes a file that is open only once it is closed
   EXPECT_TRUE(platform.removeFile("OUT.TXT"));
   EXPECT_FALSE(dir.exists("OUT.TXT"));
 
@@ -82,9 +86,10 @@ TEST(ForwardingPlatform, EveryCallReachesThePlatformBelow) {
   EXPECT_TRUE(platform.watchFile("OUT.TXT", &reason)) << reason;
   dir.makeDir("SUB");
   EXPECT_TRUE(platform.changeDirectory("SUB", &reason)) << reason;
-  EXPECT_EQ(dir.file("SUB") + "/OUT.TXT", below.hostPath("OUT.TXT").value_or(""));
+  EXPECT_EQ(std::filesystem::path(dir.file("SUB/OUT.TXT")).lexically_normal(),
+            std::filesystem::path(below.hostPath("OUT.TXT").value_or("")).lexically_normal());
   EXPECT_FALSE(platform.changeDirectory("NONE", &reason));
-  EXPECT_EQ("No such file or directory", reason);
+  EXPECT_EQ(test::hostReason(ENOENT), reason);
 }
 
 // A write the run leaves out reaches a check's platform through a wrapper.

@@ -173,8 +173,8 @@ TEST_F(GenerateListsTest, APairThatCannotBeWrittenLeavesTheOldPairAndTheRunGoesO
 
 TEST_F(GenerateListsTest, LinksAndNamesInOtherCaseAreReplacedWhereTheyStand) {
   dir_.write("outside/calls.ans", "the link's target");
-  std::filesystem::create_symlink("../outside/calls.ans", dir_.file("TXT/CALLS.ans"));
-  std::filesystem::create_symlink("../outside/never.asc", dir_.file("TXT/CALLS.asc"));  // dangling
+  if (!test::makeLink("../outside/calls.ans", dir_.file("TXT/CALLS.ans"))) GTEST_SKIP() << "no links on this host";
+  ASSERT_TRUE(test::makeLink("../outside/never.asc", dir_.file("TXT/CALLS.asc")));  // dangling
   dir_.write("TXT/posters.ASC", "old");
   dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05"));
   dir_.setModified("BBS/LASTCALL.BBS", 2024, 7, 3, 12, 0);
@@ -319,7 +319,7 @@ TEST_F(GenerateListsTest, AHistoryThatIsALinkAbortsAndStaysUntouched) {
   std::string history;
   for (int i = 0; i < 11; ++i) history += historyRecord("Old", 1000);
   dir_.write("outside/history.dat", history);
-  std::filesystem::create_symlink("outside/history.dat", dir_.file("kelno.dat"));
+  if (!test::makeLink("outside/history.dat", dir_.file("kelno.dat"))) GTEST_SKIP() << "no links on this host";
   dir_.write("BBS/LASTCALL.BBS", callerRecord("Ann Caller", "09:05"));
   enable(ListKind::kLastTen, "LAST");
   EXPECT_EQ(ExitCode::kConfigFault, abortCode([&] { generate(); }));

@@ -42,6 +42,17 @@ bool hasLine(const BbsFixture& bbs, const std::string& line) {
 
 std::string sizeText(std::string_view text) { return std::to_string(text.size()); }
 
+// Where a host path of the board lands when it is taken as a DOS path: on
+// drive C:, the board's directory (a Windows path's own drive letter is
+// that drive's, so it goes).
+std::string onDriveC(const BbsFixture& bbs, const std::string& hostPath) {
+#if defined(_WIN32)
+  return bbs.dir.path() + hostPath.substr(2);
+#else
+  return bbs.dir.path() + hostPath;
+#endif
+}
+
 TEST(Check, ReportsEveryFileOfASmallBoard) {
   BbsFixture bbs;
   bbs.writeSmallBoard();
@@ -177,9 +188,9 @@ TEST(Check, ShowsWhyARunWouldFail) {
        [](const BbsFixture& b) {
          const std::string cfg = b.dir.file("KELNO.CFG");
          return std::vector<std::string>{
-             "read config " + cfg + " -> " + b.dir.path() + cfg + ": missing",
+             "read config " + cfg + " -> " + onDriveC(b, cfg) + ": missing",
              "hint: " + cfg + " exists on this host, but \"" + cfg + "\" is taken as a DOS path, which leads to " +
-                 b.dir.path() + cfg +
+                 onDriveC(b, cfg) +
                  ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
                  "KELNO_DRIVE_<L>), or relative to the current directory"};
        }},
@@ -190,9 +201,9 @@ TEST(Check, ShowsWhyARunWouldFail) {
          // clang-format on
          return std::vector<std::string>{
              "\n\a\a\xFE KELNO abort - cannot open " + setup,
-             "read setup " + setup + " -> " + b.dir.path() + b.dir.file("BBS/CONFIG.RA") + ": missing",
+             "read setup " + setup + " -> " + onDriveC(b, b.dir.file("BBS/CONFIG.RA")) + ": missing",
              "hint: " + b.dir.file("BBS/CONFIG.RA") + " exists on this host, but \"" + setup +
-                 "\" is taken as a DOS path, which leads to " + b.dir.path() + b.dir.file("BBS/CONFIG.RA") +
+                 "\" is taken as a DOS path, which leads to " + onDriveC(b, b.dir.file("BBS/CONFIG.RA")) +
                  ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
                  "KELNO_DRIVE_<L>), or relative to the current directory"};
        }},

@@ -27,12 +27,7 @@ struct QuietCase {
   std::vector<std::string> logLines;  // the quiet run's stderr; "@" stands for the board's host directory
 };
 
-std::string onBoard(std::string line, const BbsFixture& bbs) {
-  for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + bbs.dir.path().size())) {
-    line.replace(at, 1, bbs.dir.path());
-  }
-  return line;
-}
+std::string onBoard(const std::string& line, const BbsFixture& bbs) { return test::onHost(line, bbs.dir); }
 
 // The same board run with and without -q: the same files and exit code; the
 // quiet run prints nothing on stdout and each fault and warning as a log
@@ -155,7 +150,7 @@ TEST(Options, UsageFaultsEndWith64BeforeAnyDirectoryIsEntered) {
     const std::string here = bbs.platform.hostPath("X").value_or("");
     EXPECT_EQ(64, bbs.run(c.args));
     EXPECT_BYTES("", bbs.platform.console());
-    EXPECT_BYTES("kelno: " + c.line + "\n", bbs.platform.errors());
+    EXPECT_BYTES(test::onHost("kelno: " + c.line + "\n", bbs.dir), bbs.platform.errors());
     EXPECT_TRUE(bbs.platform.opens().empty());
     EXPECT_EQ(here, bbs.platform.hostPath("X").value_or(""));
     EXPECT_EQ(before, outputs(bbs));
@@ -210,7 +205,7 @@ TEST(Options, ADirectoryThatCannotBeEnteredEndsWithOne) {
     const auto before = outputs(bbs);
     EXPECT_EQ(1, bbs.run(c.args));
     EXPECT_BYTES("", bbs.platform.console());
-    EXPECT_BYTES("kelno: " + c.line + "\n", bbs.platform.errors());
+    EXPECT_BYTES(test::onHost("kelno: " + c.line + "\n", bbs.dir), bbs.platform.errors());
     EXPECT_TRUE(bbs.platform.opens().empty());
     EXPECT_EQ(before, outputs(bbs));
   }

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -23,6 +26,18 @@
 namespace kelno::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A host path with slashes between its names, as the resolver keeps one.
+std::string slashed(std::string path) {
+#if defined(_WIN32)
+  for (char& c : path) c = c == '\\' ? '/' : c;
+#endif
+  return path;
+}
+
+}  // namespace
 
 TempDir::TempDir() {
 #if defined(_WIN32)
@@ -57,7 +72,16 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-std::string TempDir::file(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+std::string TempDir::file(std::string_view relative) const {
+#if defined(_WIN32)
+  // As the platform shows a host path, so that a test can expect it.
+  std::string path = path_ + "\\" + std::string(relative);
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return path;
+#else
+  return path_ + "/" + std::string(relative);
+#endif
+}
 
 void TempDir::write(std::string_view relative, std::string_view bytes) const {
   const fs::path p = file(relative);
@@ -99,6 +123,61 @@ bool permissionsStopThisProcess() {
 #else
   return geteuid() != 0;
 #endif
+}
+
+bool makeLink(const std::string& target, const std::string& link) {
+  std::error_code ec;
+  fs::create_symlink(target, link, ec);
+  return !ec;
+}
+
+uint64_t fileIdentity(const std::string& path) {
+#if defined(_WIN32)
+  const std::wstring wide = fs::path(path).wstring();
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  return known ? (uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow) : 0;
+#else
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_ino) : 0;
+#endif
+}
+
+std::string hostReason(int error) {
+#if defined(_WIN32)
+  switch (error) {
+    case ENOENT:
+      return windowsErrorText(ERROR_FILE_NOT_FOUND);
+    case ENOTDIR:
+      return windowsErrorText(ERROR_DIRECTORY);
+    case EACCES:
+      return windowsErrorText(ERROR_ACCESS_DENIED);
+    default:
+      return std::strerror(error);
+  }
+#else
+  return std::strerror(error);
+#endif
+}
+
+std::string onHost(std::string text, const TempDir& dir) {
+  for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/", at)) {
+    const std::size_t end = text.find_first_of(":,)", at);
+    const std::string path = dir.file(text.substr(at + 2, end == std::string::npos ? end : end - at - 2));
+    text.replace(at, end == std::string::npos ? end : end - at, path);
+    at += path.size();
+  }
+  for (const auto& [posix, error] : {std::pair{"No such file or directory", ENOENT}, {"Not a directory", ENOTDIR}}) {
+    const std::string reason = hostReason(error);
+    for (std::size_t at = text.find(posix); at != std::string::npos; at = text.find(posix, at + reason.size())) {
+      text.replace(at, std::strlen(posix), reason);
+    }
+  }
+  return text;
 }
 
 void setAge(const std::string& path, long long seconds) {
@@ -286,8 +365,8 @@ std::unique_ptr<WriteFile> FakePlatform::faulty(std::unique_ptr<WriteFile> file,
 
 bool FakePlatform::onReadOnlyDisk(std::string_view path) {
   if (readOnlyDirectory_.empty()) return false;
-  const std::string host = describePath(path).hostPath;
-  return !host.empty() && hostDirectoryPart(host) == readOnlyDirectory_ + "/";
+  const std::string host = slashed(describePath(path).hostPath);
+  return !host.empty() && hostDirectoryPart(host) == slashed(readOnlyDirectory_) + "/";
 }
 
 std::string FakePlatform::directoryWriteFault(std::string_view path) {

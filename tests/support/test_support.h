@@ -29,7 +29,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  // Host path of `relative` (slashes) inside the directory.
+  // Host path of `relative` (slashes) inside the directory, in the form the
+  // platform shows (on Windows: backslashes).
   std::string file(std::string_view relative) const;
   void write(std::string_view relative, std::string_view bytes) const;  // makes parent dirs
   void makeDir(std::string_view relative) const;
@@ -51,6 +52,24 @@ class TempDir {
 // Whether taking a file's permissions away keeps this process from reading
 // it: not for root, and not on Windows, where they only make it read-only.
 bool permissionsStopThisProcess();
+
+// Makes a symbolic link at `link` to `target`; false where the host makes
+// none (MinGW's library on Windows), and the test then leaves links out.
+bool makeLink(const std::string& target, const std::string& link);
+
+// What tells one file from another on the host (an inode on POSIX, a file
+// index on Windows): a file renamed over another changes it. 0 if missing.
+uint64_t fileIdentity(const std::string& path);
+
+// The host platform's reason for a failure POSIX names by `error` (ENOENT,
+// ENOTDIR, EISDIR, EACCES): its strerror text there, the Windows text of the
+// matching Win32 error on Windows.
+std::string hostReason(int error);
+
+// `text` as this host says it of files in `dir`: each "@/a/b" (up to the
+// next ':', ',' or ')') becomes dir.file("a/b"), and the POSIX reasons "No
+// such file or directory" and "Not a directory" the host's own (hostReason).
+std::string onHost(std::string text, const TempDir& dir);
 
 // Sets the file's modification time to `seconds` before now.
 void setAge(const std::string& path, long long seconds);
@@ -91,6 +110,15 @@ class FakePlatform : public HostPlatform {
  public:
   explicit FakePlatform(const std::string& workingDirectory) : HostPlatform(workingDirectory) {}
 
+#if defined(_WIN32)
+  // Only the drives a test maps, and C: (the Windows host's own drives would
+  // show up in a check's report).
+  std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) override {
+    if (mapped) return mapped;
+    if (letter == 'C') return std::string("C:");
+    return std::nullopt;
+  }
+#endif
   void writeConsole(std::string_view bytes) override { console_.append(bytes); }
   void writeError(std::string_view line) override { errors_.append(line); }
   void clearScreen() override { ++clears_; }
