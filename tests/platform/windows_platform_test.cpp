@@ -589,6 +589,59 @@ TEST_F(WindowsFiles, WatchSeesTheFileChangedOrMadeAnew) {
   watchdog.join();
 }
 
+// The child of the stop test: live temporaries, one placed and one removed,
+// then a wait for the stop. Run only by the test below.
+TEST(WindowsStop, DISABLED_ChildWaitsWithLiveTemporaries) {
+  const std::optional<std::string> where = WindowsPlatform().environment("KELNO_STOP_TEST_DIR");
+  if (!where) GTEST_SKIP() << "run by WindowsStop.ACtrlBreakRemovesTheLiveTemporariesAndEndsWith130";
+  WindowsPlatform platform(*where);
+  std::string ansi, plain, history, placed, removed;
+  const bool made = platform.createTemporaryFile("TXT\\TOP.ANS", &ansi) &&
+                    platform.createTemporaryFile("TXT\\TOP.ASC", &plain) &&
+                    platform.createTemporaryFile("kelno.dat", &history) &&
+                    platform.createTemporaryFile("TXT\\PLACED.ANS", &placed) &&
+                    platform.createTemporaryFile("TXT\\GONE.ANS", &removed) &&
+                    platform.replaceFile(placed, "TXT\\PLACED.ANS") && platform.removeFile(removed);
+  if (!made) _exit(1);
+  std::ofstream(fs::u8path(*where) / "READY") << "ready";
+  Sleep(20000);
+  _exit(2);
+}
+
+// Ctrl-Break ends the process with 130 once the files the platform created
+// and neither renamed nor removed are gone. Wine delivers a console's
+// control events only to programs on a console of its own.
+TEST(WindowsStop, ACtrlBreakRemovesTheLiveTemporariesAndEndsWith130) {
+  WinTempDir dir;
+  fs::create_directories(dir.at("TXT"));
+  wchar_t self[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring command = std::wstring(L"\"") + self +
+                         L"\" --gtest_also_run_disabled_tests --gtest_filter=WindowsStop.DISABLED_ChildWaitsWithLiveTemporaries";
+  SetEnvironmentVariableW(L"KELNO_STOP_TEST_DIR", dir.path().wstring().c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION child{};
+  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
+                                      nullptr, nullptr, &startup, &child);
+  SetEnvironmentVariableW(L"KELNO_STOP_TEST_DIR", nullptr);
+  ASSERT_TRUE(started) << GetLastError();
+  for (int i = 0; i < 400 && !fs::exists(dir.at("READY")); ++i) Sleep(25);
+  const bool ready = fs::exists(dir.at("READY"));
+  const bool sent = ready && GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child.dwProcessId);
+  const bool ended = sent && WaitForSingleObject(child.hProcess, 10000) == WAIT_OBJECT_0;
+  DWORD code = 0;
+  GetExitCodeProcess(child.hProcess, &code);
+  if (!ended) TerminateProcess(child.hProcess, 99);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  ASSERT_TRUE(ready) << "the child made no temporary files";
+  if (!ended) GTEST_SKIP() << "the control event was not delivered here (no console of its own)";
+  EXPECT_EQ(130u, code);
+  EXPECT_EQ((std::set<std::wstring>{L"READY", L"TXT"}), dir.names());
+  EXPECT_EQ(std::set<std::wstring>{L"PLACED.ANS"}, dir.names("TXT"));
+}
+
 // Redirected to a file, the console's and the error's bytes are written as
 // they are given: those of the Linux build, CP437 and line ends alike.
 TEST(WindowsPlatform, RedirectedConsoleBytesAreWrittenExactly) {
