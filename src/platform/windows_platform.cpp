@@ -327,10 +327,13 @@ void untrackTemporary(const std::string& path) {
 BOOL WINAPI stopRun(DWORD event) {
   StopTable& table = stopTable();
   const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-  // A wait for a watched file only ends; the window's close, a logoff or a
-  // shutdown end the process all the same once the handler returns.
-  if (interrupt && table.waiting.load()) {
+  // A wait for a watched file only ends. The window's close, a logoff or a
+  // shutdown end the process once the handler returns: it waits meanwhile
+  // for the program to end as after the wait (Windows gives it a few
+  // seconds).
+  if (table.waiting.load()) {
     SetEvent(table.stopEvent);
+    if (!interrupt) Sleep(INFINITE);
     return TRUE;
   }
   AcquireSRWLockExclusive(&table.lock);
