@@ -605,11 +605,20 @@ TEST_F(WindowsFiles, WatchSeesTheFileChangedOrMadeAnew) {
   watchdog.join();
 }
 
-// The child of the stop test: live temporaries, one placed and one removed,
-// then a wait for the stop. Run only by the test below.
-TEST(WindowsStop, DISABLED_ChildWaitsWithLiveTemporaries) {
-  const std::optional<std::string> where = WindowsPlatform().environment("KELNO_STOP_TEST_DIR");
-  if (!where) GTEST_SKIP() << "run by WindowsStop.ACtrlBreakRemovesTheLiveTemporariesAndEndsWith130";
+// The children of the tests below, which run them from this program: each
+// does its part in KELNO_CHILD_TEST_DIR, says READY there and waits to be
+// ended.
+std::optional<std::string> childDirectory() { return WindowsPlatform().environment("KELNO_CHILD_TEST_DIR"); }
+[[noreturn]] void readyAndWait(const std::string& where) {
+  std::ofstream(fs::u8path(where) / "READY") << "ready";
+  Sleep(20000);
+  _exit(2);
+}
+
+// Live temporaries, one placed and one removed.
+TEST(WindowsChild, DISABLED_WaitsWithLiveTemporaries) {
+  const std::optional<std::string> where = childDirectory();
+  if (!where) GTEST_SKIP() << "a child of WindowsStop's tests";
   WindowsPlatform platform(*where);
   std::string ansi, plain, history, placed, removed;
   const bool made =
@@ -618,9 +627,41 @@ TEST(WindowsStop, DISABLED_ChildWaitsWithLiveTemporaries) {
       platform.createTemporaryFile("TXT\\GONE.ANS", &removed) && platform.replaceFile(placed, "TXT\\PLACED.ANS") &&
       platform.removeFile(removed);
   if (!made) _exit(1);
-  std::ofstream(fs::u8path(*where) / "READY") << "ready";
-  Sleep(20000);
-  _exit(2);
+  readyAndWait(*where);
+}
+
+// The lock of its directory, held.
+TEST(WindowsChild, DISABLED_WaitsHoldingTheLock) {
+  const std::optional<std::string> where = childDirectory();
+  if (!where) GTEST_SKIP() << "a child of WindowsStop's tests";
+  WindowsPlatform platform(*where);
+  if (platform.tryLockHistoryDirectory().state != LockState::kTaken) _exit(1);
+  readyAndWait(*where);
+}
+
+// Runs child test `test` of this program over `dir` in a process group of
+// its own; false unless it said READY.
+bool startChild(const wchar_t* test, const WinTempDir& dir, PROCESS_INFORMATION* child) {
+  wchar_t self[MAX_PATH] = {};
+  if (GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) return false;
+  std::wstring command =
+      std::wstring(L"\"") + self + L"\" --gtest_also_run_disabled_tests --gtest_filter=WindowsChild.DISABLED_" + test;
+  SetEnvironmentVariableW(L"KELNO_CHILD_TEST_DIR", dir.path().wstring().c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
+                                      nullptr, nullptr, &startup, child);
+  SetEnvironmentVariableW(L"KELNO_CHILD_TEST_DIR", nullptr);
+  if (!started) return false;
+  for (int i = 0; i < 400 && !fs::exists(dir.at("READY")); ++i) Sleep(25);
+  return fs::exists(dir.at("READY"));
+}
+
+void endChild(PROCESS_INFORMATION* child) {
+  TerminateProcess(child->hProcess, 99);
+  WaitForSingleObject(child->hProcess, 10000);
+  CloseHandle(child->hThread);
+  CloseHandle(child->hProcess);
 }
 
 // Ctrl-Break ends the process with 130 once the files the platform created
@@ -629,33 +670,32 @@ TEST(WindowsStop, DISABLED_ChildWaitsWithLiveTemporaries) {
 TEST(WindowsStop, ACtrlBreakRemovesTheLiveTemporariesAndEndsWith130) {
   WinTempDir dir;
   fs::create_directories(dir.at("TXT"));
-  wchar_t self[MAX_PATH] = {};
-  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  std::wstring command =
-      std::wstring(L"\"") + self +
-      L"\" --gtest_also_run_disabled_tests --gtest_filter=WindowsStop.DISABLED_ChildWaitsWithLiveTemporaries";
-  SetEnvironmentVariableW(L"KELNO_STOP_TEST_DIR", dir.path().wstring().c_str());
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
   PROCESS_INFORMATION child{};
-  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
-                                      nullptr, nullptr, &startup, &child);
-  SetEnvironmentVariableW(L"KELNO_STOP_TEST_DIR", nullptr);
-  ASSERT_TRUE(started) << GetLastError();
-  for (int i = 0; i < 400 && !fs::exists(dir.at("READY")); ++i) Sleep(25);
-  const bool ready = fs::exists(dir.at("READY"));
+  const bool ready = startChild(L"WaitsWithLiveTemporaries", dir, &child);
   const bool sent = ready && GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child.dwProcessId);
   const bool ended = sent && WaitForSingleObject(child.hProcess, 10000) == WAIT_OBJECT_0;
   DWORD code = 0;
   GetExitCodeProcess(child.hProcess, &code);
-  if (!ended) TerminateProcess(child.hProcess, 99);
-  CloseHandle(child.hThread);
-  CloseHandle(child.hProcess);
+  endChild(&child);
   ASSERT_TRUE(ready) << "the child made no temporary files";
   if (!ended) GTEST_SKIP() << "the control event was not delivered here (no console of its own)";
   EXPECT_EQ(130u, code);
   EXPECT_EQ((std::set<std::wstring>{L"READY", L"TXT"}), dir.names());
   EXPECT_EQ(std::set<std::wstring>{L"PLACED.ANS"}, dir.names("TXT"));
+}
+
+// A run that dies holding its lock leaves it abandoned, which the next one
+// takes; nothing of it is left on the disk.
+TEST(WindowsStop, TheLockOfARunThatDiedIsTaken) {
+  WinTempDir dir;
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(startChild(L"WaitsHoldingTheLock", dir, &child));
+  WindowsPlatform platform(dir.utf8());
+  EXPECT_EQ(LockState::kHeld, platform.tryLockHistoryDirectory().state);
+  EXPECT_EQ(LockState::kTaken, platform.probeDirectoryLocks({}).state);
+  endChild(&child);
+  EXPECT_EQ(LockState::kTaken, platform.tryLockHistoryDirectory().state);
+  EXPECT_EQ(std::set<std::wstring>{L"READY"}, dir.names());
 }
 
 // Redirected to a file, the console's and the error's bytes are written as
