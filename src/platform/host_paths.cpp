@@ -64,14 +64,6 @@ std::optional<std::size_t> plainNameCut(std::string_view dosPath) {
 
 }  // namespace
 
-std::string shownDirectoryPart(const std::string& shownPath) {
-#if defined(_WIN32)
-  return shownPath.substr(0, shownPath.find_last_of('\\'));
-#else
-  return shownPath.substr(0, shownPath.find_last_of('/'));
-#endif
-}
-
 std::string hostDirectoryPart(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);

@@ -187,11 +187,6 @@ class HostPathResolver {
   std::optional<ResolvedDirectory> lastDirectory_;
 };
 
-// The directory that holds a host path as the platform shows it (a
-// PathDescription's), without its final separator: a slash, or on Windows a
-// backslash.
-std::string shownDirectoryPart(const std::string& shownPath);
-
 // The host directory that holds host path `path`, with its final slash.
 std::string hostDirectoryPart(const std::string& path);
 

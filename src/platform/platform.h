@@ -5,7 +5,9 @@
 // The files of src/platform are of two kinds. The operating-system seam is
 // this interface and what implements it or stands in for it:
 //   platform.h             the interface
-//   posix_platform.*       this host's platform, the one place of POSIX calls
+//   posix_platform.*       the POSIX host's platform, the one place of POSIX calls
+//   windows_platform.*     the Windows host's platform, the one place of Win32 calls
+//   host_platform.h        HostPlatform: whichever of the two the build is for
 //   host_paths.*           DOS paths to host paths for a host's platform,
 //                          which gives it what it needs of the host
 //   forwarding_platform.h  passes every call to a platform below

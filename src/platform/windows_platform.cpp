@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -113,8 +112,8 @@ std::string reasonOf(DWORD error) {
   }
   std::string reason = n > 0 ? utf8Of(std::wstring_view(text, n)) : std::string();
   if (text) LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ' ||
-                             reason.back() == '.')) {
+  while (!reason.empty() &&
+         (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ' || reason.back() == '.')) {
     reason.pop_back();
   }
   if (reason.empty()) {
@@ -129,7 +128,8 @@ std::string reasonOf(DWORD error) {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 bool isDriveRooted(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
          (path.size() == 2 || isSeparator(path[2]));
 }
 bool isAbsoluteHost(std::string_view path) {
@@ -302,9 +302,10 @@ struct StopTable {
   HANDLE stopEvent = nullptr;  // set by a stop during a wait
   std::atomic<bool> waiting{false};
 };
+// Never destroyed: the handler may use it while the process ends.
 StopTable& stopTable() {
-  static StopTable table;
-  return table;
+  static StopTable* const table = new StopTable;
+  return *table;
 }
 
 class StopsHeld {
@@ -326,10 +327,13 @@ void untrackTemporary(const std::string& path) {
 BOOL WINAPI stopRun(DWORD event) {
   StopTable& table = stopTable();
   const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-  // A wait for a watched file only ends; the window's close, a logoff or a
-  // shutdown end the process all the same once the handler returns.
-  if (interrupt && table.waiting.load()) {
+  // A wait for a watched file only ends. The window's close, a logoff or a
+  // shutdown end the process once the handler returns: it waits meanwhile
+  // for the program to end as after the wait (Windows gives it a few
+  // seconds).
+  if (table.waiting.load()) {
     SetEvent(table.stopEvent);
+    if (!interrupt) Sleep(INFINITE);
     return TRUE;
   }
   AcquireSRWLockExclusive(&table.lock);
@@ -812,9 +816,9 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
     const std::string name = nextTemporaryName();
     const StopsHeld held;
     // CREATE_NEW: a name that exists, a link included, is never opened.
-    const HANDLE handle = CreateFileW(win32Of(hostDirectory + name).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr);
+    const HANDLE handle =
+        CreateFileW(win32Of(hostDirectory + name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;  // another run's, or a leftover
@@ -970,8 +974,8 @@ namespace {
 // security), which counts as granted.
 std::optional<bool> granted(const std::string& path, DWORD access) {
   const std::wstring wide = win32Of(path);
-  constexpr SECURITY_INFORMATION kParts = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
-                                          DACL_SECURITY_INFORMATION;
+  constexpr SECURITY_INFORMATION kParts =
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
   DWORD size = 0;
   GetFileSecurityW(wide.c_str(), kParts, nullptr, 0, &size);
   if (size == 0) return std::nullopt;
@@ -988,8 +992,8 @@ std::optional<bool> granted(const std::string& path, DWORD access) {
   DWORD privilegesSize = sizeof(privileges);
   DWORD grantedAccess = 0;
   BOOL status = FALSE;
-  const bool asked = AccessCheck(descriptor.data(), token, access, &mapping, &privileges, &privilegesSize,
-                                 &grantedAccess, &status);
+  const bool asked =
+      AccessCheck(descriptor.data(), token, access, &mapping, &privileges, &privilegesSize, &grantedAccess, &status);
   CloseHandle(token);
   if (!asked) return std::nullopt;
   return status != FALSE;
@@ -1027,7 +1031,8 @@ std::string WindowsPlatform::directoryWriteFault(std::string_view path) {
   }
   if (granted(directory, FILE_ADD_FILE) == false) return faultAt(directory, ERROR_ACCESS_DENIED);
   WIN32_FILE_ATTRIBUTE_DATA old{};
-  if (!namesDevice(path) && attributesOf(*host, &old, &error) && (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  if (!namesDevice(path) && attributesOf(*host, &old, &error) &&
+      (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     if ((old.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
       return faultAt(*host, ERROR_ACCESS_DENIED, "a read-only file");
     }
@@ -1058,7 +1063,9 @@ PathDescription WindowsPlatform::describePath(std::string_view path) {
       const HANDLE handle = openExisting(win32Of(*host), GENERIC_READ, FILE_ATTRIBUTE_NORMAL);
       const bool disk = handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
       if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-      out.state = handle == INVALID_HANDLE_VALUE ? PathState::kUnreadable : disk ? PathState::kRegular : PathState::kOther;
+      out.state = handle == INVALID_HANDLE_VALUE ? PathState::kUnreadable
+                  : disk                         ? PathState::kRegular
+                                                 : PathState::kOther;
       out.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     }
   }
@@ -1110,7 +1117,8 @@ std::wstring mutexNameOf(const std::string& finalPath) {
 // The session-wide mutex where the run may make one, else this session's.
 HANDLE openMutex(const std::wstring& name, DWORD* error) {
   HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
-  if (!mutex && GetLastError() == ERROR_ACCESS_DENIED) mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+  if (!mutex && GetLastError() == ERROR_ACCESS_DENIED)
+    mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
   if (!mutex) *error = lastErrorOr(ERROR_INVALID_HANDLE);
   return mutex;
 }

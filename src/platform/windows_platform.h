@@ -13,7 +13,7 @@
 // Ctrl-C and Ctrl-Break end the process with 130, a closed console window,
 // a logoff or a shutdown with 129 (as SIGINT and SIGHUP on POSIX), once its
 // live temporary files are removed; while it waits for a watched file,
-// Ctrl-C and Ctrl-Break only end the wait.
+// they only end the wait.
 #pragma once
 
 #include <optional>

@@ -16,7 +16,6 @@
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/dry_run_platform.h"
-#include "platform/host_paths.h"
 #include "platform/local_time.h"
 #include "rank/list_kind.h"
 #include "run/board_run.h"
@@ -425,7 +424,9 @@ class Report {
     const PathDescription here = platform_.describePath(std::string(kHistoryFileName));
     const PathDescription there = platform_.describePath(std::string(configDirectory) + std::string(kHistoryFileName));
     if (there.state != PathState::kRegular || there.hostPath == here.hostPath) return;
-    const std::string directory = shownDirectoryPart(there.hostPath);
+    // The host path ends in a separator (the host's own) and the name found
+    // for kelno.dat, which differs from it at most in letter case.
+    const std::string directory = there.hostPath.substr(0, there.hostPath.size() - kHistoryFileName.size() - 1);
     hint(there.hostPath + " is beside the configuration file, but a run keeps its history in the current directory (" +
          here.hostPath + "): run it in " + directory + " (kelno -C " + directory + ") to go on with that history");
   }

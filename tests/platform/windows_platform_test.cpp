@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <thread>
-#include <functional>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -128,9 +128,9 @@ TEST_F(WindowsFiles, DeviceNamesAreFilesThatCannotBeUsed) {
     const char* name;
     bool device;
   } cases[] = {
-      {"CON", true},  {"con.ans", true}, {"NUL", true},   {"nul.txt", true},  {"AUX.TXT", true},
-      {"PRN", true},  {"COM1", true},    {"LPT9", true},  {"Lpt1.Asc", true}, {"CONX", false},
-      {"COM0", false}, {"LPT10", false}, {"XCON", false}, {"CON_.ANS", false},
+      {"CON", true},   {"con.ans", true}, {"NUL", true},   {"nul.txt", true},   {"AUX.TXT", true},
+      {"PRN", true},   {"COM1", true},    {"LPT9", true},  {"Lpt1.Asc", true},  {"CONX", false},
+      {"COM0", false}, {"LPT10", false},  {"XCON", false}, {"CON_.ANS", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,14 +219,31 @@ TEST_F(WindowsFiles, PathsPastMaxPathAreMadeReplacedAndRead) {
 // DOS names are CP437: their upper half becomes those characters on disk,
 // whichever ANSI code page the host has.
 TEST_F(WindowsFiles, DosNamesAreCp437OnDisk) {
-  ASSERT_TRUE(replace("D:\\BBS\\\x81" "BER.ANS", "u")) << platform.lastFailure().reason;
-  EXPECT_TRUE(fs::exists(dir.at(L"drive_d/BBS/\u00FC" L"BER.ANS")));
+  ASSERT_TRUE(
+      replace("D:\\BBS\\\x81"
+              "BER.ANS",
+              "u"))
+      << platform.lastFailure().reason;
+  EXPECT_TRUE(
+      fs::exists(dir.at(L"drive_d/BBS/\u00FC"
+                        L"BER.ANS")));
   // A name on disk is found by its CP437 bytes, ASCII in any case.
   std::ofstream(dir.at(L"drive_d/BBS/Caf\u00E9 \u2591.txt"), std::ios::binary) << "shade";
   EXPECT_EQ("shade", readAll("D:\\BBS\\CAF\x82 \xB0.TXT").value_or("<none>"));
-  const std::string host = platform.hostPath("D:\\BBS\\\x81" "BER.ANS").value_or("");
-  EXPECT_TRUE(host.ends_with("/BBS/\xC3\xBC" "BER.ANS")) << host;  // UTF-8 inside
-  EXPECT_TRUE(platform.describePath("D:\\BBS\\\x81" "BER.ANS").hostPath.ends_with("\\BBS\\\xC3\xBC" "BER.ANS"));
+  const std::string host = platform
+                               .hostPath(
+                                   "D:\\BBS\\\x81"
+                                   "BER.ANS")
+                               .value_or("");
+  EXPECT_TRUE(
+      host.ends_with("/BBS/\xC3\xBC"
+                     "BER.ANS"))
+      << host;  // UTF-8 inside
+  EXPECT_TRUE(platform
+                  .describePath("D:\\BBS\\\x81"
+                                "BER.ANS")
+                  .hostPath.ends_with("\\BBS\\\xC3\xBC"
+                                      "BER.ANS"));
 }
 
 TEST_F(WindowsFiles, DrivesMapThroughTheirVariablesElseToTheWindowsDrive) {
@@ -339,8 +356,7 @@ TEST_F(WindowsFiles, ATargetHeldWithoutDeleteSharingIsTriedAgainThenFails) {
 
   ReplacementFile ansi(platform, "D:\\BBS\\TOP.ANS", ReplacementFile::Kind::kBinary);
   ReplacementFile plain(platform, "D:\\BBS\\TOP.ASC", ReplacementFile::Kind::kBinary);
-  ASSERT_TRUE(ansi.file().write("new") && plain.file().write("new plain") && ansi.finish(false) &&
-              plain.finish(false));
+  ASSERT_TRUE(ansi.file().write("new") && plain.file().write("new plain") && ansi.finish(false) && plain.finish(false));
   EXPECT_FALSE(installPair(ansi, plain));
   EXPECT_EQ("old", dir.read("drive_d/BBS/TOP.ANS").value_or("<none>"));
   EXPECT_EQ("old plain", dir.read("drive_d/BBS/TOP.ASC").value_or("<none>"));
@@ -475,8 +491,8 @@ void setLocalModified(const fs::path& path, const SYSTEMTIME& local) {
   FILETIME written{};
   ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc));
   ASSERT_TRUE(SystemTimeToFileTime(&utc, &written));
-  const HANDLE handle = CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+  const HANDLE handle =
+      CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, handle);
   EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &written));
   CloseHandle(handle);
@@ -589,16 +605,112 @@ TEST_F(WindowsFiles, WatchSeesTheFileChangedOrMadeAnew) {
   watchdog.join();
 }
 
+// The children of the tests below, which run them from this program: each
+// does its part in KELNO_CHILD_TEST_DIR, says READY there and waits to be
+// ended.
+std::optional<std::string> childDirectory() { return WindowsPlatform().environment("KELNO_CHILD_TEST_DIR"); }
+[[noreturn]] void readyAndWait(const std::string& where) {
+  std::ofstream(fs::u8path(where) / "READY") << "ready";
+  Sleep(20000);
+  _exit(2);
+}
+
+// Live temporaries, one placed and one removed.
+TEST(WindowsChild, DISABLED_WaitsWithLiveTemporaries) {
+  const std::optional<std::string> where = childDirectory();
+  if (!where) GTEST_SKIP() << "a child of WindowsStop's tests";
+  WindowsPlatform platform(*where);
+  std::string ansi, plain, history, placed, removed;
+  const bool made =
+      platform.createTemporaryFile("TXT\\TOP.ANS", &ansi) && platform.createTemporaryFile("TXT\\TOP.ASC", &plain) &&
+      platform.createTemporaryFile("kelno.dat", &history) && platform.createTemporaryFile("TXT\\PLACED.ANS", &placed) &&
+      platform.createTemporaryFile("TXT\\GONE.ANS", &removed) && platform.replaceFile(placed, "TXT\\PLACED.ANS") &&
+      platform.removeFile(removed);
+  if (!made) _exit(1);
+  readyAndWait(*where);
+}
+
+// The lock of its directory, held.
+TEST(WindowsChild, DISABLED_WaitsHoldingTheLock) {
+  const std::optional<std::string> where = childDirectory();
+  if (!where) GTEST_SKIP() << "a child of WindowsStop's tests";
+  WindowsPlatform platform(*where);
+  if (platform.tryLockHistoryDirectory().state != LockState::kTaken) _exit(1);
+  readyAndWait(*where);
+}
+
+// Runs child test `test` of this program over `dir` in a process group of
+// its own; false unless it said READY.
+bool startChild(const wchar_t* test, const WinTempDir& dir, PROCESS_INFORMATION* child) {
+  wchar_t self[MAX_PATH] = {};
+  if (GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) return false;
+  std::wstring command =
+      std::wstring(L"\"") + self + L"\" --gtest_also_run_disabled_tests --gtest_filter=WindowsChild.DISABLED_" + test;
+  SetEnvironmentVariableW(L"KELNO_CHILD_TEST_DIR", dir.path().wstring().c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
+                                      nullptr, nullptr, &startup, child);
+  SetEnvironmentVariableW(L"KELNO_CHILD_TEST_DIR", nullptr);
+  if (!started) return false;
+  for (int i = 0; i < 400 && !fs::exists(dir.at("READY")); ++i) Sleep(25);
+  return fs::exists(dir.at("READY"));
+}
+
+void endChild(PROCESS_INFORMATION* child) {
+  TerminateProcess(child->hProcess, 99);
+  WaitForSingleObject(child->hProcess, 10000);
+  CloseHandle(child->hThread);
+  CloseHandle(child->hProcess);
+}
+
+// Ctrl-Break ends the process with 130 once the files the platform created
+// and neither renamed nor removed are gone. Wine delivers a console's
+// control events only to programs on a console of its own.
+TEST(WindowsStop, ACtrlBreakRemovesTheLiveTemporariesAndEndsWith130) {
+  WinTempDir dir;
+  fs::create_directories(dir.at("TXT"));
+  PROCESS_INFORMATION child{};
+  const bool ready = startChild(L"WaitsWithLiveTemporaries", dir, &child);
+  const bool sent = ready && GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child.dwProcessId);
+  const bool ended = sent && WaitForSingleObject(child.hProcess, 10000) == WAIT_OBJECT_0;
+  DWORD code = 0;
+  GetExitCodeProcess(child.hProcess, &code);
+  endChild(&child);
+  ASSERT_TRUE(ready) << "the child made no temporary files";
+  if (!ended) GTEST_SKIP() << "the control event was not delivered here (no console of its own)";
+  EXPECT_EQ(130u, code);
+  EXPECT_EQ((std::set<std::wstring>{L"READY", L"TXT"}), dir.names());
+  EXPECT_EQ(std::set<std::wstring>{L"PLACED.ANS"}, dir.names("TXT"));
+}
+
+// A run that dies holding its lock leaves it abandoned, which the next one
+// takes; nothing of it is left on the disk.
+TEST(WindowsStop, TheLockOfARunThatDiedIsTaken) {
+  WinTempDir dir;
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(startChild(L"WaitsHoldingTheLock", dir, &child));
+  WindowsPlatform platform(dir.utf8());
+  EXPECT_EQ(LockState::kHeld, platform.tryLockHistoryDirectory().state);
+  EXPECT_EQ(LockState::kTaken, platform.probeDirectoryLocks({}).state);
+  endChild(&child);
+  EXPECT_EQ(LockState::kTaken, platform.tryLockHistoryDirectory().state);
+  EXPECT_EQ(std::set<std::wstring>{L"READY"}, dir.names());
+}
+
 // Redirected to a file, the console's and the error's bytes are written as
 // they are given: those of the Linux build, CP437 and line ends alike.
 TEST(WindowsPlatform, RedirectedConsoleBytesAreWrittenExactly) {
   WinTempDir dir;
-  const std::string bytes = std::string("Top \xDB\xB2\xB1\xB0 \x81" "ber\r\n\x1b[1;33mX\x1b[0m\n") + '\0' + "end";
+  const std::string bytes = std::string(
+                                "Top \xDB\xB2\xB1\xB0 \x81"
+                                "ber\r\n\x1b[1;33mX\x1b[0m\n") +
+                            '\0' + "end";
   for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     SCOPED_TRACE(which);
     const fs::path file = dir.at("out.txt");
-    const HANDLE out = CreateFileW(wide(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                   0, nullptr);
+    const HANDLE out =
+        CreateFileW(wide(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, out);
     const HANDLE saved = GetStdHandle(which);
     SetStdHandle(which, out);
