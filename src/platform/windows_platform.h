@@ -85,12 +85,16 @@ class WindowsPlatform : public Platform, private HostSystem {
   // HostPathResolver::listingsRead).
   uint64_t listingsRead() const { return paths_.listingsRead(); }
 
+ protected:
+  // A mapped drive's root as a full path; a letter without a variable is
+  // the Windows drive of that letter, where one exists.
+  std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) override;
+
  private:
   std::string realDirectory(const std::string& path) override;
   std::optional<DirectoryStamp> directoryStamp(const std::string& directory) override;
   bool listDirectory(const std::string& directory, DirectoryNames& names, DirectoryStamp* stamp,
                      std::unique_ptr<OpenDirectory>* open) override;
-  std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) override;
   std::optional<std::string> hostName(std::string_view dosName) override;
 
   // Keeps what a failed status, open, create or rename of `path` found; false.

@@ -666,6 +666,12 @@ TEST_F(BadInput, HistoryOneByteShortOrLong) {
 // link and the file stay as they are, and nothing of the file reaches a
 // bulletin or a new kelno.dat.
 TEST_F(BadInput, HistoryALinkToAnotherFile) {
+  if (test::windowsProgram()) {
+    // Wine shows a Linux link to a Windows program as the file it leads to.
+    // A Windows link is a reparse point, which the Windows platform's own
+    // tests pin.
+    GTEST_SKIP() << "a Linux link is no link to a program under Wine";
+  }
   std::vector<std::pair<std::string, int32_t>> secret = {{"Secret Root Bytes", 740000000}};
   secret.resize(11, {"Nobody", 0});
   const std::string secretFile = BbsFixture::historyFile(secret);
@@ -813,6 +819,10 @@ TEST_F(BadInput, CheckEndsAsARunThatCannotWriteEnds) {
       std::printf("skipped %s: needs root, to run as another user\n", row.label);
       continue;
     }
+    if (row.asAnotherUser && test::windowsProgram()) {
+      std::printf("skipped %s: Windows has no owners and modes to take back\n", row.label);
+      continue;
+    }
     BbsFixture bbs;
     writeValidBbs(bbs);
     if (row.asAnotherUser) giveTree(bbs.dir, kNobody);
@@ -823,7 +833,7 @@ TEST_F(BadInput, CheckEndsAsARunThatCannotWriteEnds) {
     EXPECT_EQ(before, bbs.dir.snapshot()) << "the check wrote into the board";
     ASSERT_TRUE(WIFEXITED(check.status)) << check.err;
     EXPECT_EQ(row.code, WEXITSTATUS(check.status)) << check.out;
-    EXPECT_NE(std::string::npos, check.out.find(row.checkLine(bbs))) << check.out;
+    EXPECT_NE(std::string::npos, check.out.find(test::onProgramHost(row.checkLine(bbs), bbs.dir.path()))) << check.out;
     invocation.args.clear();
     const test::ProgramOutcome run = test::runProgram(bbs.dir.path(), {}, kHangLimit, {}, invocation);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
@@ -852,7 +862,13 @@ TEST_F(BadInput, CommandLinesThatCannotBeTaken) {
         std::tuple{"a file", std::function<void(BbsFixture&)>(fileAsDirectory), "HISTORY", "Not a directory"}}) {
     inspect_ = [&](const BbsFixture&, const test::ProgramOutcome& outcome) {
       EXPECT_BYTES("", outcome.out);
-      EXPECT_BYTES(std::string("kelno: cannot enter directory ") + directory + ": " + reason + "\n", outcome.err);
+      const std::string line = std::string("kelno: cannot enter directory ") + directory + ": ";
+      if (test::windowsProgram()) {
+        // The reason is the Windows host's own text.
+        EXPECT_TRUE(outcome.err.starts_with(line) && outcome.err.find('\n') == outcome.err.size() - 1) << outcome.err;
+      } else {
+        EXPECT_BYTES(line + reason + "\n", outcome.err);
+      }
     };
     runCases({{label, breakIt, 1, "", {"-q", "-C", directory}}});
   }

@@ -70,6 +70,19 @@ std::optional<std::string> windowsProgram() {
   return std::string(program);
 }
 
+std::string onProgramHost(std::string text, const std::string& root) {
+  if (!windowsProgram()) return text;
+  for (std::size_t at = text.find(root); at != std::string::npos; at = text.find(root, at)) {
+    std::size_t end = text.find_first_of(": \n", at + root.size());
+    if (end == std::string::npos) end = text.size();
+    std::string path = "Z:" + text.substr(at, end - at);
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    text.replace(at, end - at, path);
+    at += path.size();
+  }
+  return text;
+}
+
 ProgramRun::ProgramRun(const std::string& root, Options options, const std::vector<std::string>& environment,
                        const ProgramInvocation& invocation) {
   const std::optional<std::string> windows = windowsProgram();

@@ -23,6 +23,11 @@ inline constexpr const char* kReadFaultLibrary = KELNO_BINARY_DIR "/libkelno_rea
 // root's Windows path (Z:\ is the Linux root). None otherwise.
 std::optional<std::string> windowsProgram();
 
+// `text` with each host path under `root` as the program names it: under
+// Wine the Windows path (Z: and backslashes up to the next ':' or blank);
+// as it is otherwise.
+std::string onProgramHost(std::string text, const std::string& root);
+
 struct ProgramOutcome {
   bool hung = false;  // still running at the limit, then killed
   int status = 0;     // as waitpid gives it

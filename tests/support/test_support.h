@@ -114,9 +114,8 @@ class FakePlatform : public HostPlatform {
   // Only the drives a test maps, and C: (the Windows host's own drives would
   // show up in a check's report).
   std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) override {
-    if (mapped) return mapped;
-    if (letter == 'C') return std::string("C:");
-    return std::nullopt;
+    if (!mapped && letter != 'C') return std::nullopt;
+    return HostPlatform::driveRootOf(letter, std::move(mapped));
   }
 #endif
   void writeConsole(std::string_view bytes) override { console_.append(bytes); }

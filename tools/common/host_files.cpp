@@ -53,7 +53,12 @@ bool fail(std::string* error, const std::string& what, const std::string& path, 
 std::string absolutePath(const std::string& path) {
   std::error_code ignored;
   std::string whole = std::filesystem::absolute(path, ignored).lexically_normal().string();
+#if defined(_WIN32)
+  // A drive's root keeps its backslash ("C:\\").
+  while (whole.size() > 3 && (whole.back() == '/' || whole.back() == '\\')) whole.pop_back();
+#else
   while (whole.size() > 1 && whole.back() == '/') whole.pop_back();
+#endif
   return whole;
 }
 

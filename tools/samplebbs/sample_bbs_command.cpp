@@ -33,6 +33,7 @@ void badValue(const std::string& option, const std::string& value, const char* e
   *error += ")";
 }
 
+#if !defined(_WIN32)
 // A word the shell takes as it is: quoted unless every character is plain.
 std::string shellWord(const std::string& text) {
   const bool plain = !text.empty() && text.find_first_not_of(
@@ -43,11 +44,17 @@ std::string shellWord(const std::string& text) {
   for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
+#endif
 
 }  // namespace
 
 std::string kelnoCommandLines(const std::string& dir, const std::string& configDir) {
+#if defined(_WIN32)
+  // As cmd.exe takes it: quoted settings, no quote inside a path.
+  const std::string run = "cd /d \"" + configDir + "\" && set \"KELNO_DRIVE_C=" + dir + "\" && set \"RA=C:\\RA\" && kelno";
+#else
   const std::string run = "cd " + shellWord(configDir) + " && KELNO_DRIVE_C=" + shellWord(dir) + " RA='C:\\RA' kelno";
+#endif
   return "Run KELNO on it:\n  " + run + "\nCheck it:\n  " + run + " --check\n";
 }
 
@@ -208,7 +215,8 @@ int runSampleCommand(const std::vector<std::string>& args, const LocalDateTime& 
   if (!command.appendCall) {
     const std::string dir = absolutePath(command.dir);
     *out +=
-        kelnoCommandLines(dir, command.cfgDir.empty() ? dir + "/" + kSampleSystemDir : absolutePath(command.cfgDir));
+        kelnoCommandLines(dir, command.cfgDir.empty() ? absolutePath(dir + "/" + kSampleSystemDir)
+                                                       : absolutePath(command.cfgDir));
   }
   return 0;
 }

@@ -112,14 +112,23 @@ TEST(SampleBbsCommand, RunTakesARelativeDirectoryAndSaysHowToRunKelnoOnIt) {
   ASSERT_EQ(0, cfgCode) << err;
   EXPECT_TRUE(dir.exists("board/new/RA/CONFIG.RA"));
   const std::string board = dir.file("board/new");
-  EXPECT_NE(std::string::npos, out.find(kelnoCommandLines(board, board + "/RA"))) << out;
+  EXPECT_NE(std::string::npos, out.find(kelnoCommandLines(board, dir.file("board/new/RA")))) << out;
+#if defined(_WIN32)
+  EXPECT_TRUE(out.ends_with("Check it:\n  cd /d \"" + board + "\\RA\" && set \"KELNO_DRIVE_C=" + board +
+                            "\" && set \"RA=C:\\RA\" && kelno --check\n"))
+      << out;
+  const std::string parent = dir.path().substr(0, dir.path().find_last_of('\\'));
+  EXPECT_NE(std::string::npos, cfgOut.find(kelnoCommandLines(dir.file("other"), parent + "\\cfg"))) << cfgOut;
+#else
   EXPECT_TRUE(
       out.ends_with("Check it:\n  cd " + board + "/RA && KELNO_DRIVE_C=" + board + " RA='C:\\RA' kelno --check\n"))
       << out;
   const std::string parent = dir.path().substr(0, dir.path().find_last_of('/'));
   EXPECT_NE(std::string::npos, cfgOut.find(kelnoCommandLines(dir.file("other"), parent + "/cfg"))) << cfgOut;
+#endif
 }
 
+#if !defined(_WIN32)
 TEST(SampleBbsCommand, CommandLinesQuoteWhatTheShellWouldSplit) {
   struct Case {
     std::string dir;
@@ -140,6 +149,7 @@ TEST(SampleBbsCommand, CommandLinesQuoteWhatTheShellWouldSplit) {
               kelnoCommandLines(c.dir, c.dir));
   }
 }
+#endif
 
 }  // namespace
 }  // namespace kelno::tools
