@@ -15,11 +15,40 @@ export WINEDEBUG=-all
 # Wine's own settings and drive C: stay inside the build tree.
 export WINEPREFIX=${WINEPREFIX:-$PWD/build-wine}
 mkdir -p "$WINEPREFIX"
+# One Wine server for the whole run: a program started while the last one's
+# server is shutting down can fail to start.
+wineserver -k 2>/dev/null || true
+wineserver -p
+wineboot -i >/dev/null 2>&1 || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
 
 # Runs a test binary under Wine and names it on failure.
 run_tests() {
   echo "-- wine $1"
   wine "$1" --gtest_brief=1 || { echo "test_windows: $1 failed" >&2; return 1; }
+}
+
+# The zip holds the three programs and the four texts, and the programs need
+# no DLL that Windows itself does not have.
+check_package() {
+  local build=$1 arch=$2 zip
+  zip=$(ls "$build"/kelno-*-win*.zip)
+  python3 - "$zip" <<'PY'
+import sys, zipfile
+names = sorted(n.split("/", 1)[1] for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/"))
+want = sorted(["kelno.exe", "kelno-view.exe", "kelno-samplebbs.exe", "README.md", "LICENSE",
+               "KELNO.CFG.example", "kelno-task.cmd"])
+if names != want:
+    sys.exit(f"test_windows: {sys.argv[1]} holds {names}, not {want}")
+print(f"{sys.argv[1]}: {', '.join(names)}")
+PY
+  for program in kelno kelno-view kelno-samplebbs; do
+    if "$arch-w64-mingw32-objdump" -p "$build/$program.exe" | grep "DLL Name" |
+       grep -viE "(KERNEL32|ADVAPI32|USER32|msvcrt)\.dll"; then
+      echo "test_windows: $build/$program.exe needs a DLL Windows does not have" >&2
+      return 1
+    fi
+  done
 }
 
 for arch in x86_64 i686; do
@@ -30,7 +59,7 @@ for arch in x86_64 i686; do
     -DKELNO_GTEST_ROOT="$gtest" -DCMAKE_BUILD_TYPE=Release -DKELNO_WERROR=ON -DKELNO_TESTS=ON >/dev/null
   cmake --build "$build" -j "$jobs"
   (cd "$build" && cpack -G ZIP >/dev/null)
-  ls "$build"/kelno-*-win*.zip
+  check_package "$build" "$arch"
   if wine "$build/kelno.exe" --version >/dev/null 2>&1; then
     run_tests "$build/kelno_tests.exe"
     run_tests "$build/tools/kelno_samplebbs_tests.exe"
@@ -47,3 +76,6 @@ KELNO_TEST_WINDOWS_PROGRAM=$PWD/build-win64/kelno.exe build/kelno_tests --gtest_
 
 echo "== cross-check: kelno.exe under Wine against build/kelno"
 bash tools/cross_check_windows.sh build build-win64/kelno.exe
+if wine build-win32/kelno.exe --version >/dev/null 2>&1; then
+  bash tools/cross_check_windows.sh build build-win32/kelno.exe
+fi

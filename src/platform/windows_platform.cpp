@@ -1022,13 +1022,15 @@ std::string WindowsPlatform::directoryWriteFault(std::string_view path) {
     return errorKind(error) == FileError::kMissing ? std::string() : faultAt(directory, error);
   }
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return {};
+  // Asked through the directory itself: the volume's own device may be
+  // closed to this user.
   DWORD volumeFlags = 0;
-  wchar_t volume[MAX_PATH + 1] = {};
-  if (GetVolumePathNameW(win32Of(directory).c_str(), volume, MAX_PATH + 1) &&
-      GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &volumeFlags, nullptr, 0) &&
-      (volumeFlags & FILE_READ_ONLY_VOLUME) != 0) {
-    return faultAt(directory, ERROR_WRITE_PROTECT);
-  }
+  const HANDLE opened = openExisting(win32Of(directory), 0, FILE_FLAG_BACKUP_SEMANTICS);
+  const bool readOnly = opened != INVALID_HANDLE_VALUE &&
+                        GetVolumeInformationByHandleW(opened, nullptr, 0, nullptr, nullptr, &volumeFlags, nullptr, 0) &&
+                        (volumeFlags & FILE_READ_ONLY_VOLUME) != 0;
+  if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+  if (readOnly) return faultAt(directory, ERROR_WRITE_PROTECT);
   if (granted(directory, FILE_ADD_FILE) == false) return faultAt(directory, ERROR_ACCESS_DENIED);
   WIN32_FILE_ATTRIBUTE_DATA old{};
   if (!namesDevice(path) && attributesOf(*host, &old, &error) &&

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <utime.h>
 #if defined(_WIN32)
+#include <sys/utime.h>
 #include <windows.h>
 #endif
 
@@ -110,11 +111,20 @@ void TempDir::setModified(std::string_view relative, int year, int month, int da
   tm.tm_hour = hour;
   tm.tm_min = minute;
   tm.tm_isdst = -1;
+#if defined(_WIN32)
+  // The 64-bit calls: 32-bit Windows' time_t stops at 2038.
+  const __time64_t t = _mktime64(&tm);
+  struct __utimbuf64 times {
+    t, t
+  };
+  _utime64(file(relative).c_str(), &times);
+#else
   const time_t t = mktime(&tm);
   struct utimbuf times {
     t, t
   };
   utime(file(relative).c_str(), &times);
+#endif
 }
 
 bool permissionsStopThisProcess() {

@@ -6,10 +6,12 @@
 #if defined(_WIN32)
 #include <io.h>
 #include <sys/utime.h>
+#include <windows.h>
 #endif
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -191,13 +193,15 @@ bool setModified(const std::string& path, const LocalDateTime& when, std::string
   tm.tm_min = when.minute;
   tm.tm_sec = when.second;
   tm.tm_isdst = -1;
-  const time_t t = mktime(&tm);
 #if defined(_WIN32)
+  // The 64-bit calls: 32-bit Windows' time_t stops at 2038.
+  const __time64_t t = _mktime64(&tm);
   struct __utimbuf64 times {};
   times.actime = t;
   times.modtime = t;
   if (_utime64(path.c_str(), &times) != 0) return fail(error, "cannot set the time of", path, errno);
 #else
+  const time_t t = mktime(&tm);
   struct timespec times[2];
   times[0].tv_sec = t;
   times[0].tv_nsec = 0;
@@ -208,11 +212,12 @@ bool setModified(const std::string& path, const LocalDateTime& when, std::string
 }
 
 LocalDateTime localNow() {
-  const time_t now = time(nullptr);
   struct tm tm {};
 #if defined(_WIN32)
-  localtime_s(&tm, &now);
+  const __time64_t now = _time64(nullptr);
+  _localtime64_s(&tm, &now);
 #else
+  const time_t now = time(nullptr);
   localtime_r(&now, &tm);
 #endif
   LocalDateTime t;
@@ -224,10 +229,24 @@ LocalDateTime localNow() {
   return t;
 }
 
+#if defined(_WIN32)
+namespace {
+UINT consoleCodePageAtStart = 0;
+void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePageAtStart); }
+}  // namespace
+#endif
+
 void writeStandardStreamsAsBytes() {
 #if defined(_WIN32)
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  // The tools write UTF-8: a console shows it as such for the run, and has
+  // its own code page back afterwards.
+  DWORD mode = 0;
+  if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+    consoleCodePageAtStart = GetConsoleOutputCP();
+    if (SetConsoleOutputCP(CP_UTF8)) std::atexit(restoreConsoleCodePage);
+  }
 #endif
 }
 

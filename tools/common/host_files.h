@@ -59,7 +59,8 @@ std::optional<std::string> findIgnoringCase(const std::string& dir, std::string_
 bool setModified(const std::string& path, const LocalDateTime& when, std::string* error);
 
 // Makes standard output and error take bytes as given: on Windows the C
-// runtime would otherwise write each LF as CR LF. Nothing elsewhere.
+// runtime would otherwise write each LF as CR LF, and a console shows UTF-8
+// for the run. Nothing elsewhere.
 void writeStandardStreamsAsBytes();
 
 // Whether standard output is a terminal.
