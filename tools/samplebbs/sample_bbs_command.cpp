@@ -51,7 +51,8 @@ std::string shellWord(const std::string& text) {
 std::string kelnoCommandLines(const std::string& dir, const std::string& configDir) {
 #if defined(_WIN32)
   // As cmd.exe takes it: quoted settings, no quote inside a path.
-  const std::string run = "cd /d \"" + configDir + "\" && set \"KELNO_DRIVE_C=" + dir + "\" && set \"RA=C:\\RA\" && kelno";
+  const std::string run =
+      "cd /d \"" + configDir + "\" && set \"KELNO_DRIVE_C=" + dir + "\" && set \"RA=C:\\RA\" && kelno";
 #else
   const std::string run = "cd " + shellWord(configDir) + " && KELNO_DRIVE_C=" + shellWord(dir) + " RA='C:\\RA' kelno";
 #endif
@@ -214,9 +215,8 @@ int runSampleCommand(const std::vector<std::string>& args, const LocalDateTime& 
   }
   if (!command.appendCall) {
     const std::string dir = absolutePath(command.dir);
-    *out +=
-        kelnoCommandLines(dir, command.cfgDir.empty() ? absolutePath(dir + "/" + kSampleSystemDir)
-                                                       : absolutePath(command.cfgDir));
+    *out += kelnoCommandLines(
+        dir, command.cfgDir.empty() ? absolutePath(dir + "/" + kSampleSystemDir) : absolutePath(command.cfgDir));
   }
   return 0;
 }
