@@ -69,4 +69,15 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+void appendCp437AsUtf8(std::string& out, std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out.push_back(c);
+    } else {
+      appendUtf8(out, cp437ToUnicode(b));
+    }
+  }
+}
+
 }  // namespace kelno

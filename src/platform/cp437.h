@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelno {
 
@@ -20,5 +21,9 @@ std::optional<unsigned char> unicodeToCp437(char32_t cp);
 
 // Appends the UTF-8 encoding of `cp` to `out`.
 void appendUtf8(std::string& out, char32_t cp);
+
+// Appends CP437 `bytes` to `out` as UTF-8: ASCII (its control bytes too) as
+// it is, the upper half as its characters.
+void appendCp437AsUtf8(std::string& out, std::string_view bytes);
 
 }  // namespace kelno

@@ -25,6 +25,7 @@
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
+#include "platform/directory_locks.h"
 #include "platform/dos_path.h"
 
 namespace kelno {
@@ -426,14 +427,7 @@ void PosixPlatform::writeOut(std::string_view bytes) {
   if (!consoleUtf8_) {
     consoleBuffer_.append(bytes);
   } else {
-    for (const char c : bytes) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b < 0x80) {
-        consoleBuffer_.push_back(c);
-      } else {
-        appendUtf8(consoleBuffer_, cp437ToUnicode(b));
-      }
-    }
+    appendCp437AsUtf8(consoleBuffer_, bytes);
   }
   if (consoleBuffer_.size() >= kConsoleBlock) flushConsole();
 }
@@ -533,34 +527,23 @@ std::vector<std::string> PosixPlatform::lockOrder(const std::vector<std::string>
     const std::optional<std::string> host = paths_.hostPath(path);
     if (host) directories.push_back(realDirectory(hostDirectoryPart(*host)));
   }
-  std::sort(directories.begin(), directories.end());
-  directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
-  return directories;
+  return inLockOrder(std::move(directories));
 }
 
 LockResult PosixPlatform::tryLockHistoryDirectory() { return lockDirectoryAt(paths_.workingDirectory(), false); }
 
 LockResult PosixPlatform::tryLockDirectoriesOf(const std::vector<std::string>& paths) {
-  LockResult result;
-  for (const std::string& directory : lockOrder(paths)) {
-    // Nothing is written where no directory stands.
-    if (!isDirectory(directory)) continue;
-    LockResult each = lockDirectoryAt(directory, false);
-    if (each.state == LockState::kHeld) return each;
-    if (each.state == LockState::kUnavailable && result.state == LockState::kTaken) result = each;
-  }
-  return result;
+  return lockEachDirectory(lockOrder(paths), locker());
 }
 
 LockResult PosixPlatform::probeDirectoryLocks(const std::vector<std::string>& paths) {
   std::vector<std::string> directories = lockOrder(paths);
   directories.insert(directories.begin(), paths_.workingDirectory());
-  for (const std::string& directory : directories) {
-    if (!isDirectory(directory)) continue;
-    LockResult each = lockDirectoryAt(directory, true);
-    if (each.state == LockState::kUnavailable) return each;
-  }
-  return {};
+  return probeEachDirectory(directories, locker());
+}
+
+DirectoryLocker PosixPlatform::locker() {
+  return {isDirectory, [this](const std::string& directory, bool probe) { return lockDirectoryAt(directory, probe); }};
 }
 
 void PosixPlatform::releaseDirectoryLocks() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_locks.h"
 #include "platform/host_paths.h"
 #include "platform/platform.h"
 
@@ -85,6 +86,8 @@ class PosixPlatform : public Platform, private HostSystem {
   // Takes the lock of the host directory `directory`, or only looks whether
   // one could be had (`probe`).
   LockResult lockDirectoryAt(const std::string& directory, bool probe);
+  // This host's way with the lock of one directory, for the walk over them.
+  DirectoryLocker locker();
   // Whether the directory open as `fd` is one this platform holds locked.
   bool holdsLockOn(int fd) const;
   // The host directories that hold `paths`, links resolved, in order, once each.

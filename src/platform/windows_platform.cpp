@@ -20,6 +20,7 @@
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
+#include "platform/directory_locks.h"
 #include "platform/dos_path.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -76,14 +77,7 @@ std::string utf8Of(std::wstring_view wide) {
 std::string utf8OfCp437(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out.push_back(c);
-    } else {
-      appendUtf8(out, cp437ToUnicode(b));
-    }
-  }
+  appendCp437AsUtf8(out, bytes);
   return out;
 }
 
@@ -1159,23 +1153,13 @@ std::vector<std::string> WindowsPlatform::lockOrder(const std::vector<std::strin
     const std::optional<std::string> host = paths_.hostPath(path);
     if (host) directories.push_back(realDirectory(resolverForm(hostDirectoryPart(*host))));
   }
-  std::sort(directories.begin(), directories.end());
-  directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
-  return directories;
+  return inLockOrder(std::move(directories));
 }
 
 LockResult WindowsPlatform::tryLockHistoryDirectory() { return lockDirectoryAt(paths_.workingDirectory(), false); }
 
 LockResult WindowsPlatform::tryLockDirectoriesOf(const std::vector<std::string>& paths) {
-  LockResult result;
-  for (const std::string& directory : lockOrder(paths)) {
-    // Nothing is written where no directory stands.
-    if (!isDirectory(directory)) continue;
-    LockResult each = lockDirectoryAt(directory, false);
-    if (each.state == LockState::kHeld) return each;
-    if (each.state == LockState::kUnavailable && result.state == LockState::kTaken) result = each;
-  }
-  return result;
+  return lockEachDirectory(lockOrder(paths), locker());
 }
 
 // Named mutexes are always there to be had: only one that cannot be made
@@ -1183,12 +1167,11 @@ LockResult WindowsPlatform::tryLockDirectoriesOf(const std::vector<std::string>&
 LockResult WindowsPlatform::probeDirectoryLocks(const std::vector<std::string>& paths) {
   std::vector<std::string> directories = lockOrder(paths);
   directories.insert(directories.begin(), paths_.workingDirectory());
-  for (const std::string& directory : directories) {
-    if (!isDirectory(directory)) continue;
-    LockResult each = lockDirectoryAt(directory, true);
-    if (each.state == LockState::kUnavailable) return each;
-  }
-  return {};
+  return probeEachDirectory(directories, locker());
+}
+
+DirectoryLocker WindowsPlatform::locker() {
+  return {isDirectory, [this](const std::string& directory, bool probe) { return lockDirectoryAt(directory, probe); }};
 }
 
 void WindowsPlatform::releaseDirectoryLocks() {

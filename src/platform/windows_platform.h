@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_locks.h"
 #include "platform/host_paths.h"
 #include "platform/platform.h"
 
@@ -112,6 +113,8 @@ class WindowsPlatform : public Platform, private HostSystem {
   // Takes the lock of host directory `directory`, or only looks whether one
   // could be had (`probe`).
   LockResult lockDirectoryAt(const std::string& directory, bool probe);
+  // This host's way with the lock of one directory, for the walk over them.
+  DirectoryLocker locker();
   // The host directories that hold `paths`, final paths, in order, once each.
   std::vector<std::string> lockOrder(const std::vector<std::string>& paths);
   // The next name of this run's own for a temporary file: an 8.3 name.
