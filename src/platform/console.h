@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/printf_format.h"
 
 namespace kelno {
 
@@ -23,21 +24,21 @@ class Console {
 
   // Progress: the banner, what is read and made, the end. Dropped when quiet.
   void writeProgress(std::string_view bytes);
-  void printProgress(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+  void printProgress(const char* format, ...) KELNO_PRINTF_FORMAT(2, 3);
 
   // A fault (the run stops, or a list is not written) or a warning (the run
   // goes on without something): always shown; when quiet, followed by a line
   // feed so that each stands on a line of its own.
   void writeFault(std::string_view bytes) { writeMessage(bytes); }
-  void printFault(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
-  void vprintFault(const char* format, va_list args) __attribute__((format(gnu_printf, 2, 0)));
+  void printFault(const char* format, ...) KELNO_PRINTF_FORMAT(2, 3);
+  void vprintFault(const char* format, va_list args) KELNO_PRINTF_FORMAT(2, 0);
   // A fault on a file: `context` (its keyword and DOS path) joins a log line.
   void writeFault(std::string_view bytes, std::string_view context) { writeMessage(bytes, context); }
   void writeWarning(std::string_view bytes) { writeMessage(bytes); }
   // A warning that only a log has: "kelno: warning: " and `text`. Dropped
   // unless logging.
   void writeLogWarning(std::string_view text);
-  void printWarning(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+  void printWarning(const char* format, ...) KELNO_PRINTF_FORMAT(2, 3);
 
   // What the program was asked to show (help, version, a report): always
   // shown, exactly as given.
@@ -51,8 +52,7 @@ class Console {
   void writeText(std::string_view bytes) { writeMessage(bytes); }
   void writeLogLine(std::string_view bytes, std::string_view context);
   // Formats and hands the text to `write`.
-  void vprintTo(void (Console::*write)(std::string_view), const char* format, va_list args)
-      __attribute__((format(gnu_printf, 3, 0)));
+  void vprintTo(void (Console::*write)(std::string_view), const char* format, va_list args) KELNO_PRINTF_FORMAT(3, 0);
 
   Platform& platform_;
   bool quiet_;

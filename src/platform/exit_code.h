@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/console.h"
+#include "platform/printf_format.h"
 
 namespace kelno {
 
@@ -22,7 +23,6 @@ struct RunAbort {
 
 // Prints the message (the caller writes its whole framing) and ends the run
 // with `code`.
-[[noreturn]] void abortRun(Console& console, ExitCode code, const char* format, ...)
-    __attribute__((format(gnu_printf, 3, 4)));
+[[noreturn]] void abortRun(Console& console, ExitCode code, const char* format, ...) KELNO_PRINTF_FORMAT(3, 4);
 
 }  // namespace kelno

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/printf_format.h"
 #include "support/test_support.h"
 
 namespace kelno {
@@ -50,7 +51,7 @@ TEST(Console, QuietDropsProgressAndEndsFaultsAndWarningsWithALineFeed) {
   }
 }
 
-void printThroughVprint(Console& console, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+void printThroughVprint(Console& console, const char* format, ...) KELNO_PRINTF_FORMAT(2, 3);
 void printThroughVprint(Console& console, const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -16,6 +16,7 @@
 
 #include "platform/exit_code.h"
 #include "platform/host_platform.h"
+#include "platform/printf_format.h"
 #include "rank/rank_table.h"
 
 namespace kelno::test {
@@ -259,7 +260,7 @@ std::unique_ptr<WriteFile> stringFile(std::string* bytes);
 
 // printf-style text (up to 255 bytes); also keeps g++ 12's false -Wrestrict
 // away from "literal" + std::string.
-std::string text(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+std::string text(const char* format, ...) KELNO_PRINTF_FORMAT(1, 2);
 
 // "name=value" per slot (the first `count`), one line each, for readable
 // table comparisons.
