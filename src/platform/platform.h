@@ -19,8 +19,9 @@
 // (dos_path), a listing's names (directory_names), files over the interface
 // (record_reader, text_file, replacement_file), the console's messages
 // (console, progress_line, exit_code, log_line: a quiet run's log lines),
-// the walk over a run's directory locks (directory_locks) and the program's
-// own time-zone rule (local_time).
+// the walk over a run's directory locks (directory_locks), the compiler's
+// printf format check (printf_format) and the program's own time-zone rule
+// (local_time).
 #pragma once
 
 #include <cstddef>
