@@ -71,6 +71,9 @@ done
 
 echo "== the bad-input table against kelno.exe under Wine"
 [ -x build/kelno_tests ] || { echo "test_windows: build/kelno_tests is missing: run tools/test.sh first" >&2; exit 1; }
+# The first program of a Wine session waits for Wine's own services to
+# start, longer than the table's hang limit: start them first.
+wine build-win64/kelno.exe --version >/dev/null
 KELNO_TEST_WINDOWS_PROGRAM=$PWD/build-win64/kelno.exe build/kelno_tests --gtest_brief=1 \
   --gtest_filter='BadInput.*:WindowsDevices.*'
 

@@ -41,14 +41,8 @@ std::vector<std::string> childEnvironment(const std::string& root, const std::ve
   // library a test preloads comes before the sanitizer's own.
   env.push_back(asan + "exitcode=86:detect_leaks=1:verify_asan_link_order=0");
   env.push_back(ubsan + "exitcode=87:halt_on_error=1:print_stacktrace=1");
-  if (windowsProgram()) {
-    std::string windowsRoot = "Z:" + root;
-    for (char& c : windowsRoot) c = c == '/' ? '\\' : c;
-    env.push_back("KELNO_DRIVE_C=" + windowsRoot);
-    env.push_back("WINEDEBUG=-all");
-  } else {
-    env.push_back("KELNO_DRIVE_C=" + root);
-  }
+  env.push_back("KELNO_DRIVE_C=" + onProgramHost(root, root));
+  if (windowsProgram()) env.push_back("WINEDEBUG=-all");
   env.push_back("RA=C:\\BBS");
   env.push_back("TZ=GMT0");
   env.insert(env.end(), more.begin(), more.end());
