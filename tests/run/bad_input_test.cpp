@@ -31,7 +31,8 @@ using test::TempDir;
 
 using test::kProgramBinary;
 // A run of this BBS takes milliseconds; one still going after this is stuck.
-constexpr auto kHangLimit = std::chrono::seconds(10);
+// Under Wine a program may first wait for Wine's own services to start.
+const auto kHangLimit = std::chrono::seconds(test::windowsProgram() ? 30 : 10);
 
 constexpr const char* kSetup = "BBS/CONFIG.RA";
 constexpr const char* kConfig = "KELNO.CFG";
