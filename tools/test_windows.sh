@@ -18,7 +18,7 @@ mkdir -p "$WINEPREFIX"
 # One Wine server for the whole run: a program started while the last one's
 # server is shutting down can fail to start.
 wineserver -k 2>/dev/null || true
-wineserver -p
+wineserver -p >/dev/null 2>&1
 wineboot -i >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 

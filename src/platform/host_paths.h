@@ -187,6 +187,10 @@ class HostPathResolver {
   std::optional<ResolvedDirectory> lastDirectory_;
 };
 
+// The reason a host's platform gives for a DOS path that stands for no host
+// path.
+inline constexpr const char* kNoHostPath = "no host path: its drive is not mapped or DOS cannot form it";
+
 // The host directory that holds host path `path`, with its final slash.
 std::string hostDirectoryPart(const std::string& path);
 

@@ -27,6 +27,7 @@
 #include "platform/cp437.h"
 #include "platform/directory_locks.h"
 #include "platform/dos_path.h"
+#include "platform/temporary_names.h"
 
 namespace kelno {
 
@@ -34,11 +35,6 @@ namespace {
 
 constexpr std::size_t kConsoleBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
-// Temporary names are "KELNO", three of these and ".$$$": a DOS 8.3 name.
-constexpr std::string_view kTemporaryNameChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr int kTemporaryNameAttempts = 100;
-// The reason of a failure on a DOS path that stands for no host path.
-constexpr const char* kNoHostPath = "no host path: its drive is not mapped or DOS cannot form it";
 
 // The signals that stop a run from outside: systemctl stop, a shutdown, a
 // timeout (SIGTERM), Ctrl-C (SIGINT), a hang-up (SIGHUP).
@@ -120,17 +116,6 @@ void untrackTemporary(const std::string& path) {
   }
 }
 
-// A name createTemporaryFile gives: "KELNO", three of its characters, ".$$$".
-bool isTemporaryName(std::string_view name) {
-  if (name.size() != 12 || !name.starts_with("KELNO") || !name.ends_with(".$$$")) return false;
-  const std::string_view middle = name.substr(5, 3);
-  return std::all_of(middle.begin(), middle.end(),
-                     [](char c) { return kTemporaryNameChars.find(c) != std::string_view::npos; });
-}
-
-// A temporary file older than this belongs to no live run.
-constexpr time_t kLeftoverSeconds = 60 * 60;
-
 // A directory standing at `path` itself, not one a link there leads to.
 bool isDirectoryAt(const std::string& path) {
   struct stat st {};
@@ -177,17 +162,12 @@ void undoFirst(Placed placed, const std::string& from, const std::string& to) {
   }
 }
 
-// Where this run's temporary names start: from its process id and the time,
-// mixed (SplitMix64) so that runs started together start far apart.
+// Where this run's temporary names start: from its process id and the time.
 uint64_t firstTemporaryNumber() {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  uint64_t z = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
-               (static_cast<uint64_t>(now.tv_sec) << 20);
-  z += 0x9E3779B97F4A7C15ULL;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
+  return temporaryNameStart((static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
+                            (static_cast<uint64_t>(now.tv_sec) << 20));
 }
 
 // With a standard descriptor closed, the first file opened would take its
@@ -770,16 +750,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
   return std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size), failed);
 }
 
-std::string PosixPlatform::nextTemporaryName() {
-  uint64_t n = temporarySequence_++;
-  std::string name = "KELNO";
-  for (int i = 0; i < 3; ++i) {
-    name.push_back(kTemporaryNameChars[n % kTemporaryNameChars.size()]);
-    n /= kTemporaryNameChars.size();
-  }
-  name.append(".$$$");
-  return name;
-}
+std::string PosixPlatform::nextTemporaryName() { return temporaryName(temporarySequence_++); }
 
 std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view target, std::string* path) {
   failure_ = {};

@@ -22,6 +22,7 @@
 #include "platform/cp437.h"
 #include "platform/directory_locks.h"
 #include "platform/dos_path.h"
+#include "platform/temporary_names.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -35,16 +36,9 @@ constexpr std::size_t kConsoleBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
 // One ReadFile or WriteFile moves at most this much.
 constexpr DWORD kIoBlock = 1u << 30;
-// Temporary names are "KELNO", three of these and ".$$$": a DOS 8.3 name.
-constexpr std::string_view kTemporaryNameChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr int kTemporaryNameAttempts = 100;
-// A temporary file older than this belongs to no live run.
-constexpr uint64_t kLeftoverSeconds = 60 * 60;
 // A file another program holds open is tried again for this long.
 constexpr int kHeldRetryMilliseconds = 2000;
 constexpr int kHeldRetryStep = 50;
-// The reason of a failure on a DOS path that stands for no host path.
-constexpr const char* kNoHostPath = "no host path: its drive is not mapped or DOS cannot form it";
 // Windows says only "access denied" of a file renamed over a directory.
 constexpr const char* kIsDirectory = "Is a directory";
 constexpr const char* kDeviceName = "a DOS device name: DOS would open the device, not a file";
@@ -243,24 +237,11 @@ bool isDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// A name createTemporaryFile gives: "KELNO", three of its characters, ".$$$".
-bool isTemporaryName(std::string_view name) {
-  if (name.size() != 12 || !name.starts_with("KELNO") || !name.ends_with(".$$$")) return false;
-  const std::string_view middle = name.substr(5, 3);
-  return std::all_of(middle.begin(), middle.end(),
-                     [](char c) { return kTemporaryNameChars.find(c) != std::string_view::npos; });
-}
-
-// Where this run's temporary names start: from its process id and the time,
-// mixed (SplitMix64) so that runs started together start far apart.
+// Where this run's temporary names start: from its process id and the time.
 uint64_t firstTemporaryNumber() {
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
-  uint64_t z = (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^ ticksOf(now);
-  z += 0x9E3779B97F4A7C15ULL;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
+  return temporaryNameStart((static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^ ticksOf(now));
 }
 
 // The process's working directory, in the resolver's form.
@@ -779,16 +760,7 @@ std::unique_ptr<ReadFile> WindowsPlatform::openReadWith(std::string_view path, F
   return std::make_unique<WindowsReadFile>(handle, size, failed);
 }
 
-std::string WindowsPlatform::nextTemporaryName() {
-  uint64_t n = temporarySequence_++;
-  std::string name = "KELNO";
-  for (int i = 0; i < 3; ++i) {
-    name.push_back(kTemporaryNameChars[n % kTemporaryNameChars.size()]);
-    n /= kTemporaryNameChars.size();
-  }
-  name.append(".$$$");
-  return name;
-}
+std::string WindowsPlatform::nextTemporaryName() { return temporaryName(temporarySequence_++); }
 
 // The new file gets the ACL its directory passes on; owners and ACLs of an
 // old file are not carried over on Windows.
@@ -939,7 +911,8 @@ std::vector<std::string> WindowsPlatform::leftoverTemporaries(std::string_view p
   WIN32_FIND_DATAW entry{};
   const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return found;
-  const uint64_t before = (secondsNow() - kLeftoverSeconds) * kFileTimePerSecond + kFileTimeOf1970;
+  const uint64_t before =
+      (secondsNow() - static_cast<uint64_t>(kLeftoverSeconds)) * kFileTimePerSecond + kFileTimeOf1970;
   do {
     const std::string name = utf8Of(entry.cFileName);
     constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
