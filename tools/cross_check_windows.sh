@@ -51,6 +51,21 @@ compare() {
 cp -a "$work/linux" "$work/windows"
 compare "first run"
 
+# The tools beside kelno.exe write their output as the Linux ones do: the
+# same bytes, LF line ends and all, for the same bulletin and the same help.
+tools=$(dirname "$windows")
+if [ -f "$tools/kelno-view.exe" ] && [ -f "$tools/kelno-samplebbs.exe" ]; then
+  cd "$work/linux/RA/TXT"
+  if ! cmp -s <("$linux/kelno-view" TOPCALL.ans) <(wine "$tools/kelno-view.exe" TOPCALL.ans) ||
+     ! cmp -s <("$linux/kelno-samplebbs" --help) <(wine "$tools/kelno-samplebbs.exe" --help); then
+    echo "cross-check: the tools' output differs between the builds" >&2
+    failed=1
+  else
+    echo "cross-check: kelno-view and kelno-samplebbs write the same bytes"
+  fi
+  cd - >/dev/null
+fi
+
 for minute in 21 34; do
   "$linux/kelno-samplebbs" --append-call --seed 7 --now "2026-03-14T15:$minute" "$work/linux" >/dev/null
 done
