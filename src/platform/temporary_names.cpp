@@ -23,8 +23,7 @@ std::string temporaryName(uint64_t n) {
 bool isTemporaryName(std::string_view name) {
   if (name.size() != 12 || !name.starts_with("KELNO") || !name.ends_with(".$$$")) return false;
   const std::string_view middle = name.substr(5, 3);
-  return std::all_of(middle.begin(), middle.end(),
-                     [](char c) { return kNameChars.find(c) != std::string_view::npos; });
+  return std::all_of(middle.begin(), middle.end(), [](char c) { return kNameChars.find(c) != std::string_view::npos; });
 }
 
 uint64_t temporaryNameStart(uint64_t seed) {
