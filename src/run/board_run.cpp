@@ -6,7 +6,7 @@
 #include "bbsdata/bbs_setup.h"
 #include "bbsdata/file_scan.h"
 #include "bbsdata/history.h"
-#include "bbsdata/history_lock.h"
+#include "run/run_locks.h"
 #include "bbsdata/user_scan.h"
 #include "bulletin/list_bulletins.h"
 #include "config/config_file.h"

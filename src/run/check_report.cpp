@@ -10,7 +10,7 @@
 
 #include "bbsdata/bbs_paths.h"
 #include "bbsdata/history.h"
-#include "bbsdata/history_lock.h"
+#include "run/run_locks.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/user_scan.h"
 #include "platform/ascii.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_platform.h"
+#include "host/host_platform.h"
 #include "run/run.h"
 
 int main(int argc, char** argv) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_platform.h"
+#include "host/posix_platform.h"
 #include "support/test_support.h"
 
 namespace kelno {

@@ -21,7 +21,7 @@
 
 #include "platform/ascii.h"
 #include "platform/console.h"
-#include "platform/host_paths.h"
+#include "host/host_paths.h"
 #include "platform/memory_write_file.h"
 
 namespace kelno::test {

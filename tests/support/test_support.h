@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/exit_code.h"
-#include "platform/host_platform.h"
+#include "host/host_platform.h"
 #include "platform/printf_format.h"
 #include "rank/rank_table.h"
 

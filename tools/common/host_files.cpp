@@ -16,7 +16,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/directory_names.h"
+#include "host/directory_names.h"
 
 namespace kelno::tools {
 

@@ -1,4 +1,4 @@
-#include "platform/posix_platform.h"
+#include "host/posix_platform.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,7 +25,7 @@
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
-#include "platform/directory_locks.h"
+#include "host/directory_locks.h"
 #include "platform/dos_path.h"
 #include "platform/temporary_names.h"
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #if defined(_WIN32)
-#include "platform/windows_platform.h"
+#include "host/windows_platform.h"
 namespace kelno {
 using HostPlatform = WindowsPlatform;
 }
 #else
-#include "platform/posix_platform.h"
+#include "host/posix_platform.h"
 namespace kelno {
 using HostPlatform = PosixPlatform;
 }

@@ -1,9 +1,7 @@
 // The Windows platform's own behaviour, run under Windows or Wine: what the
 // POSIX twin pins for its host, and what only Windows has (devices in every
 // directory, share modes, UTF-16 names, paths past MAX_PATH, named mutexes).
-#ifdef _WIN32
-
-#include "platform/windows_platform.h"
+#include "host/windows_platform.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -752,5 +750,3 @@ TEST(WindowsPlatform, ClockAndEnvironment) {
 
 }  // namespace
 }  // namespace kelno
-
-#endif  // _WIN32

@@ -1,4 +1,4 @@
-#include "bbsdata/history_lock.h"
+#include "run/run_locks.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/directory_names.h"
+#include "host/directory_names.h"
 
 namespace kelno {
 

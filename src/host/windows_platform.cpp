@@ -1,7 +1,4 @@
-// Only the Windows build compiles this file; it is empty elsewhere.
-#ifdef _WIN32
-
-#include "platform/windows_platform.h"
+#include "host/windows_platform.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -20,7 +17,7 @@
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
-#include "platform/directory_locks.h"
+#include "host/directory_locks.h"
 #include "platform/dos_path.h"
 #include "platform/temporary_names.h"
 
@@ -1234,5 +1231,3 @@ WindowsPlatform::Woken WindowsPlatform::waitOnce(int milliseconds) {
 }
 
 }  // namespace kelno
-
-#endif  // _WIN32

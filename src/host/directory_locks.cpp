@@ -1,4 +1,4 @@
-#include "platform/directory_locks.h"
+#include "host/directory_locks.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/directory_locks.h"
-#include "platform/host_paths.h"
+#include "host/directory_locks.h"
+#include "host/host_paths.h"
 #include "platform/platform.h"
 
 namespace kelno {

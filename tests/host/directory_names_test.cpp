@@ -1,4 +1,4 @@
-#include "platform/directory_names.h"
+#include "host/directory_names.h"
 
 #include <gtest/gtest.h>
 
