@@ -15,9 +15,9 @@
 #include <mutex>
 #include <set>
 
+#include "host/directory_locks.h"
 #include "platform/ascii.h"
 #include "platform/cp437.h"
-#include "host/directory_locks.h"
 #include "platform/dos_path.h"
 #include "platform/temporary_names.h"
 

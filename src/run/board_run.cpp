@@ -6,11 +6,11 @@
 #include "bbsdata/bbs_setup.h"
 #include "bbsdata/file_scan.h"
 #include "bbsdata/history.h"
-#include "run/run_locks.h"
 #include "bbsdata/user_scan.h"
 #include "bulletin/list_bulletins.h"
 #include "config/config_file.h"
 #include "platform/ascii.h"
+#include "run/run_locks.h"
 
 namespace kelno {
 

@@ -10,7 +10,6 @@
 
 #include "bbsdata/bbs_paths.h"
 #include "bbsdata/history.h"
-#include "run/run_locks.h"
 #include "bbsdata/record_layouts.h"
 #include "bbsdata/user_scan.h"
 #include "platform/ascii.h"
@@ -19,6 +18,7 @@
 #include "platform/local_time.h"
 #include "rank/list_kind.h"
 #include "run/board_run.h"
+#include "run/run_locks.h"
 
 namespace kelno {
 

@@ -19,9 +19,9 @@
 #include <random>
 #include <sstream>
 
+#include "host/host_paths.h"
 #include "platform/ascii.h"
 #include "platform/console.h"
-#include "host/host_paths.h"
 #include "platform/memory_write_file.h"
 
 namespace kelno::test {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/exit_code.h"
 #include "host/host_platform.h"
+#include "platform/exit_code.h"
 #include "platform/printf_format.h"
 #include "rank/rank_table.h"
 
