@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/platform.h"
@@ -65,6 +66,9 @@ class MemoryPlatform : public Platform {
   std::vector<std::string> leftoverTemporaries(std::string_view) override { return {}; }
   bool syncDirectoryOf(std::string_view path) override { return canonical(path).has_value(); }
   std::string directoryWriteFault(std::string_view) override { return {}; }
+  void keepFile(std::string_view) override {}
+  // No host stands behind a memory file, so there is no host reason to give.
+  FileFailure lastFailure() override { return {}; }
   PathDescription describePath(std::string_view path) override;
 
   // The canonical form of a DOS path: drive letter, colon, backslash-separated
@@ -103,5 +107,9 @@ class MemoryPlatform : public Platform {
   std::string console_;
   unsigned temporaries_ = 0;
 };
+
+// Every call is answered: a call added to Platform stops the build here, the
+// default test build included (tests/fuzz).
+static_assert(!std::is_abstract_v<MemoryPlatform>);
 
 }  // namespace kelno::fuzz
