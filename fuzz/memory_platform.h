@@ -19,6 +19,9 @@
 
 namespace kelno::fuzz {
 
+// The offset from which a file's reads fail when none of them do.
+constexpr uint64_t kReadsNeverFail = UINT64_MAX;
+
 class MemoryPlatform : public Platform {
  public:
   MemoryPlatform();
@@ -78,7 +81,8 @@ class MemoryPlatform : public Platform {
 
   void setFile(std::string_view dosPath, std::string_view bytes);
   void setDirectory(std::string_view dosPath);
-  // Reads of the file fail (-1) once they reach `offset` bytes into it.
+  // Reads of the file fail (-1) once they reach `offset` bytes into it;
+  // kReadsNeverFail: they never do.
   void failReadsFrom(std::string_view dosPath, uint64_t offset);
   void setModified(std::string_view dosPath, const LocalDateTime& when);
   // The bytes of a file, or null when there is none at the path.
@@ -96,7 +100,7 @@ class MemoryPlatform : public Platform {
   struct Entry {
     std::shared_ptr<std::string> bytes;  // shared with open readers and writers
     LocalDateTime modified{1993, 6, 15, 12, 0, 0};
-    uint64_t failFrom = UINT64_MAX;
+    uint64_t failFrom = kReadsNeverFail;
   };
 
   std::map<std::string, Entry> files_;

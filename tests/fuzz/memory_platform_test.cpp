@@ -19,8 +19,8 @@ TEST(MemoryPlatform, FindsAFileByItsDosPathInAnyCase) {
     bool found;
   };
   const Case cases[] = {
-      {"C:\\BBS\\USERS.BBS", true}, {"c:\\bbs\\users.bbs", true}, {"\\BBS\\USERS.BBS", true},
-      {"BBS\\USERS.BBS", true},     {"C:/BBS//USERS.BBS", true},  {"D:\\BBS\\USERS.BBS", false},
+      {"C:\\BBS\\USERS.BBS", true},   {"c:\\bbs\\users.bbs", true}, {"\\BBS\\USERS.BBS", true},
+      {"BBS\\USERS.BBS", true},       {"C:/BBS//USERS.BBS", true},  {"D:\\BBS\\USERS.BBS", false},
       {"C:\\BBS:\\USERS.BBS", false}, {"C:\\BBS\\USERS", false},
   };
   MemoryPlatform platform;
