@@ -36,10 +36,8 @@ std::optional<std::string> raFor(uint8_t choice, fuzz::FuzzInput& input) {
       return std::string(127, 'R');  // no room for the backslash
     case 9:
       return std::string(300, 'R');
-    default: {
-      const std::size_t n = input.byte();
-      return std::string(input.take(n));
-    }
+    default:
+      return std::string(input.text(255));
   }
 }
 
@@ -65,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
   const std::optional<std::string> ra = raFor(input.byte(), input);
   const uint8_t flags = input.byte();
-  const uint16_t failFrom = (flags & 2) ? input.u16() : 0;
+  const uint64_t failFrom = input.failOffset(flags & 2, 2);
   const std::string_view bytes = input.rest();
 
   fuzz::MemoryPlatform platform;
@@ -75,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & 1) {
     platform.setDirectory(setupPath);
   } else if (!(flags & 4)) {
-    platform.setFile(setupPath, bytes);
-    if (flags & 2) platform.failReadsFrom(setupPath, failFrom);
+    fuzz::placeFile(platform, setupPath, bytes, failFrom);
   }
 
   Console console(platform);

@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.clearScreen = flags & 1;
   s.pauseEnabled = flags & 2;
   const auto kind = static_cast<ListKind>(1 + input.byte() % kListKindCount);
-  const TimeZoneRule zone = parseTimeZone(std::string(input.take(input.byte() % 16)));
-  s.bbsName.assign(input.take(input.byte() % 41));
+  const TimeZoneRule zone = fuzz::timeZone(input);
+  s.bbsName.assign(input.text(40));
   RankTable table{};
   for (int i = 0; i < kShownRanks; ++i) {
     const std::string_view name = input.take(kRankNameSize);

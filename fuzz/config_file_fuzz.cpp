@@ -79,11 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
   const std::string systemDir = systemDirFor(input.byte());
   const uint8_t flags = input.byte();
-  const uint16_t failFrom = (flags & 1) ? input.u16() : 0;
+  const uint64_t failFrom = input.failOffset(flags & 1, 2);
 
   fuzz::MemoryPlatform platform;
-  platform.setFile("KELNO.CFG", input.rest());
-  if (flags & 1) platform.failReadsFrom("KELNO.CFG", failFrom);
+  fuzz::placeFile(platform, "KELNO.CFG", input.rest(), failFrom);
   Console console(platform);
   // A system directory this long leaves no room for LASTCALL.BBS.
   const bool lastCallPathFits = systemDir.size() + 12 <= 127;
@@ -126,8 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The check's warnings change nothing: the same result, messages and settings.
   fuzz::MemoryPlatform warned;
-  warned.setFile("KELNO.CFG", *platform.file("KELNO.CFG"));
-  if (flags & 1) warned.failReadsFrom("KELNO.CFG", failFrom);
+  fuzz::placeFile(warned, "KELNO.CFG", *platform.file("KELNO.CFG"), failFrom);
   platform.captureConsole();
   warned.captureConsole();
   Console plainConsole(platform);

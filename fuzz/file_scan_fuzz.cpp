@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Settings settings;
   settings.lastArea = input.u16();
   const uint8_t flags = input.byte();
-  const uint16_t failFrom = (flags & 2) ? input.u16() : 0;
+  const uint64_t failFrom = input.failOffset(flags & 2, 2);
   const std::string areas(input.take(input.u16() % 8192));
   std::map<unsigned, std::string> headers;
   while (input.remaining() > 0) {
@@ -53,10 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BbsPaths paths;
   paths.systemDir.assign("C:\\BBS\\");
   paths.headerDir.assign("C:\\FILES\\HDR\\");
-  if (!(flags & 4)) {
-    platform.setFile("C:\\BBS\\FILES.RA", areas);
-    if (flags & 2) platform.failReadsFrom("C:\\BBS\\FILES.RA", failFrom);
-  }
+  if (!(flags & 4)) fuzz::placeFile(platform, "C:\\BBS\\FILES.RA", areas, failFrom);
   // An area's number: the first two bytes of its record, or its position
   // when they are 0.
   const unsigned areaCount = static_cast<unsigned>(areas.size() / area_record::kSize);
@@ -82,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(!(flags & 4));
   // A read that fails ends the run: a scan that ends read every byte.
-  FUZZ_CHECK(!(flags & 2) || failFrom >= areas.size());
+  FUZZ_CHECK(failFrom >= areas.size());
   fuzz::checkNamesEnd(files);
 
   // What the scan should have offered, in order. LastArea skips records

@@ -1,5 +1,7 @@
-// Splitting one fuzz input into the pieces a target needs, and the check
-// that turns a broken invariant into a crash libFuzzer reports.
+// Splitting one fuzz input into the pieces a target needs, the pieces that
+// several targets read alike (a text, TZ, the caller selection, a file whose
+// reads fail), and the check that turns a broken invariant into a crash
+// libFuzzer reports.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "config/settings.h"
+#include "memory_platform.h"
 #include "platform/exit_code.h"
+#include "platform/local_time.h"
 #include "rank/rank_table.h"
 
 #define FUZZ_CHECK(condition)                                                                   \
@@ -44,6 +50,14 @@ class FuzzInput {
     return bytes;
   }
   std::string_view rest() { return take(size_ - offset_); }
+  // A length byte, taken modulo `longest` + 1, then that many bytes.
+  std::string_view text(std::size_t longest) { return take(byte() % (longest + 1)); }
+  // Where reads of a file begin to fail: when `fails`, the offset the next
+  // `width` bytes (1, 2 or 4) give; else never.
+  uint64_t failOffset(bool fails, int width) {
+    if (!fails) return kReadsNeverFail;
+    return width == 1 ? byte() : width == 2 ? u16() : u32();
+  }
   std::size_t remaining() const { return size_ - offset_; }
 
  private:
@@ -51,6 +65,27 @@ class FuzzInput {
   std::size_t size_;
   std::size_t offset_ = 0;
 };
+
+// TZ as a length byte and up to 15 characters.
+inline TimeZoneRule timeZone(FuzzInput& input) { return parseTimeZone(std::string(input.text(15))); }
+
+// Which callers count, from bits 0-2 of a target's flags (Alias, Hidden,
+// Sysop); the Sysop name is read where the target's input holds it.
+inline void selectCallers(uint8_t flags, Settings& settings) {
+  settings.useAlias = flags & 1;
+  settings.includeHidden = flags & 2;
+  settings.sysopGiven = flags & 4;
+}
+
+// The Sysop name as a length byte and up to 35 characters.
+inline void readSysopName(FuzzInput& input, Settings& settings) { settings.sysopName.assign(input.text(35)); }
+
+// A fuzzed file, whose reads fail from `failFrom` on (see failOffset).
+inline void placeFile(MemoryPlatform& platform, std::string_view path, std::string_view bytes,
+                      uint64_t failFrom = kReadsNeverFail) {
+  platform.setFile(path, bytes);
+  platform.failReadsFrom(path, failFrom);
+}
 
 // A reader may end the run; only the two codes of the BBS readers and the
 // configuration are expected.

@@ -5,7 +5,6 @@
 // length byte and characters, TZ as a length byte and characters, the date
 // of LASTCALL.BBS in five bytes, kelno.dat as a two-byte length and its
 // bytes, then LASTCALL.BBS.
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -34,14 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
   const uint8_t flags = input.byte();
   Settings settings;
-  settings.useAlias = flags & 1;
-  settings.includeHidden = flags & 2;
-  settings.sysopGiven = flags & 4;
+  fuzz::selectCallers(flags, settings);
   const bool historyExists = flags & 8;
   const bool historyFails = flags & 16;
-  const uint8_t failFrom = historyFails ? input.byte() : 0;
-  settings.sysopName.assign(input.take(std::min<std::size_t>(input.byte(), 35)));
-  const TimeZoneRule zone = parseTimeZone(std::string(input.take(input.byte() % 16)));
+  const uint64_t failFrom = input.failOffset(historyFails, 1);
+  fuzz::readSysopName(input, settings);
+  const TimeZoneRule zone = fuzz::timeZone(input);
   LocalDateTime fileDate;
   fileDate.year = 1960 + input.byte();  // also years the time stamps cannot hold
   fileDate.month = 1 + input.byte() % 12;
@@ -52,10 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view lastCall = input.rest();
 
   fuzz::MemoryPlatform platform;
-  if (historyExists) {
-    platform.setFile(kHistoryFileName, history);
-    if (historyFails) platform.failReadsFrom(kHistoryFileName, failFrom);
-  }
+  if (historyExists) fuzz::placeFile(platform, kHistoryFileName, history, failFrom);
   platform.setFile(kLastCallPath, lastCall);
 
   RankTable table{};

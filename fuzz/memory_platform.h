@@ -12,11 +12,15 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace kelno::fuzz {
+
+// The offset from which a file's reads fail when none of them do.
+constexpr uint64_t kReadsNeverFail = UINT64_MAX;
 
 class MemoryPlatform : public Platform {
  public:
@@ -65,6 +69,9 @@ class MemoryPlatform : public Platform {
   std::vector<std::string> leftoverTemporaries(std::string_view) override { return {}; }
   bool syncDirectoryOf(std::string_view path) override { return canonical(path).has_value(); }
   std::string directoryWriteFault(std::string_view) override { return {}; }
+  void keepFile(std::string_view) override {}
+  // No host stands behind a memory file, so there is no host reason to give.
+  FileFailure lastFailure() override { return {}; }
   PathDescription describePath(std::string_view path) override;
 
   // The canonical form of a DOS path: drive letter, colon, backslash-separated
@@ -74,7 +81,8 @@ class MemoryPlatform : public Platform {
 
   void setFile(std::string_view dosPath, std::string_view bytes);
   void setDirectory(std::string_view dosPath);
-  // Reads of the file fail (-1) once they reach `offset` bytes into it.
+  // Reads of the file fail (-1) once they reach `offset` bytes into it;
+  // kReadsNeverFail: they never do.
   void failReadsFrom(std::string_view dosPath, uint64_t offset);
   void setModified(std::string_view dosPath, const LocalDateTime& when);
   // The bytes of a file, or null when there is none at the path.
@@ -92,7 +100,7 @@ class MemoryPlatform : public Platform {
   struct Entry {
     std::shared_ptr<std::string> bytes;  // shared with open readers and writers
     LocalDateTime modified{1993, 6, 15, 12, 0, 0};
-    uint64_t failFrom = UINT64_MAX;
+    uint64_t failFrom = kReadsNeverFail;
   };
 
   std::map<std::string, Entry> files_;
@@ -103,5 +111,9 @@ class MemoryPlatform : public Platform {
   std::string console_;
   unsigned temporaries_ = 0;
 };
+
+// Every call is answered: a call added to Platform stops the build here, the
+// default test build included (tests/fuzz).
+static_assert(!std::is_abstract_v<MemoryPlatform>);
 
 }  // namespace kelno::fuzz

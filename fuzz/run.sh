@@ -16,12 +16,18 @@ if ! CXX="${CXX:-clang++}" cmake -S . -B build-fuzz -DKELNO_FUZZ=ON -DKELNO_TEST
   exit 1
 fi
 
-# The longest input each target takes: a few records of its files.
-declare -A max_len=(
-  [config_file]=4096 [bbs_setup]=8192 [user_scan]=8192
-  [history]=4096 [file_scan]=8192 [bulletin_writer]=1024
-)
-targets=(config_file bbs_setup user_scan history file_scan bulletin_writer)
+# The targets and the longest input each takes, as fuzz/CMakeLists.txt
+# lists them.
+declare -A max_len=()
+targets=()
+while read -r name longest; do
+  targets+=("$name")
+  max_len[$name]=$longest
+done <build-fuzz/fuzz/targets.txt
+if [ "${#targets[@]}" -eq 0 ]; then
+  echo "fuzz: build-fuzz/fuzz/targets.txt names no target" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -74,13 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
   const uint8_t flags = input.byte();
   Settings settings;
-  settings.useAlias = flags & 1;
-  settings.includeHidden = flags & 2;
-  settings.sysopGiven = flags & 4;
+  fuzz::selectCallers(flags, settings);
   if (flags & 8) settings.days = static_cast<int32_t>(input.u32());
-  const uint32_t failFrom = (flags & 16) ? input.u32() : 0;
-  const std::size_t sysopLength = input.byte();
-  settings.sysopName.assign(input.take(std::min<std::size_t>(sysopLength, 35)));
+  const uint64_t failFrom = input.failOffset(flags & 16, 4);
+  fuzz::readSysopName(input, settings);
   const LocalDate today{1900 + input.byte(), 1 + input.byte() % 12, 1 + input.byte() % 31};
   const std::string shortFile = (flags & 32) ? shortUsers(input.rest()) : std::string();
   const std::string_view users = (flags & 32) ? std::string_view(shortFile) : input.rest();
@@ -100,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The whole file.
   fuzz::MemoryPlatform platform;
   platform.setToday(today);
-  platform.setFile("C:\\BBS\\USERS.BBS", users);
-  if (flags & 16) platform.failReadsFrom("C:\\BBS\\USERS.BBS", failFrom);
+  fuzz::placeFile(platform, "C:\\BBS\\USERS.BBS", users, failFrom);
   Console console(platform);
   BbsPaths paths;
   paths.userDir.assign("C:\\BBS\\");

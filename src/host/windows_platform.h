@@ -74,6 +74,7 @@ class WindowsPlatform : public Platform, private HostSystem {
   std::vector<std::string> leftoverTemporaries(std::string_view path) override;
   bool syncDirectoryOf(std::string_view path) override;
   std::string directoryWriteFault(std::string_view path) override;
+  void keepFile(std::string_view) override {}  // the file holds its bytes: nothing to do
   PathDescription describePath(std::string_view path) override;
   FileFailure lastFailure() override { return failure_; }
 

@@ -5,9 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
-#include "platform/forwarding_platform.h"
+#include "platform/platform.h"
 
 namespace kelno {
 
@@ -22,7 +23,12 @@ bool couldCreate(Platform& platform, std::string_view path);
 // is missing.
 std::string directoryFault(Platform& platform, std::string_view path);
 
-class DryRunPlatform : public ForwardingPlatform {
+// It derives from Platform, not from ForwardingPlatform, and writes out every
+// call: a call added to Platform leaves it abstract, so the check does not
+// build until the call is decided here. Taken from a forwarding base, a new
+// call would reach the host unseen, and one that writes would write during
+// the check.
+class DryRunPlatform : public Platform {
  public:
   // Whether the run read a file (or asked for its status) or wrote it.
   enum class Use { kRead, kWrite };
@@ -33,19 +39,47 @@ class DryRunPlatform : public ForwardingPlatform {
     bool kept = false;  // a write left out: the file holds its bytes already
   };
 
-  explicit DryRunPlatform(Platform& below) : ForwardingPlatform(below) {}
+  explicit DryRunPlatform(Platform& below) : below_(below) {}
+  DryRunPlatform(const DryRunPlatform&) = delete;
+  DryRunPlatform& operator=(const DryRunPlatform&) = delete;
 
   // Every path read or written, in the order of first use. A file that was
   // created and then renamed or removed is left out: it was a temporary one,
   // and the name it was renamed to is the one written.
   const std::vector<Touch>& touches() const { return touches_; }
 
+  // The console, the clock and the system's facts are the host's: the check
+  // shows and reads them as a run does.
+  void writeConsole(std::string_view bytes) override { below_.writeConsole(bytes); }
+  void clearScreen() override { below_.clearScreen(); }
+  bool flushConsole() override { return below_.flushConsole(); }
+  bool consoleIsTerminal() override { return below_.consoleIsTerminal(); }
+  void writeError(std::string_view line) override { below_.writeError(line); }
+  uint64_t monotonicMilliseconds() override { return below_.monotonicMilliseconds(); }
+  int currentDrive() override { return below_.currentDrive(); }
+  LocalDate today() override { return below_.today(); }
+  HostClock hostClock() override { return below_.hostClock(); }
+  std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
+  // Entering a directory changes no file: the check goes where the run would.
+  bool changeDirectory(std::string_view directory, std::string* reason) override {
+    return below_.changeDirectory(directory, reason);
+  }
+  std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
+
   // A check writes nothing, so it neither takes nor waits for a run's lock;
   // whether a run could have one is for probeDirectoryLocks to tell.
   LockResult tryLockHistoryDirectory() override { return {}; }
   LockResult tryLockDirectoriesOf(const std::vector<std::string>&) override { return {}; }
+  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override {
+    return below_.probeDirectoryLocks(paths);  // takes none
+  }
   void releaseDirectoryLocks() override {}  // it took none
-  bool syncDirectoryOf(std::string_view) override { return true; }
+  void sleepMilliseconds(int milliseconds) override { below_.sleepMilliseconds(milliseconds); }
+  // A watch only waits and reads.
+  bool watchFile(std::string_view path, std::string* reason) override { return below_.watchFile(path, reason); }
+  WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override {
+    return below_.waitForChange(quietMilliseconds, reason);
+  }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -60,14 +94,28 @@ class DryRunPlatform : public ForwardingPlatform {
                        std::string_view secondTo) override;
   // Removes nothing; forgets the path as written.
   bool removeFile(std::string_view path) override;
+  // Looking finds them; the run's sweep removes them through removeFile.
+  std::vector<std::string> leftoverTemporaries(std::string_view path) override {
+    return below_.leftoverTemporaries(path);
+  }
+  bool syncDirectoryOf(std::string_view) override { return true; }
+  // The write test creates nothing.
+  std::string directoryWriteFault(std::string_view path) override { return below_.directoryWriteFault(path); }
   // Records `path` as written and kept, unless it is recorded as written.
   void keepFile(std::string_view path) override;
+  FileFailure lastFailure() override { return below_.lastFailure(); }
+  PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
 
  private:
+  Platform& below() { return below_; }
   void record(std::string_view path, Use use);
 
+  Platform& below_;
   std::vector<Touch> touches_;
   int temporaries_ = 0;
 };
+
+// Every call is decided: a call added to Platform stops the build here.
+static_assert(!std::is_abstract_v<DryRunPlatform>);
 
 }  // namespace kelno

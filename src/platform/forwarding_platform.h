@@ -1,7 +1,10 @@
-// A platform that passes every call to the platform below it. One that
-// changes a few calls (the check's, which writes nothing) derives from it and
-// overrides only those.
+// A platform that passes every call to the platform below it, for a wrapper
+// that changes a few calls and lets every other one through, a call added
+// later too. The check's platform, which must let no write through, is not
+// such a wrapper: it decides each call itself (dry_run_platform.h).
 #pragma once
+
+#include <type_traits>
 
 #include "platform/platform.h"
 
@@ -77,5 +80,8 @@ class ForwardingPlatform : public Platform {
  private:
   Platform& below_;
 };
+
+// Every call is forwarded: a call added to Platform stops the build here.
+static_assert(!std::is_abstract_v<ForwardingPlatform>);
 
 }  // namespace kelno

@@ -256,10 +256,10 @@ class Platform {
   // The run leaves out its write of `path`: the file holds those bytes
   // already. Nothing is done to the file; a platform that records the run's
   // files (a check's) lists it as a write.
-  virtual void keepFile(std::string_view path) { (void)path; }
+  virtual void keepFile(std::string_view path) = 0;
   // How the last status, open, create or rename failed, for the log line
   // of the fault it causes.
-  virtual FileFailure lastFailure() { return {}; }
+  virtual FileFailure lastFailure() = 0;
 
   // The host path of a DOS path and what stands there. Opens nothing but a
   // plain file (to see whether it can be read) and never blocks.
