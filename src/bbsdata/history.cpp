@@ -238,7 +238,7 @@ bool saveHistory(Platform& platform, const RankTable& table) {
   ReplacementFile file(platform, kHistoryFileName, ReplacementFile::Kind::kBinary);
   if (!file.created()) return false;
   file.file().write(std::string_view(reinterpret_cast<const char*>(bytes), sizeof(bytes)));
-  return file.finish(true) && file.install() && platform.syncDirectoryOf(kHistoryFileName);
+  return file.closeContents(true) && file.install() && platform.syncDirectoryOf(kHistoryFileName);
 }
 
 namespace {

@@ -180,15 +180,15 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
     const uint8_t* record = nullptr;
     const RecordReader::Result result = reader.next(&record);
     if (result == RecordReader::Result::kError) {
-      progress.finish();
-      abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
+      progress.writePending();
+      abortReadError(console, path);
     }
     // The file shrank since its size was taken: what is left is not a record.
     if (result == RecordReader::Result::kEnd) break;
     if (!group.reachesABar(record, values) || !selectUser(record, settings, today)) continue;
     group.offer(userDisplayName(record, settings), values);
   }
-  progress.finish();
+  progress.writePending();
   console.writeProgress("\n");
 }
 

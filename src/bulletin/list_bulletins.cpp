@@ -73,8 +73,8 @@ bool writeListBulletins(Platform& platform, Console& console, const Settings& se
   // a sync per file would cost the run more than all its reading. The two
   // are placed as a pair: when the .asc cannot be (its name taken by a
   // directory, say), the old .ans is put back.
-  const bool ansiDone = ansi.finish(false);
-  const bool plainDone = plain.finish(false);
+  const bool ansiDone = ansi.closeContents(false);
+  const bool plainDone = plain.closeContents(false);
   if (!ansiDone || !plainDone || !installPair(ansi, plain)) {
     reportError(platform, console, settings, paths, list);
     return false;

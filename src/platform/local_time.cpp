@@ -103,6 +103,13 @@ bool timeZoneIsValid(const std::optional<std::string>& tz) {
   return valid;
 }
 
+TimeZoneSetting readTimeZone(Platform& platform) {
+  TimeZoneSetting setting;
+  setting.text = platform.environment("TZ");
+  setting.rule = parseTimeZone(setting.text, &setting.valid);
+  return setting;
+}
+
 bool inDaylightSaving(int year, int month, int day, int hour) {
   if (month < 4 || month > 10) return false;
   if (month > 4 && month < 10) return true;

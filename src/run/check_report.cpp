@@ -16,6 +16,7 @@
 #include "platform/dos_path.h"
 #include "platform/dry_run_platform.h"
 #include "platform/local_time.h"
+#include "platform/shown_text.h"
 #include "rank/list_kind.h"
 #include "run/board_run.h"
 #include "run/run_locks.h"
@@ -56,8 +57,6 @@ FileRole roleOf(std::string_view path, Use use, std::string_view configFileName)
   }
   return {use == Use::kWrite ? "bulletin" : "file", 0};
 }
-
-std::string quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
 
 std::string number(uint64_t n) { return std::to_string(n); }
 
