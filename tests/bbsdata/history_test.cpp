@@ -503,9 +503,10 @@ TEST_F(HistoryTest, KelnoDatIsRewrittenOnlyWhenItsBytesChange) {
     const auto inodeBefore = inode();
     bbs.platform.clearConsole();
     RankTable table{};
-    bool kept = c.rewritten;  // the wrong answer, so that it must be set
-    EXPECT_TRUE(updateHistory(bbs.platform, console, settings, paths, gmt, table, &kept));
-    EXPECT_EQ(!c.rewritten, kept);
+    LastCallsTaken taken;
+    taken.kept = c.rewritten;  // the wrong answer, so that it must be set
+    EXPECT_TRUE(updateHistory(bbs.platform, console, settings, paths, gmt, table, &taken));
+    EXPECT_EQ(!c.rewritten, taken.kept);
     EXPECT_BYTES("", bbs.platform.console());
     const std::string after = bbs.dir.read("kelno.dat").value_or("<missing>");
     if (c.rewritten) {

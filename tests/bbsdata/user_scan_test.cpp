@@ -621,10 +621,15 @@ TEST_F(UserScanTest, ReadsEachRevisionOfTheUserFileOrRefusesIt) {
 }
 
 TEST_F(UserScanTest, TheSysopIsNotLookedForInA1xFile) {
+  settings.sysopGiven = true;
+  settings.sysopName.assign("x");
   bbs.dir.write("BBS/USERS.BBS", std::string(158, 'x'));
-  EXPECT_EQ(std::nullopt, userFileHoldsName(platform, paths, "x"));
+  EXPECT_FALSE(findSysop(platform, settings, paths));
+  settings.sysopName.assign("Ann");
   bbs.writeUsers({named("Ann")});
-  EXPECT_EQ(std::optional<bool>(true), userFileHoldsName(platform, paths, "Ann"));
+  const std::optional<SysopSeen> seen = findSysop(platform, settings, paths);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(seen->name);
 }
 
 TEST_F(UserScanTest, FaultsAbortWithCodeFive) {
