@@ -97,12 +97,6 @@ TimeZoneRule parseTimeZone(const std::optional<std::string>& tz, bool* valid) {
   return zone;
 }
 
-bool timeZoneIsValid(const std::optional<std::string>& tz) {
-  bool valid = false;
-  parseTimeZone(tz, &valid);
-  return valid;
-}
-
 TimeZoneSetting readTimeZone(Platform& platform) {
   TimeZoneSetting setting;
   setting.text = platform.environment("TZ");

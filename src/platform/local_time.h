@@ -24,9 +24,6 @@ struct TimeZoneRule {
 // given, is set to whether the text was read (false for the fallback).
 TimeZoneRule parseTimeZone(const std::optional<std::string>& tz, bool* valid = nullptr);
 
-// Whether `tz` is set and parseTimeZone reads it rather than falling back.
-bool timeZoneIsValid(const std::optional<std::string>& tz);
-
 // TZ as a run found it: its text (none when it is not set), whether the
 // rule reads that text, and the rule taken from it (the fallback when not).
 struct TimeZoneSetting {
