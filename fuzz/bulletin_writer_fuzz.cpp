@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int rank = 1; rank <= kShownRanks; ++rank)
       writeBulletinRow(pair, s, zone, table[rank - 1], listInfo(kind).format, rank);
     writeBulletinFooter(pair, s);
-    FUZZ_CHECK(ansiFile.finish(false) && plainFile.finish(false) && ansiFile.install() && plainFile.install());
+    FUZZ_CHECK(ansiFile.closeContents(false) && plainFile.closeContents(false) && ansiFile.install() &&
+               plainFile.install());
   }
 
   // The layout, built from its pieces.

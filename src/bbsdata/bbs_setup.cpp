@@ -55,7 +55,7 @@ void readBbsSetup(Platform& platform, Console& console, BbsPaths& paths) {
   // text beyond its end reads as empty.
   std::array<uint8_t, setup_record::kSize> record{};
   if (file->read(record.data(), record.size()) < 0) {
-    abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", setupPath.c_str());
+    abortReadError(console, setupPath.view());
   }
   file.reset();
 

@@ -51,12 +51,6 @@ int32_t mostDownloadsOfFour(const uint8_t* records) {
   abortRun(console, ExitCode::kBbsFileFault, "\n\xFE KELNO abort - cannot open %s", path.c_str());
 }
 
-// A failed read ends the run as one of USERS.BBS does: the list of the
-// files would otherwise be written from part of the areas, over a good one.
-[[noreturn]] void readError(Console& console, const std::string& path) {
-  abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
-}
-
 }  // namespace
 
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
@@ -76,7 +70,7 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
   for (unsigned position = 1;; ++position) {
     const uint8_t* record = nullptr;
     const RecordReader::Result result = reader.next(&record);
-    if (result == RecordReader::Result::kError) readError(console, path);
+    if (result == RecordReader::Result::kError) abortReadError(console, path);
     if (result == RecordReader::Result::kEnd) break;
     const unsigned n = areaNumber(record, position);
     if (lastArea != 0 && n > lastArea) continue;
@@ -112,7 +106,7 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
   std::size_t count = 0;
   for (;;) {
     const RecordReader::Result result = reader.nextBlock(&records, &count);
-    if (result == RecordReader::Result::kError) readError(console, pathText);
+    if (result == RecordReader::Result::kError) abortReadError(console, pathText);
     if (result == RecordReader::Result::kEnd) break;
     const uint8_t* const block = records;  // a copy the offers cannot change
     int32_t bar = topTenBar(files, filesPlaced);

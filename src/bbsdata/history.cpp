@@ -191,14 +191,14 @@ void mergeRecords(ReadFile& file, const Settings& settings, const TimeZoneRule& 
 
 }  // namespace
 
-bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
-                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing, RankTable& table,
-                      LastCallMerge* outcome) {
-  const std::unique_ptr<ReadFile> file = platform.openRead(lastCallPath, nullptr);
-  if (!file) return false;
+namespace {
+
+// The merge over LASTCALL.BBS opened as `file`.
+LastCallMerge mergeCallsOf(ReadFile& file, const Settings& settings, const TimeZoneRule& zone,
+                           const LocalDateTime& fileDate, bool historyMissing, RankTable& table) {
   LastCallMerge done;
   CallSurvey survey;
-  const bool surveyed = surveyCalls(*file, zone, fileDate, table, done, survey);
+  const bool surveyed = surveyCalls(file, zone, fileDate, table, done, survey);
   // No history yet: every call of the file is taken. Later, the BBS has
   // appended the calls since the newest one the table holds; every call is
   // dated by the file, so one whose calls run past a midnight gives only its
@@ -206,27 +206,37 @@ bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_
   uint64_t first = 0;
   if (!historyMissing) first = done.spansDays ? survey.lastCall : survey.known;
   const bool merge = historyMissing || (surveyed && first < done.records);
-  if (merge && file->seek(first * call::kSize)) {
-    mergeRecords(*file, settings, zone, fileDate, !historyMissing, table, done);
+  if (merge && file.seek(first * call::kSize)) {
+    mergeRecords(file, settings, zone, fileDate, !historyMissing, table, done);
   }
+  return done;
+}
+
+}  // namespace
+
+bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_view lastCallPath,
+                      const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing, RankTable& table,
+                      LastCallMerge* outcome) {
+  const std::unique_ptr<ReadFile> file = platform.openRead(lastCallPath, nullptr);
+  if (!file) return false;
+  const LastCallMerge done = mergeCallsOf(*file, settings, zone, fileDate, historyMissing, table);
   if (outcome) *outcome = done;
   return true;
 }
 
-std::optional<LastCallPreview> previewLastCallMerge(Platform& platform, const Settings& settings, const BbsPaths& paths,
-                                                    const TimeZoneRule& zone) {
-  RankTable table{};
-  const HistoryLoad load = loadHistory(platform, table);
-  if (load == HistoryLoad::kFailed) return std::nullopt;
+LastCallsTaken takeLastCalls(Platform& platform, const Settings& settings, const BbsPaths& paths,
+                             const TimeZoneRule& zone, RankTable& table, StoredHistory* found) {
+  LastCallsTaken taken;
+  taken.load = loadHistory(platform, table, found);
+  if (taken.load == HistoryLoad::kFailed) return taken;
+  // LASTCALL.BBS keeps only the times of day: the calls take the date of the
+  // file opened here, whatever stood at its path before.
+  const std::unique_ptr<ReadFile> file = platform.openRead(paths.lastCallPath.view(), nullptr);
   FileStatus status;
-  if (platform.fileStatus(paths.lastCallPath.view(), &status) != FileError::kNone) return std::nullopt;
-  LastCallPreview preview;
-  preview.historyMissing = load == HistoryLoad::kMissing;
-  if (!mergeLastCallers(platform, settings, paths.lastCallPath.view(), zone, status.modified, preview.historyMissing,
-                        table, &preview.merge)) {
-    return std::nullopt;
-  }
-  return preview;
+  if (!file || !file->status(&status)) return taken;
+  taken.callsRead = true;
+  taken.merge = mergeCallsOf(*file, settings, zone, status.modified, taken.load == HistoryLoad::kMissing, table);
+  return taken;
 }
 
 bool saveHistory(Platform& platform, const RankTable& table) {
@@ -238,7 +248,7 @@ bool saveHistory(Platform& platform, const RankTable& table) {
   ReplacementFile file(platform, kHistoryFileName, ReplacementFile::Kind::kBinary);
   if (!file.created()) return false;
   file.file().write(std::string_view(reinterpret_cast<const char*>(bytes), sizeof(bytes)));
-  return file.finish(true) && file.install() && platform.syncDirectoryOf(kHistoryFileName);
+  return file.closeContents(true) && file.install() && platform.syncDirectoryOf(kHistoryFileName);
 }
 
 namespace {
@@ -251,29 +261,30 @@ void saveHistoryOrAbort(Platform& platform, Console& console, const RankTable& t
 }  // namespace
 
 bool updateHistory(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   const TimeZoneRule& zone, RankTable& table, bool* kept) {
+                   const TimeZoneRule& zone, RankTable& table, LastCallsTaken* taken) {
   StoredHistory found;
-  const HistoryLoad load = loadHistory(platform, table, &found);
-  if (load == HistoryLoad::kFailed) {
+  LastCallsTaken ignored;
+  LastCallsTaken& done = taken ? *taken : ignored;
+  done = takeLastCalls(platform, settings, paths, zone, table, &found);
+  if (done.load == HistoryLoad::kFailed) {
     // Months of history that nothing can rebuild: never overwrite it.
     abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cannot read kelno.dat");
   }
-  // A LASTCALL.BBS without a status and one that exists but cannot be opened
-  // are reported alike; the history then stays as loaded.
-  FileStatus status;
-  const bool readable = platform.fileStatus(paths.lastCallPath.view(), &status) == FileError::kNone &&
-                        mergeLastCallers(platform, settings, paths.lastCallPath.view(), zone, status.modified,
-                                         load == HistoryLoad::kMissing, table);
-  if (!readable) {
+  // A LASTCALL.BBS that cannot be opened and one without a status are
+  // reported alike; the history then stays as loaded.
+  if (!done.callsRead) {
     console.printWarning("\n\xFE KELNO - Cannot access %s", paths.lastCallPath.c_str());
     console.writeWarning("\n\xFE KELNO - Writing default last ten callers file");
   }
   // Rewriting the same bytes would only cost the syncs that keep the file
   // safe, and most runs between two calls find no new one.
-  const bool unchanged = load == HistoryLoad::kLoaded && historyHolds(found, table);
-  if (!unchanged) saveHistoryOrAbort(platform, console, table);
-  if (kept) *kept = unchanged;
-  return readable;
+  done.kept = done.load == HistoryLoad::kLoaded && historyHolds(found, table);
+  if (done.kept) {
+    platform.keepFile(kHistoryFileName);
+  } else {
+    saveHistoryOrAbort(platform, console, table);
+  }
+  return done.callsRead;
 }
 
 }  // namespace kelno

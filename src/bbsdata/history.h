@@ -56,15 +56,21 @@ bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_
                       const TimeZoneRule& zone, const LocalDateTime& fileDate, bool historyMissing, RankTable& table,
                       LastCallMerge* outcome = nullptr);
 
-// What the history steps of a run would take from LASTCALL.BBS now, merged
-// into a table of their own: nothing is written. None when kelno.dat cannot
-// be read or LASTCALL.BBS has no status or cannot be opened.
-struct LastCallPreview {
-  bool historyMissing = false;
+// What the LastTen steps found in kelno.dat and LASTCALL.BBS.
+struct LastCallsTaken {
+  HistoryLoad load = HistoryLoad::kFailed;
+  bool callsRead = false;  // LASTCALL.BBS was opened and its status taken
   LastCallMerge merge;
+  bool kept = false;  // kelno.dat held the new table already and was left as it was
 };
-std::optional<LastCallPreview> previewLastCallMerge(Platform& platform, const Settings& settings, const BbsPaths& paths,
-                                                    const TimeZoneRule& zone);
+
+// The core of the LastTen steps, which writes nothing: loads kelno.dat into
+// `table` (`found`, when given, gets its bytes) and, unless it cannot be
+// read, merges the calls of LASTCALL.BBS dated by the file that is opened.
+// A check that the run did not take to its history asks it on a table of
+// its own, so both date the calls by one rule.
+LastCallsTaken takeLastCalls(Platform& platform, const Settings& settings, const BbsPaths& paths,
+                             const TimeZoneRule& zone, RankTable& table, StoredHistory* found = nullptr);
 
 // Writes the table to kelno.dat by way of a new file of its own renamed over
 // the old one (a link there is replaced, its target left alone), then syncs
@@ -72,14 +78,15 @@ std::optional<LastCallPreview> previewLastCallMerge(Platform& platform, const Se
 // any failure; no temporary file is left.
 bool saveHistory(Platform& platform, const RankTable& table);
 
-// The LastTen steps before its bulletins: load kelno.dat, merge LASTCALL.BBS
-// and save, unless the file already holds the table (a run that finds no new
-// call writes nothing there; `kept`, when given, says whether that was so).
-// False when LASTCALL.BBS has no status or cannot be opened: both messages
-// are printed, the history stays as loaded and no LastTen bulletin follows.
-// Ends the run with kConfigFault when kelno.dat exists but cannot be read (it
-// is then never overwritten) or cannot be saved.
+// The LastTen steps before its bulletins: takeLastCalls, then a save unless
+// the file already holds the table (a run that finds no new call writes
+// nothing there, and tells the platform so: Platform::keepFile). False when
+// LASTCALL.BBS cannot be opened or has no status: both messages are printed,
+// the history stays as loaded and no LastTen bulletin follows. Ends the run
+// with kConfigFault when kelno.dat exists but cannot be read (it is then
+// never overwritten) or cannot be saved. `taken`, when given, gets what was
+// found, before either end.
 bool updateHistory(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   const TimeZoneRule& zone, RankTable& table, bool* kept = nullptr);
+                   const TimeZoneRule& zone, RankTable& table, LastCallsTaken* taken = nullptr);
 
 }  // namespace kelno

@@ -104,6 +104,29 @@ struct UserGroup {
   }
 };
 
+// The Sysop's name as a scan looks for it, until a user of that name is seen.
+class SysopSearch {
+ public:
+  // `wanted`: someone asks what the scan saw.
+  SysopSearch(const Settings& settings, bool wanted)
+      : name_(settings.sysopName.view()),
+        trimmed_(withoutTrailingSpace(name_)),
+        looking_(wanted && settings.sysopGiven) {}
+
+  bool looking() const { return looking_; }
+  void look(const uint8_t* record, SysopSeen& seen) {
+    const std::string_view user = nameOf(record);
+    seen.trimmedName = seen.trimmedName || equalIgnoreCase(user, trimmed_);
+    seen.name = seen.name || equalIgnoreCase(user, name_);
+    looking_ = !seen.name;
+  }
+
+ private:
+  std::string_view name_;
+  std::string_view trimmed_;
+  bool looking_;
+};
+
 UserGroup userGroup(ListTables& tables) {
   UserGroup group;
   for (const ListInfo& list : kLists) {
@@ -145,7 +168,7 @@ std::string_view userDisplayName(const uint8_t* record, const Settings& settings
 }
 
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                  ListTables& tables) {
+                  ListTables& tables, SysopSeen* sysop) {
   const std::string path = usersFilePath(paths);
 
   FileError error = FileError::kNone;
@@ -171,6 +194,10 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   // full: they are passed over by their values alone, and whether a user
   // takes part (selectUser) is asked only of one that reaches a bar.
   UserGroup group = userGroup(tables);
+  SysopSeen ignored;
+  SysopSeen& seen = sysop ? *sysop : ignored;
+  seen = SysopSeen{};
+  SysopSearch search(settings, sysop != nullptr);
   int32_t values[kListKindCount] = {};
   ProgressLine progress(platform, "\xFE KELNO reading record #", "\r", console.quiet());
   RecordReader reader(*file, layout::kSize);
@@ -180,15 +207,16 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
     const uint8_t* record = nullptr;
     const RecordReader::Result result = reader.next(&record);
     if (result == RecordReader::Result::kError) {
-      progress.finish();
-      abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %s\n\n\a", path.c_str());
+      progress.writePending();
+      abortReadError(console, path);
     }
     // The file shrank since its size was taken: what is left is not a record.
     if (result == RecordReader::Result::kEnd) break;
+    if (search.looking()) search.look(record, seen);
     if (!group.reachesABar(record, values) || !selectUser(record, settings, today)) continue;
     group.offer(userDisplayName(record, settings), values);
   }
-  progress.finish();
+  progress.writePending();
   console.writeProgress("\n");
 }
 
@@ -197,19 +225,21 @@ bool isOlderUserFile(uint64_t size, uint16_t setupVersion) {
   return size % layout::kSize != 0 || setupVersion < setup_record::kFirstVersion2;
 }
 
-std::optional<bool> userFileHoldsName(Platform& platform, const BbsPaths& paths, std::string_view name) {
+std::optional<SysopSeen> findSysop(Platform& platform, const Settings& settings, const BbsPaths& paths) {
   const std::unique_ptr<ReadFile> file = platform.openRead(usersFilePath(paths), nullptr);
   if (!file) return std::nullopt;
   FileStatus status;
   if (!file->status(&status) || isOlderUserFile(status.size, paths.setupVersion)) return std::nullopt;
+  SysopSeen seen;
+  SysopSearch search(settings, true);
   RecordReader reader(*file, layout::kSize);
   const uint8_t* record = nullptr;
-  RecordReader::Result result;
-  while ((result = reader.next(&record)) == RecordReader::Result::kRecord) {
-    if (equalIgnoreCase(nameOf(record), name)) return true;
+  RecordReader::Result result = RecordReader::Result::kEnd;
+  while (search.looking() && (result = reader.next(&record)) == RecordReader::Result::kRecord) {
+    search.look(record, seen);
   }
-  if (result == RecordReader::Result::kError) return std::nullopt;
-  return false;
+  if (search.looking() && result == RecordReader::Result::kError) return std::nullopt;
+  return seen;
 }
 
 }  // namespace kelno

@@ -30,15 +30,24 @@ std::string_view userDisplayName(const uint8_t* record, const Settings& settings
 // below 2.0.
 bool isOlderUserFile(uint64_t size, uint16_t setupVersion);
 
+// Whether USERS.BBS holds a user of the Sysop's name, and one of that name
+// without its trailing blanks, compared as the Sysop is (ASCII letters
+// ignoring case): a check tells of a Sysop who is no user.
+struct SysopSeen {
+  bool name = false;
+  bool trimmedName = false;
+};
+
 // Reads userDir + USERS.BBS and fills the table of every list that a user
 // field feeds. Ends the run with kBbsFileFault when the file cannot be
 // opened, its status taken, or a record read, or it is of a 1.x version.
+// `sysop`, when given, gets what the scan saw of the Sysop's name (looked
+// for only until a user of that name is seen).
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                  ListTables& tables);
+                  ListTables& tables, SysopSeen* sysop = nullptr);
 
-// Whether a user of userDir + USERS.BBS has the name `name`, compared as the
-// Sysop is (ASCII letters ignoring case). None when the file cannot be read
-// or is of a 1.x version.
-std::optional<bool> userFileHoldsName(Platform& platform, const BbsPaths& paths, std::string_view name);
+// What scanUserFile's `sysop` would get, for a check whose run did not get
+// to the scan. None when the file cannot be read or is of a 1.x version.
+std::optional<SysopSeen> findSysop(Platform& platform, const Settings& settings, const BbsPaths& paths);
 
 }  // namespace kelno

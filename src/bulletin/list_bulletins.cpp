@@ -14,51 +14,54 @@ namespace {
 
 // The two downloader lists share one text: a log line names the list's
 // keyword and the file that failed (the plain one, when it was that).
-void reportError(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                 const ListInfo& list) {
-  const auto name = [&](std::string_view extension) {
-    std::string path(paths.bulletinDir.view());
-    return path.append(settings.outputName[listIndex(list.kind)].view()).append(extension);
-  };
-  const std::string plainName = name(".asc");
+void reportError(Platform& platform, Console& console, const ListInfo& list, const BulletinNames& names) {
   std::string context(list.keyword);
-  context.append(": ").append(platform.lastFailure().path == plainName ? plainName : name(".ans"));
+  context.append(": ").append(platform.lastFailure().path == names.plain ? names.plain : names.ansi);
   std::string message("\n\n\a\xFE ");
   console.writeFault(message.append(list.error), context);
 }
 
 }  // namespace
 
-bool bulletinPath(const BbsPaths& paths, const Settings& settings, ListKind kind, std::string_view extension,
-                  FixedText<128>& path) {
-  return path.assign(paths.bulletinDir.view()) && path.append(settings.outputName[listIndex(kind)].view()) &&
-         path.append(extension);
+BulletinNames bulletinNames(const BbsPaths& paths, const Settings& settings, ListKind kind) {
+  BulletinNames names;
+  names.ansi.assign(paths.bulletinDir.view()).append(settings.outputName[listIndex(kind)].view());
+  names.plain = names.ansi;
+  names.ansi.append(".ans");
+  names.plain.append(".asc");
+  constexpr std::size_t kNameField = FixedText<128>::kCapacity;
+  names.fit = names.ansi.size() <= kNameField && names.plain.size() <= kNameField;
+  return names;
 }
 
-bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                        const TimeZoneRule& zone, const ListInfo& list, RankTable& table) {
+ListBulletins bulletinsOfEnabledLists(const BbsPaths& paths, const Settings& settings) {
+  ListBulletins bulletins;
+  for (const ListInfo& list : kLists) {
+    if (settings.enabled(list.kind)) bulletins[listIndex(list.kind)] = bulletinNames(paths, settings, list.kind);
+  }
+  return bulletins;
+}
+
+bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const TimeZoneRule& zone,
+                        const ListInfo& list, const BulletinNames& names, RankTable& table) {
   console.printProgress("\n\xFE %.*s", static_cast<int>(list.progress.size()), list.progress.data());
   sortRankTable(table, rankOrderOf(list.format));
 
-  // A name that does not fit its field cannot be created, like a bad path.
-  FixedText<128> ansiName;
-  FixedText<128> plainName;
-  if (!bulletinPath(paths, settings, list.kind, ".ans", ansiName) ||
-      !bulletinPath(paths, settings, list.kind, ".asc", plainName)) {
-    reportError(platform, console, settings, paths, list);
+  if (!names.fit) {
+    reportError(platform, console, list, names);
     return false;
   }
   // The pair is written beside the old one and put in its place only when
   // both files are complete: a caller finds the old pair or the new one. On
   // any failure the temporary files go and the old pair stays.
-  ReplacementFile ansi(platform, ansiName.view(), ReplacementFile::Kind::kText);
+  ReplacementFile ansi(platform, names.ansi, ReplacementFile::Kind::kText);
   if (!ansi.created()) {
-    reportError(platform, console, settings, paths, list);
+    reportError(platform, console, list, names);
     return false;
   }
-  ReplacementFile plain(platform, plainName.view(), ReplacementFile::Kind::kText);
+  ReplacementFile plain(platform, names.plain, ReplacementFile::Kind::kText);
   if (!plain.created()) {
-    reportError(platform, console, settings, paths, list);
+    reportError(platform, console, list, names);
     return false;
   }
 
@@ -73,10 +76,10 @@ bool writeListBulletins(Platform& platform, Console& console, const Settings& se
   // a sync per file would cost the run more than all its reading. The two
   // are placed as a pair: when the .asc cannot be (its name taken by a
   // directory, say), the old .ans is put back.
-  const bool ansiDone = ansi.finish(false);
-  const bool plainDone = plain.finish(false);
+  const bool ansiDone = ansi.closeContents(false);
+  const bool plainDone = plain.closeContents(false);
   if (!ansiDone || !plainDone || !installPair(ansi, plain)) {
-    reportError(platform, console, settings, paths, list);
+    reportError(platform, console, list, names);
     return false;
   }
   return true;

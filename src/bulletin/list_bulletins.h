@@ -1,6 +1,10 @@
 // One list's two bulletins, written from its table.
 #pragma once
 
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "bbsdata/bbs_paths.h"
 #include "config/settings.h"
 #include "platform/console.h"
@@ -11,16 +15,28 @@
 
 namespace kelno {
 
+// One list's two bulletins: bulletinDir + the list's output name + ".ans"
+// and ".asc", whole, and whether both fit the 128-byte name field. A pair
+// that does not fit is never created, like a bad path; its messages show
+// the whole names.
+struct BulletinNames {
+  std::string ansi;
+  std::string plain;
+  bool fit = false;
+};
+
+// The bulletins of each list by listIndex; the pair of a list that is not
+// enabled is empty.
+using ListBulletins = std::array<BulletinNames, kListKindCount>;
+
+BulletinNames bulletinNames(const BbsPaths& paths, const Settings& settings, ListKind kind);
+ListBulletins bulletinsOfEnabledLists(const BbsPaths& paths, const Settings& settings);
+
 // Prints the list's progress text, sorts its table and replaces the list's
-// .ans and .asc files in the bulletin directory, both together. A pair that
+// pair `names` in the bulletin directory, both together. A pair that
 // cannot be written is reported with the list's error text and returns
 // false; the old pair is then left as it was.
-bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                        const TimeZoneRule& zone, const ListInfo& list, RankTable& table);
-
-// bulletinDir + the list's output name + `extension` (".ans", ".asc") in the
-// 128-byte name field; false when it does not fit.
-bool bulletinPath(const BbsPaths& paths, const Settings& settings, ListKind kind, std::string_view extension,
-                  FixedText<128>& path);
+bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const TimeZoneRule& zone,
+                        const ListInfo& list, const BulletinNames& names, RankTable& table);
 
 }  // namespace kelno

@@ -183,7 +183,8 @@ class ConfigParser {
       abortRun(console_, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - LastTen path longer than 127 characters\n");
     }
     outputName.assign(name);
-    if (settings_.outputDrive == 0) noteOutputDrive(name, settings_);
+    // The first output line names the drive whose free space the run checks.
+    if (settings_.outputDrive == 0) settings_.outputDrive = outputDriveOf(name, settings_.currentDrive);
     settings_.listEnabled[listIndex(list.kind)] = true;
   }
 
@@ -218,8 +219,8 @@ void parseConfigFile(Platform& platform, Console& console, std::string_view path
   if (!allKnown) throw RunAbort{ExitCode::kConfigFault};
 }
 
-void noteOutputDrive(std::string_view value, Settings& settings) {
-  settings.outputDrive = (value.size() >= 2 && value[1] == ':') ? value[0] : settings.currentDrive;
+char outputDriveOf(std::string_view outputName, char currentDrive) {
+  return outputName.size() >= 2 && outputName[1] == ':' ? outputName[0] : currentDrive;
 }
 
 }  // namespace kelno

@@ -21,8 +21,8 @@ namespace kelno {
 void parseConfigFile(Platform& platform, Console& console, std::string_view path, bool lastCallPathFits,
                      Settings& settings, ConfigWarnings* warnings = nullptr);
 
-// Fixes outputDrive from an output keyword's value: its first character when
-// the second is a colon, else currentDrive.
-void noteOutputDrive(std::string_view value, Settings& settings);
+// The drive an output keyword's value names: its first character when the
+// second is a colon, else `currentDrive`.
+char outputDriveOf(std::string_view outputName, char currentDrive);
 
 }  // namespace kelno

@@ -8,6 +8,7 @@
 
 #include "config/colours.h"
 #include "platform/ascii.h"
+#include "platform/shown_text.h"
 
 namespace kelno {
 
@@ -17,12 +18,6 @@ namespace {
 // separators of paths, drives and command lines, the wildcards and the
 // redirections. Bytes from 0x80 up (CP437 letters) are allowed.
 constexpr std::string_view kDosForbidden = " \"*+,/:;<=>?[\\]|";
-
-std::string quoted(std::string_view text) {
-  std::string out("\"");
-  out.append(text).append("\"");
-  return out;
-}
 
 // `Keyword "value"`, the start of most warnings.
 std::string keywordAndValue(std::string_view keyword, std::string_view value) {

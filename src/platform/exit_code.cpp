@@ -12,4 +12,9 @@ void abortRun(Console& console, ExitCode code, const char* format, ...) {
   throw RunAbort{code};
 }
 
+void abortReadError(Console& console, std::string_view path) {
+  abortRun(console, ExitCode::kBbsFileFault, "\n\nKELNO abort - read error on %.*s\n\n\a",
+           static_cast<int>(path.size()), path.data());
+}
+
 }  // namespace kelno

@@ -1,6 +1,8 @@
 // How a run ends: its exit codes, and the one way a fatal fault stops it.
 #pragma once
 
+#include <string_view>
+
 #include "platform/console.h"
 #include "platform/printf_format.h"
 
@@ -24,5 +26,10 @@ struct RunAbort {
 // Prints the message (the caller writes its whole framing) and ends the run
 // with `code`.
 [[noreturn]] void abortRun(Console& console, ExitCode code, const char* format, ...) KELNO_PRINTF_FORMAT(3, 4);
+
+// Ends the run with kBbsFileFault after a failed read of the BBS file at
+// `path`: a table filled from part of a file would be written over a good
+// bulletin.
+[[noreturn]] void abortReadError(Console& console, std::string_view path);
 
 }  // namespace kelno

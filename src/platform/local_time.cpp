@@ -97,10 +97,11 @@ TimeZoneRule parseTimeZone(const std::optional<std::string>& tz, bool* valid) {
   return zone;
 }
 
-bool timeZoneIsValid(const std::optional<std::string>& tz) {
-  bool valid = false;
-  parseTimeZone(tz, &valid);
-  return valid;
+TimeZoneSetting readTimeZone(Platform& platform) {
+  TimeZoneSetting setting;
+  setting.text = platform.environment("TZ");
+  setting.rule = parseTimeZone(setting.text, &setting.valid);
+  return setting;
 }
 
 bool inDaylightSaving(int year, int month, int day, int hour) {

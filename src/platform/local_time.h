@@ -24,8 +24,16 @@ struct TimeZoneRule {
 // given, is set to whether the text was read (false for the fallback).
 TimeZoneRule parseTimeZone(const std::optional<std::string>& tz, bool* valid = nullptr);
 
-// Whether `tz` is set and parseTimeZone reads it rather than falling back.
-bool timeZoneIsValid(const std::optional<std::string>& tz);
+// TZ as a run found it: its text (none when it is not set), whether the
+// rule reads that text, and the rule taken from it (the fallback when not).
+struct TimeZoneSetting {
+  std::optional<std::string> text;
+  bool valid = false;
+  TimeZoneRule rule;
+};
+
+// Reads TZ from the environment once and parses it.
+TimeZoneSetting readTimeZone(Platform& platform);
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar (full
 // year, month 1-12; negative before 1970), and the date of such a day count.

@@ -27,7 +27,7 @@ void ProgressLine::showPaced(unsigned long long count) {
   platform_.flushConsole();
 }
 
-void ProgressLine::finish() {
+void ProgressLine::writePending() {
   if (silent_) return;
   writeBatch();
   if (!hasPending_) return;

@@ -12,7 +12,7 @@ namespace kelno {
 // Writes prefix, the count in decimal and suffix (which returns the cursor)
 // for each count shown. Off a terminal every count is written, the bytes the
 // line has always had; on a terminal the line is redrawn at most once per
-// kRedrawMilliseconds, and finish() draws the last count if it was skipped,
+// kRedrawMilliseconds, and writePending() draws the last count if it was skipped,
 // so the screen ends as if every count had been drawn.
 class ProgressLine {
  public:
@@ -48,7 +48,7 @@ class ProgressLine {
   // Writes out what the console has not had yet: the lines kept back off a
   // terminal, the last count on one. Call it before anything else is written
   // after the line.
-  void finish();
+  void writePending();
 
  private:
   // Off a terminal the lines go to the console some at a time, not one by one.

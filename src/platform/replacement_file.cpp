@@ -12,22 +12,22 @@ ReplacementFile::ReplacementFile(Platform& platform, std::string_view target, Ki
 
 ReplacementFile::~ReplacementFile() { discard(); }
 
-bool ReplacementFile::finish(bool sync) {
+bool ReplacementFile::closeContents(bool sync) {
   if (!file_) return false;
   bool ok = !sync || file_->sync();
   ok = file_->close() && ok;
-  finished_ = ok;
+  contentsClosed_ = ok;
   return ok;
 }
 
 bool ReplacementFile::install() {
-  if (finished_ && !installed_) installed_ = platform_.replaceFile(temporary_, target_);
+  if (contentsClosed_ && !installed_) installed_ = platform_.replaceFile(temporary_, target_);
   if (!installed_) discard();
   return installed_;
 }
 
 bool installPair(ReplacementFile& first, ReplacementFile& second) {
-  if (first.finished_ && second.finished_ && !first.installed_ && !second.installed_ &&
+  if (first.contentsClosed_ && second.contentsClosed_ && !first.installed_ && !second.installed_ &&
       first.platform_.replaceFilePair(first.temporary_, first.target_, second.temporary_, second.target_)) {
     first.installed_ = true;
     second.installed_ = true;

@@ -28,10 +28,10 @@ class ReplacementFile {
   WriteFile& file() { return *file_; }
   // Closes the new contents, pushed to the disk first with `sync`. False when
   // the file was not created or a write, the sync or the close failed.
-  bool finish(bool sync);
-  // Renames the finished file over the target; a link there is replaced,
+  bool closeContents(bool sync);
+  // Renames the closed file over the target; a link there is replaced,
   // its target never written. False, with the temporary file removed, when
-  // finish() did not succeed or the rename fails.
+  // closeContents() did not succeed or the rename fails.
   bool install();
   // Closes and removes the temporary file, if it is still there.
   void discard();
@@ -44,7 +44,7 @@ class ReplacementFile {
   std::string target_;
   std::string temporary_;
   std::unique_ptr<WriteFile> file_;
-  bool finished_ = false;
+  bool contentsClosed_ = false;
   bool installed_ = false;
 };
 

@@ -17,4 +17,10 @@ std::string shownText(std::string_view text) {
   return shown;
 }
 
+std::string quoted(std::string_view text) {
+  std::string out("\"");
+  out.append(text).append("\"");
+  return out;
+}
+
 }  // namespace kelno

@@ -14,4 +14,7 @@ std::string shownText(std::string_view text);
 // Appends shownText(text) to `out`, without a string of its own.
 void appendShownText(std::string& out, std::string_view text);
 
+// `text` between double quotes, as a report or a warning quotes a value.
+std::string quoted(std::string_view text);
+
 }  // namespace kelno

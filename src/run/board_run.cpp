@@ -5,9 +5,6 @@
 
 #include "bbsdata/bbs_setup.h"
 #include "bbsdata/file_scan.h"
-#include "bbsdata/history.h"
-#include "bbsdata/user_scan.h"
-#include "bulletin/list_bulletins.h"
 #include "config/config_file.h"
 #include "platform/ascii.h"
 #include "run/run_locks.h"
@@ -39,26 +36,15 @@ void sayUnlocked(BoardRun& run, const std::string& reason) {
 std::vector<std::string> bulletinPaths(const RunState& state) {
   std::vector<std::string> paths;
   for (const ListInfo& list : kLists) {
-    FixedText<128> path;
-    if (state.settings.enabled(list.kind) && bulletinPath(state.paths, state.settings, list.kind, ".ans", path)) {
-      paths.emplace_back(path.view());
-    }
+    const BulletinNames& names = state.bulletins[listIndex(list.kind)];
+    if (state.settings.enabled(list.kind) && names.fit) paths.push_back(names.ansi);
   }
   return paths;
 }
 
-// Ends the run with kConfigFault unless the output drive has 4 K free. A
-// letter that names no drive fails the check.
-void checkFreeSpace(Platform& platform, Console& console, const Settings& settings) {
-  const std::optional<uint64_t> freeSpaceK = platform.freeKilobytes(outputDriveNumber(settings));
-  if (!freeSpaceK || *freeSpaceK < kMinFreeKilobytes) {
-    abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - insufficient disk space drive %c",
-             settings.outputDrive);
-  }
-}
-
 void startRun(BoardRun& run) {
   RunState& state = run.state;
+  state.timeZone = readTimeZone(run.platform);
   state.settings.outputDrive = 0;
   run.console.clearScreen();
   run.console.writeProgress(kBanner);
@@ -77,13 +63,25 @@ void readConfig(BoardRun& run) {
   RunState& state = run.state;
   parseConfigFile(run.platform, run.console, state.configFileName.view(), state.paths.lastCallPathFits(),
                   state.settings, run.warnings);
+  state.bulletins = bulletinsOfEnabledLists(state.paths, state.settings);
 }
 
-void checkSpace(BoardRun& run) { checkFreeSpace(run.platform, run.console, run.state.settings); }
+// Ends the run with kConfigFault unless the output drive has 4 K free. A
+// letter that names no drive fails the check.
+void checkFreeSpace(BoardRun& run) {
+  const Settings& settings = run.state.settings;
+  const std::optional<uint64_t> freeSpaceK = run.platform.freeKilobytes(outputDriveNumber(settings));
+  if (!freeSpaceK || *freeSpaceK < kMinFreeKilobytes) {
+    abortRun(run.console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - insufficient disk space drive %c",
+             settings.outputDrive);
+  }
+}
 
 void scanBoard(BoardRun& run) {
   RunState& state = run.state;
-  scanUserFile(run.platform, run.console, state.settings, state.paths, state.tables);
+  SysopSeen sysop;
+  scanUserFile(run.platform, run.console, state.settings, state.paths, state.tables, &sysop);
+  state.sysopSeen = sysop;
   if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
     scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind));
   }
@@ -91,10 +89,9 @@ void scanBoard(BoardRun& run) {
 
 void writeLists(BoardRun& run) {
   RunState& state = run.state;
-  const TimeZoneRule zone = parseTimeZone(run.platform.environment("TZ"));
   // Two runs that write the same bulletins take turns, so each pair is one run's.
   sayUnlocked(run, lockDirectoriesOf(run.platform, run.console, bulletinPaths(state)));
-  run.allWritten = generateLists(run.platform, run.console, state.settings, state.paths, zone, state.tables);
+  run.allWritten = generateLists(run.platform, run.console, state);
   // The run reached its end; a list whose bulletins failed was reported.
   run.console.writeProgress("\n\nKELNO done.\n");
 }
@@ -123,13 +120,10 @@ void listFiles(const RunState& state, std::vector<RunFile>& files) {
     files.push_back({std::string(kHistoryFileName), true});
   }
   for (const ListInfo& list : kLists) {
-    if (!settings.enabled(list.kind)) continue;
-    for (const std::string_view extension : {".ans", ".asc"}) {
-      FixedText<128> path;
-      if (bulletinPath(state.paths, settings, list.kind, extension, path)) {
-        files.push_back({std::string(path.view()), true});
-      }
-    }
+    const BulletinNames& names = state.bulletins[listIndex(list.kind)];
+    if (!settings.enabled(list.kind) || !names.fit) continue;
+    files.push_back({names.ansi, true});
+    files.push_back({names.plain, true});
   }
 }
 
@@ -144,23 +138,13 @@ struct RunStep {
 
 // The run, in order.
 constexpr RunStep kRunSteps[] = {
-    {RunStage::kConfigNamed, startRun, nullptr},       // the banner, the lock, the configuration's name
-    {RunStage::kSetupRead, readSetup, nullptr},        // CONFIG.RA
-    {RunStage::kConfigRead, readConfig, configFiles},  // the configuration file
-    {RunStage::kSpaceChecked, checkSpace, nullptr},    // the output drive's free space
-    {RunStage::kScanned, scanBoard, scanFiles},        // USERS.BBS, FILES.RA and its areas' headers
-    {RunStage::kFinished, writeLists, listFiles},      // kelno.dat, LASTCALL.BBS and the bulletins
+    {RunStage::kConfigNamed, startRun, nullptr},         // the banner, the lock, the configuration's name
+    {RunStage::kSetupRead, readSetup, nullptr},          // CONFIG.RA
+    {RunStage::kConfigRead, readConfig, configFiles},    // the configuration file
+    {RunStage::kSpaceChecked, checkFreeSpace, nullptr},  // the output drive's free space
+    {RunStage::kScanned, scanBoard, scanFiles},          // USERS.BBS, FILES.RA and its areas' headers
+    {RunStage::kFinished, writeLists, listFiles},        // kelno.dat, LASTCALL.BBS and the bulletins
 };
-
-// The history steps before the bulletins of the list fed by the last
-// callers; a kelno.dat they leave as it was is told to the platform.
-bool updateLastCallers(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                       const TimeZoneRule& zone, RankTable& table) {
-  bool kept = false;
-  const bool readable = updateHistory(platform, console, settings, paths, zone, table, &kept);
-  if (kept) platform.keepFile(kHistoryFileName);
-  return readable;
-}
 
 }  // namespace
 
@@ -190,17 +174,19 @@ int outputDriveNumber(const Settings& settings) {
   return foldAscii(static_cast<unsigned char>(settings.outputDrive)) - 'A' + 1;
 }
 
-bool generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   const TimeZoneRule& zone, ListTables& tables) {
+bool generateLists(Platform& platform, Console& console, RunState& state) {
+  const Settings& settings = state.settings;
+  const TimeZoneRule& zone = state.timeZone.rule;
   bool allWritten = true;
   for (const ListInfo& list : kLists) {
     if (!settings.enabled(list.kind)) continue;
-    RankTable& table = tableOf(tables, list.kind);
+    RankTable& table = tableOf(state.tables, list.kind);
     if (list.source == ValueSource::kLastCallers &&
-        !updateLastCallers(platform, console, settings, paths, zone, table)) {
+        !updateHistory(platform, console, settings, state.paths, zone, table, &state.lastTen.emplace())) {
       continue;
     }
-    if (!writeListBulletins(platform, console, settings, paths, zone, list, table)) allWritten = false;
+    const BulletinNames& names = state.bulletins[listIndex(list.kind)];
+    if (!writeListBulletins(platform, console, settings, zone, list, names, table)) allWritten = false;
   }
   return allWritten;
 }

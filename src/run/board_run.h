@@ -5,11 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bbsdata/bbs_paths.h"
+#include "bbsdata/history.h"
+#include "bbsdata/user_scan.h"
+#include "bulletin/list_bulletins.h"
 #include "config/config_warnings.h"
 #include "config/settings.h"
 #include "platform/console.h"
@@ -28,13 +32,18 @@ inline constexpr uint64_t kMinFreeKilobytes = 4;
 // How far a run got: each stage is complete when the next one is set.
 enum class RunStage { kStarted, kConfigNamed, kSetupRead, kConfigRead, kSpaceChecked, kScanned, kFinished };
 
-// Everything the run keeps for its whole life, zero when it starts.
+// Everything the run keeps for its whole life, zero when it starts; what a
+// step found is kept here once, for the steps after it and for the check.
 struct RunState {
   RunStage stage = RunStage::kStarted;
+  TimeZoneSetting timeZone;  // TZ, read as the run starts
   FixedText<128> configFileName;
   Settings settings;
   BbsPaths paths;
+  ListBulletins bulletins;  // each enabled list's pair, once the configuration is read
   ListTables tables{};
+  std::optional<SysopSeen> sysopSeen;     // once USERS.BBS is scanned
+  std::optional<LastCallsTaken> lastTen;  // once the LastTen steps have begun
 };
 
 // One run over the configuration file `configFileName`. A fault ends it
@@ -63,11 +72,11 @@ std::vector<RunFile> plannedFiles(const RunState& state);
 // lower-case letter taken as its upper-case drive.
 int outputDriveNumber(const Settings& settings);
 
-// Writes every enabled list in the order of kLists. The history steps of the
-// list fed by the last callers come right before its bulletins and decide
-// whether they are written. False when the bulletins of at least one list
-// could not be written.
-bool generateLists(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   const TimeZoneRule& zone, ListTables& tables);
+// Writes every enabled list of `state` in the order of kLists. The history
+// steps of the list fed by the last callers come right before its bulletins
+// and decide whether they are written; what they found goes to
+// `state.lastTen`. False when the bulletins of at least one list could not
+// be written.
+bool generateLists(Platform& platform, Console& console, RunState& state);
 
 }  // namespace kelno

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,7 +16,9 @@
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/dry_run_platform.h"
+#include "platform/forwarding_platform.h"
 #include "platform/local_time.h"
+#include "platform/shown_text.h"
 #include "rank/list_kind.h"
 #include "run/board_run.h"
 #include "run/run_locks.h"
@@ -25,6 +28,21 @@ namespace kelno {
 namespace {
 
 using Use = DryRunPlatform::Use;
+
+// The report's platform: each path is described once, however many of the
+// report's lines ask about it (a description of a plain file opens it).
+class DescribedOncePlatform final : public ForwardingPlatform {
+ public:
+  using ForwardingPlatform::ForwardingPlatform;
+  PathDescription describePath(std::string_view path) override {
+    const auto [place, added] = described_.try_emplace(std::string(path));
+    if (added) place->second = ForwardingPlatform::describePath(path);
+    return place->second;
+  }
+
+ private:
+  std::map<std::string, PathDescription, std::less<>> described_;
+};
 
 struct FileRole {
   std::string_view role;
@@ -56,8 +74,6 @@ FileRole roleOf(std::string_view path, Use use, std::string_view configFileName)
   }
   return {use == Use::kWrite ? "bulletin" : "file", 0};
 }
-
-std::string quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
 
 std::string number(uint64_t n) { return std::to_string(n); }
 
@@ -206,10 +222,9 @@ class Report {
   void hostClockWarning() {
     const HostClock clock = platform_.hostClock();
     if (clock.utcSeconds <= 0 || clock.utcSeconds > int64_t{UINT32_MAX}) return;
-    const std::optional<std::string> tz = platform_.environment("TZ");
-    if (tz && !timeZoneIsValid(tz)) return;  // its own warning says what is taken instead
-    const TimeZoneRule zone = parseTimeZone(tz);
-    const LocalDateTime local = secondsToLocal(zone, static_cast<uint32_t>(clock.utcSeconds));
+    const TimeZoneSetting& tz = state_.timeZone;
+    if (tz.text && !tz.valid) return;  // its own warning says what is taken instead
+    const LocalDateTime local = secondsToLocal(tz.rule, static_cast<uint32_t>(clock.utcSeconds));
     const int64_t ruleEast = daysFromCivil(local.year, local.month, local.day) * 86400 + local.hour * 3600 +
                              local.minute * 60 + local.second - clock.utcSeconds;
     const int64_t apart = ruleEast - clock.secondsEast;
@@ -219,13 +234,13 @@ class Report {
   }
 
   void timeZoneLine() {
-    const std::optional<std::string> tz = platform_.environment("TZ");
+    const std::optional<std::string>& tz = state_.timeZone.text;
     if (!tz) {
       info("time zone: TZ not set, 5 hours west of UTC with daylight saving");
       return;
     }
     info("time zone: TZ " + quoted(*tz));
-    if (!timeZoneIsValid(tz)) {
+    if (!state_.timeZone.valid) {
       warning("TZ " + quoted(*tz) +
               " is not in the form KELNO reads (three letters, the hours west of UTC, an optional summer name: "
               "EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC with daylight "
@@ -320,12 +335,19 @@ class Report {
               " bytes, not a whole number of 118-byte records: it may be another program's file of that name; "
               "its whole records are read as calls");
     }
-    const TimeZoneRule zone = parseTimeZone(platform_.environment("TZ"));
-    const std::optional<LastCallPreview> preview = previewLastCallMerge(platform_, settings, state_.paths, zone);
-    if (!preview) return;
-    const LastCallMerge& merge = preview->merge;
+    // What the run's own steps took, or, for a run that did not get to
+    // them, the same steps on a table of the report's own.
+    LastCallsTaken taken;
+    if (state_.lastTen) {
+      taken = *state_.lastTen;
+    } else {
+      RankTable table{};
+      taken = takeLastCalls(platform_, settings, state_.paths, state_.timeZone.rule, table);
+    }
+    if (taken.load == HistoryLoad::kFailed || !taken.callsRead) return;
+    const LastCallMerge& merge = taken.merge;
     std::string line = "LASTCALL.BBS: " + number(merge.merged) + (merge.merged == 1 ? " call" : " calls");
-    if (preview->historyMissing) {
+    if (taken.load == HistoryLoad::kMissing) {
       line.append(", every call of the file (no kelno.dat yet)");
     } else if (merge.spansDays) {
       line.append(" from its last record (it holds calls of more than one day)");
@@ -390,11 +412,12 @@ class Report {
     const Settings& settings = state_.settings;
     if (state_.stage < RunStage::kConfigRead || !settings.sysopGiven) return;
     const std::string_view sysop = settings.sysopName.view();
-    const std::optional<bool> found = userFileHoldsName(platform_, state_.paths, sysop);
-    if (!found || *found) return;
+    // What the run's scan saw; a scan that ended the run saw nothing to tell.
+    std::optional<SysopSeen> seen = state_.sysopSeen;
+    if (!seen && state_.stage < RunStage::kSpaceChecked) seen = findSysop(platform_, settings, state_.paths);
+    if (!seen || seen->name) return;
     // A name that ends in a blank has its own note; without the blank it may match.
-    const std::string_view trimmed = withoutTrailingSpace(sysop);
-    if (trimmed.size() < sysop.size() && userFileHoldsName(platform_, state_.paths, trimmed).value_or(false)) return;
+    if (withoutTrailingSpace(sysop).size() < sysop.size() && seen->trimmedName) return;
     warning("Sysop " + quoted(sysop) + " matches no user of " + usersFilePath(state_.paths) +
             ": nobody is left out of the lists");
   }
@@ -491,7 +514,8 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &warnings);
 
   const std::vector<RunFile> planned = plannedFiles(*state);
-  Report report(platform, console.quiet(), *state, warnings, planned);
+  DescribedOncePlatform described(platform);
+  Report report(described, console.quiet(), *state, warnings, planned);
   console.writeOutput(report.build(reportedFiles(dry, planned), code));
   return code;
 }

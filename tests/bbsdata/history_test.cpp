@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/forwarding_platform.h"
 #include "support/bbs_fixture.h"
 
 namespace kelno {
@@ -450,6 +452,11 @@ TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
          bbs.writeCallers({caller("Zed", "09:30")});
          std::filesystem::permissions(bbs.dir.file("BBS/LASTCALL.BBS"), std::filesystem::perms::none);
        }},
+      {"opened, but no status", false,
+       [&] {
+         bbs.writeCallers({caller("Zed", "09:30")});
+         bbs.platform.faultReads("LASTCALL.BBS", ReadFaults::statusFails());
+       }},
   };
   Console console(bbs.platform);
   BbsPaths paths;
@@ -470,6 +477,36 @@ TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
     EXPECT_EQ(rows(kHistory), rows(table));
     EXPECT_BYTES(history, bbs.dir.read("kelno.dat").value_or(""));
   }
+}
+
+// The BBS may write LASTCALL.BBS anew while a run gets to it: the calls
+// take the date of the file the run reads, whatever stood at the path when
+// the run began.
+TEST_F(HistoryTest, TheCallsTakeTheDateOfTheFileThatIsRead) {
+  // The BBS's next write lands as the run opens the file, a day later.
+  class WrittenAsItIsOpened final : public ForwardingPlatform {
+   public:
+    WrittenAsItIsOpened(Platform& below, BbsFixture& bbs) : ForwardingPlatform(below), bbs_(bbs) {}
+    std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override {
+      if (path == kLastCallPath) bbs_.dir.setModified("BBS/LASTCALL.BBS", 2026, 3, 15, 23, 59);
+      return ForwardingPlatform::openRead(path, error);
+    }
+
+   private:
+    BbsFixture& bbs_;
+  };
+  bbs.writeCallers({caller("Alice", "09:00")});
+  bbs.dir.setModified("BBS/LASTCALL.BBS", kFileDate.year, kFileDate.month, kFileDate.day, kFileDate.hour,
+                      kFileDate.minute);
+  BbsPaths paths;
+  paths.lastCallPath.assign(kLastCallPath);
+  WrittenAsItIsOpened platform(bbs.platform, bbs);
+  RankTable table{};
+  const LastCallsTaken taken = takeLastCalls(platform, settings, paths, gmt, table);
+  EXPECT_EQ(HistoryLoad::kMissing, taken.load);
+  EXPECT_TRUE(taken.callsRead);
+  EXPECT_EQ(1u, taken.merge.merged);
+  EXPECT_EQ(rows(Listing{{"Alice", at(9, 0) + 86400}}, true), rows(table));
 }
 
 TEST_F(HistoryTest, KelnoDatIsRewrittenOnlyWhenItsBytesChange) {
@@ -503,9 +540,10 @@ TEST_F(HistoryTest, KelnoDatIsRewrittenOnlyWhenItsBytesChange) {
     const auto inodeBefore = inode();
     bbs.platform.clearConsole();
     RankTable table{};
-    bool kept = c.rewritten;  // the wrong answer, so that it must be set
-    EXPECT_TRUE(updateHistory(bbs.platform, console, settings, paths, gmt, table, &kept));
-    EXPECT_EQ(!c.rewritten, kept);
+    LastCallsTaken taken;
+    taken.kept = c.rewritten;  // the wrong answer, so that it must be set
+    EXPECT_TRUE(updateHistory(bbs.platform, console, settings, paths, gmt, table, &taken));
+    EXPECT_EQ(!c.rewritten, taken.kept);
     EXPECT_BYTES("", bbs.platform.console());
     const std::string after = bbs.dir.read("kelno.dat").value_or("<missing>");
     if (c.rewritten) {

@@ -620,11 +620,51 @@ TEST_F(UserScanTest, ReadsEachRevisionOfTheUserFileOrRefusesIt) {
   }
 }
 
+// What the scan saw of the Sysop's name, and the same from findSysop for a
+// check whose run did not get to the scan: every record counts, a deleted
+// user and one who ranks nowhere included.
+TEST_F(UserScanTest, TheScanAndFindSysopSeeTheSysopAlike) {
+  UserSpec deleted = named("Sam Sysop");
+  deleted.flagsA = 0x01;
+  struct Case {
+    const char* label;
+    std::vector<UserSpec> users;
+    std::string sysop;
+    bool name;
+    bool trimmedName;
+  } cases[] = {
+      {"the first user", {named("sam sysop"), named("Ann")}, "Sam Sysop", true, true},
+      {"a deleted user", {named("Ann"), deleted}, "Sam Sysop", true, true},
+      {"no such user", {named("Ann"), named("Sam Sysopp")}, "Sam Sysop", false, false},
+      {"only without the blank at the end", {named("Sam Sysop")}, "Sam Sysop ", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    settings.sysopGiven = true;
+    settings.sysopName.assign(c.sysop);
+    bbs.writeUsers(c.users);
+    tables = ListTables{};
+    SysopSeen scanned;
+    scanUserFile(platform, console, settings, paths, tables, &scanned);
+    EXPECT_EQ(c.name, scanned.name);
+    EXPECT_EQ(c.trimmedName, scanned.trimmedName);
+    const std::optional<SysopSeen> found = findSysop(platform, settings, paths);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(c.name, found->name);
+    EXPECT_EQ(c.trimmedName, found->trimmedName);
+  }
+}
+
 TEST_F(UserScanTest, TheSysopIsNotLookedForInA1xFile) {
+  settings.sysopGiven = true;
+  settings.sysopName.assign("x");
   bbs.dir.write("BBS/USERS.BBS", std::string(158, 'x'));
-  EXPECT_EQ(std::nullopt, userFileHoldsName(platform, paths, "x"));
+  EXPECT_FALSE(findSysop(platform, settings, paths));
+  settings.sysopName.assign("Ann");
   bbs.writeUsers({named("Ann")});
-  EXPECT_EQ(std::optional<bool>(true), userFileHoldsName(platform, paths, "Ann"));
+  const std::optional<SysopSeen> seen = findSysop(platform, settings, paths);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(seen->name);
 }
 
 TEST_F(UserScanTest, FaultsAbortWithCodeFive) {

@@ -20,7 +20,8 @@ class ListBulletinsTest : public test::ListsFixture {
     bool all = true;
     for (const ListKind kind : kinds) {
       settings_.outputName[listIndex(kind)].assign(outputName);
-      all = writeListBulletins(platform_, console_, settings_, paths_, zone_, listInfo(kind), tableOf(tables_, kind)) &&
+      all = writeListBulletins(platform_, console_, settings_, zone_, listInfo(kind),
+                               bulletinNames(paths_, settings_, kind), tableOf(tables_, kind)) &&
             all;
     }
     return all;
@@ -114,7 +115,8 @@ TEST_F(ListBulletinsTest, APairThatCannotBePlacedWholeLeavesTheOldPair) {
     test::FakePlatform platform(dir.path());
     Console console(platform);
     settings_.outputName[listIndex(ListKind::kCalls)].assign("CALLS");
-    EXPECT_FALSE(writeListBulletins(platform, console, settings_, paths_, zone_, listInfo(ListKind::kCalls),
+    EXPECT_FALSE(writeListBulletins(platform, console, settings_, zone_, listInfo(ListKind::kCalls),
+                                    bulletinNames(paths_, settings_, ListKind::kCalls),
                                     tableOf(tables_, ListKind::kCalls)));
     EXPECT_BYTES("\n\xFE KELNO - selecting top callers...writing files\n\n\a\xFE KELNO error writing top caller file.",
                  platform.console());

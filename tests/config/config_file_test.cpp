@@ -551,10 +551,7 @@ TEST(ConfigFileOutputDrive, ColonInSecondPlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    Settings settings;
-    settings.currentDrive = kCurrentDrive;
-    noteOutputDrive(c.value, settings);
-    EXPECT_EQ(c.drive, settings.outputDrive);
+    EXPECT_EQ(c.drive, outputDriveOf(c.value, kCurrentDrive));
   }
 }
 

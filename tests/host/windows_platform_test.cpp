@@ -101,7 +101,7 @@ class WindowsFiles : public ::testing::Test {
   // renamed over the target.
   bool replace(std::string_view target, std::string_view bytes) {
     ReplacementFile file(platform, target, ReplacementFile::Kind::kBinary);
-    return file.created() && file.file().write(bytes) && file.finish(false) && file.install();
+    return file.created() && file.file().write(bytes) && file.closeContents(false) && file.install();
   }
   std::optional<std::string> readAll(std::string_view path, FileError* error = nullptr) {
     auto file = platform.openRead(path, error);
@@ -354,7 +354,8 @@ TEST_F(WindowsFiles, ATargetHeldWithoutDeleteSharingIsTriedAgainThenFails) {
 
   ReplacementFile ansi(platform, "D:\\BBS\\TOP.ANS", ReplacementFile::Kind::kBinary);
   ReplacementFile plain(platform, "D:\\BBS\\TOP.ASC", ReplacementFile::Kind::kBinary);
-  ASSERT_TRUE(ansi.file().write("new") && plain.file().write("new plain") && ansi.finish(false) && plain.finish(false));
+  ASSERT_TRUE(ansi.file().write("new") && plain.file().write("new plain") && ansi.closeContents(false) &&
+              plain.closeContents(false));
   EXPECT_FALSE(installPair(ansi, plain));
   EXPECT_EQ("old", dir.read("drive_d/BBS/TOP.ANS").value_or("<none>"));
   EXPECT_EQ("old plain", dir.read("drive_d/BBS/TOP.ASC").value_or("<none>"));

@@ -81,7 +81,6 @@ TEST(ParseTimeZone, TellsATextItReadsFromOneItFallsBackFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tz.value_or("<unset>"));
-    EXPECT_EQ(c.valid, timeZoneIsValid(c.tz));
     bool valid = !c.valid;
     parseTimeZone(c.tz, &valid);
     EXPECT_EQ(c.valid, valid);

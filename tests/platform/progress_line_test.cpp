@@ -49,8 +49,8 @@ TEST(ProgressLine, RedrawsATerminalAtMostEvery50MillisecondsAndEndsWithTheLastCo
     platform.setClockStep(c.millisecondsPerCount);
     ProgressLine progress(platform, "\xFE #", "\r");
     for (int i = 1; i <= c.counts; ++i) progress.show(static_cast<unsigned long long>(i));
-    progress.finish();
-    progress.finish();  // nothing left to draw
+    progress.writePending();
+    progress.writePending();  // nothing left to draw
     EXPECT_BYTES(lines(c.drawn), platform.console());
   }
 }
@@ -61,7 +61,7 @@ TEST(ProgressLine, WritesEveryCountGivenWhetherItFollowsTheLastOrNot) {
   ProgressLine progress(platform, "\xFE #", "\r");
   const std::vector<int> counts = {0, 1, 9, 10, 11, 99, 100, 101, 1000, 999999, 1000000, 1000001, 1000003};
   for (const int n : counts) progress.show(static_cast<unsigned long long>(n));
-  progress.finish();
+  progress.writePending();
   EXPECT_BYTES(lines(counts), platform.console());
 }
 
@@ -71,7 +71,7 @@ TEST(ProgressLine, ALongPrefixAndSuffixAreCutToTheCapacity) {
   const std::string prefix(30, 'p'), suffix(30, 's');
   ProgressLine progress(platform, prefix, suffix);
   progress.show(123);
-  progress.finish();
+  progress.writePending();
   EXPECT_BYTES(prefix + "123" + std::string(ProgressLine::kTextCapacity - 30, 's'), platform.console());
 }
 

@@ -48,7 +48,20 @@ class GenerateListsTest : public test::ListsFixture {
     settings_.outputName[listIndex(kind)].assign(outputName);
   }
 
-  void generate() { generateLists(platform_, console_, settings_, paths_, zone_, tables_); }
+  void generate() { generate(platform_, console_, tables_); }
+
+  // The lists of the fixture's settings through `platform`, over `tables`.
+  bool generate(Platform& platform, Console& console, ListTables& tables) {
+    auto state = std::make_unique<RunState>();  // large: off the stack
+    state->settings = settings_;
+    state->paths = paths_;
+    state->timeZone.rule = zone_;
+    state->bulletins = bulletinsOfEnabledLists(paths_, settings_);
+    state->tables = tables;
+    const bool allWritten = generateLists(platform, console, *state);
+    tables = state->tables;
+    return allWritten;
+  }
 };
 
 TEST_F(GenerateListsTest, WritesTheEnabledListsInTheFixedOrder) {
@@ -146,7 +159,7 @@ TEST_F(GenerateListsTest, APairThatCannotBeWrittenLeavesTheOldPairAndTheRunGoesO
     c.fault(platform);
     Console console(platform);
     ListTables tables{};
-    EXPECT_FALSE(generateLists(platform, console, settings_, paths_, zone_, tables));
+    EXPECT_FALSE(generate(platform, console, tables));
     EXPECT_GT(platform.injectedFaults(), 0);
     EXPECT_BYTES(c.console, platform.console());
 
@@ -181,7 +194,7 @@ TEST_F(GenerateListsTest, LinksAndNamesInOtherCaseAreReplacedWhereTheyStand) {
   enable(ListKind::kCalls, "CALLS");
   enable(ListKind::kPosters, "POSTERS");
   enable(ListKind::kLastTen, "LAST");
-  ASSERT_TRUE(generateLists(platform_, console_, settings_, paths_, zone_, tables_));
+  ASSERT_TRUE(generate(platform_, console_, tables_));
 
   for (const char* path : {"TXT/CALLS.ans", "TXT/CALLS.asc", "kelno.dat"}) {
     SCOPED_TRACE(path);
@@ -363,7 +376,7 @@ TEST_F(GenerateListsTest, AHistoryThatHoldsTheTableAlreadyIsToldAsKeptWhereTheSa
     DryRunPlatform dry(platform_);
     Console quiet(dry, true);
     ListTables tables{};
-    EXPECT_TRUE(generateLists(dry, quiet, settings_, paths_, zone_, tables));
+    EXPECT_TRUE(generate(dry, quiet, tables));
     return touchLines(dry);
   };
   std::vector<std::string> expected = {"write TXT\\CALLS.ans",   "write TXT\\CALLS.asc", "read kelno.dat",
@@ -441,6 +454,7 @@ TEST(BoardRun, PlannedFilesFollowTheStepsAsFarAsTheStateTellsThem) {
     settings.listEnabled[listIndex(kind)] = true;
     settings.outputName[listIndex(kind)].assign(name);
   }
+  state->bulletins = bulletinsOfEnabledLists(state->paths, settings);  // as the configuration's step finds them
   const std::vector<std::string> named = {"read KELNO.CFG"};
   const std::vector<std::string> setupRead = {"read KELNO.CFG", "read D:\\USERS\\USERS.BBS"};
   // The history's files come before every bulletin; the bulletins go in
@@ -475,6 +489,7 @@ TEST(BoardRun, PlannedFilesFollowTheStepsAsFarAsTheStateTellsThem) {
   settings.listEnabled[listIndex(ListKind::kPosters)] = true;
   settings.outputName[listIndex(ListKind::kPosters)].assign(std::string(63, 'p'));
   state->paths.bulletinDir.assign(std::string(62, 'b') + "\\");
+  state->bulletins = bulletinsOfEnabledLists(state->paths, settings);
   EXPECT_EQ((std::vector<std::string>{"read KELNO.CFG", "read D:\\USERS\\USERS.BBS",
                                       "write " + std::string(62, 'b') + "\\CALLS.ans",
                                       "write " + std::string(62, 'b') + "\\CALLS.asc"}),

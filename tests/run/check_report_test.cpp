@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/forwarding_platform.h"
 #include "support/bbs_fixture.h"
 
 namespace kelno {
@@ -503,6 +507,92 @@ TEST(Check, SaysHowManyCallsARunWouldTakeFromLastCall) {
     ASSERT_EQ(0, check(bbs));
     EXPECT_EQ(c.shown, lines(bbs, "LASTCALL.BBS: "));
     EXPECT_EQ(c.warnings, lines(bbs, "warning: "));
+    // A run that ends before its history steps: the report takes the calls
+    // itself, by the run's rule.
+    bbs.platform.setFreeKilobytes(0);
+    bbs.platform.clearConsole();
+    ASSERT_EQ(1, check(bbs));
+    EXPECT_EQ(c.shown, lines(bbs, "LASTCALL.BBS: ")) << "the run ended before the history";
+  }
+}
+
+// Whether the Sysop is a user, told alike by a run that scanned USERS.BBS
+// and by the report itself when the run ended before the scan.
+TEST(Check, TellsOfASysopWhoIsNoUserWhereverTheRunEnded) {
+  struct Case {
+    const char* sysopLine;
+    bool warned;
+  } cases[] = {
+      {"Sysop Sam Sysop\n", false},
+      {"Sysop SAM SYSOP \n", false},  // a user without the blank at the end: the blank has its own warning
+      {"Sysop Sam Sysopp\n", true},
+  };
+  for (const Case& c : cases) {
+    for (const bool scanned : {true, false}) {
+      SCOPED_TRACE(std::string(c.sysopLine) + (scanned ? " (scanned)" : " (ended before the scan)"));
+      BbsFixture bbs;
+      bbs.writeSmallBoard();
+      bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + c.sysopLine);
+      if (!scanned) bbs.platform.setFreeKilobytes(0);
+      check(bbs);
+      const std::vector<std::string> warnings = lines(bbs, "warning: Sysop \"");
+      const auto noUser = [](const std::string& line) {
+        return line.ends_with("\" matches no user of C:\\BBS\\USERS.BBS: nobody is left out of the lists");
+      };
+      EXPECT_EQ(c.warned, std::any_of(warnings.begin(), warnings.end(), noUser));
+    }
+  }
+}
+
+// The check reads each of the board's files once, through the run it makes
+// or, for a run that ends before a file, by itself; and describes each one
+// it reads once, however many of its lines tell of it.
+TEST(Check, OpensAndDescribesEachFileItReadsOnce) {
+  class Counted final : public ForwardingPlatform {
+   public:
+    using ForwardingPlatform::ForwardingPlatform;
+    std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override {
+      ++opened[std::string(path)];
+      return ForwardingPlatform::openRead(path, error);
+    }
+    std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override {
+      ++opened[std::string(path)];
+      return ForwardingPlatform::openReadNoLink(path, error);
+    }
+    PathDescription describePath(std::string_view path) override {
+      ++described[std::string(path)];
+      return ForwardingPlatform::describePath(path);
+    }
+    std::map<std::string, int> opened;
+    std::map<std::string, int> described;
+  };
+  struct Case {
+    const char* label;
+    std::function<void(BbsFixture&)> set;
+    ExitCode code;
+  } cases[] = {
+      {"a board with its history", [](BbsFixture& b) { ASSERT_EQ(0, b.run()); }, ExitCode::kDone},
+      {"a run that ends before the scans, with the history",
+       [](BbsFixture& b) {
+         ASSERT_EQ(0, b.run());
+         b.platform.setFreeKilobytes(0);
+       },
+       ExitCode::kConfigFault},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Sysop Sam Sysopp\n");  // looked for to the end
+    c.set(bbs);
+    Counted counted(bbs.platform);
+    Console console(counted);
+    EXPECT_EQ(c.code, checkBoard(counted, console, "KELNO.CFG"));
+    EXPECT_GE(counted.opened.size(), 5u);  // CONFIG.RA, KELNO.CFG, USERS.BBS, kelno.dat, LASTCALL.BBS at least
+    for (const auto& [path, count] : counted.opened) {
+      EXPECT_EQ(1, count) << "opened: " << path;
+      EXPECT_EQ(1, counted.described[path]) << "described: " << path;
+    }
   }
 }
 
