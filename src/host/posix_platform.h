@@ -42,11 +42,11 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   std::optional<uint64_t> freeKilobytes(int drive) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 
-  LockResult tryLockHistoryDirectory() override { return locks_.lockHistoryDirectory(); }
+  LockResult tryLockHistoryDirectory() override { return lockWalk_.lockHistoryDirectory(); }
   LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override {
-    return locks_.lockDirectoriesOf(paths);
+    return lockWalk_.lockDirectoriesOf(paths);
   }
-  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override { return locks_.probe(paths); }
+  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override { return lockWalk_.probe(paths); }
   void releaseDirectoryLocks() override;
   void sleepMilliseconds(int milliseconds) override;
   bool watchFile(std::string_view path, std::string* reason) override;
@@ -102,7 +102,7 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   Woken waitOnce(int signals, int milliseconds);
 
   HostPathResolver paths_;
-  DirectoryLocks locks_{*this, paths_};
+  DirectoryLocks lockWalk_{*this, paths_};
   bool followsProcess_ = false;  // the working directory is the process's own
   int watchFd_ = -1;             // inotify, on the watched file's directory
   std::string watchedName_;      // the watched file's name there

@@ -46,11 +46,11 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   std::optional<uint64_t> freeKilobytes(int drive) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 
-  LockResult tryLockHistoryDirectory() override { return locks_.lockHistoryDirectory(); }
+  LockResult tryLockHistoryDirectory() override { return lockWalk_.lockHistoryDirectory(); }
   LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override {
-    return locks_.lockDirectoriesOf(paths);
+    return lockWalk_.lockDirectoriesOf(paths);
   }
-  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override { return locks_.probe(paths); }
+  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override { return lockWalk_.probe(paths); }
   void releaseDirectoryLocks() override;
   void sleepMilliseconds(int milliseconds) override;
   bool watchFile(std::string_view path, std::string* reason) override;
@@ -130,7 +130,7 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   WatchedState watchedState() const;
 
   HostPathResolver paths_;
-  DirectoryLocks locks_{*this, paths_};
+  DirectoryLocks lockWalk_{*this, paths_};
   bool followsProcess_ = false;  // the working directory is the process's own
   void* watch_ = nullptr;        // the change notification, on the file's directory
   std::string watchedPath_;      // the watched file's host path

@@ -40,7 +40,7 @@ TEST(WindowsPaths, TheResolversFormIsShownAndCalledInItsOwnForms) {
   } cases[] = {
       {"C:/BBS/USERS.BBS", "C:\\BBS\\USERS.BBS", L"\\\\?\\C:\\BBS\\USERS.BBS"},
       {"C:", "C:\\", L"\\\\?\\C:\\"},
-      {"C:/BBS/", "C:\\BBS\\", L"\\\\?\\C:\\BBS"},  // the call's has no final backslash
+      {"C:/BBS/", "C:\\BBS\\", L"\\\\?\\C:\\BBS"},             // the call's has no final backslash
       {"C:/BBS/CON", "C:\\BBS\\CON", L"\\\\?\\C:\\BBS\\CON"},  // a file there, not the device
       {"//server/share/BBS", "\\\\server\\share\\BBS", L"\\\\?\\UNC\\server\\share\\BBS"},
       {"BBS/TXT", "BBS\\TXT", L"BBS\\TXT"},  // relative: no \\?\, which takes none
@@ -69,9 +69,9 @@ TEST(WindowsPaths, DrivesAndSharesAreAbsolute) {
     bool driveRooted;
     bool absolute;
   } cases[] = {
-      {"C:", true, true},           {"c:\\BBS", true, true},   {"Z:/x", true, true},
-      {"C:BBS", false, false},      {"1:\\x", false, false},   {"//server/share", false, true},
-      {"\\\\server", false, true},  {"\\BBS", false, false},   {"BBS", false, false},
+      {"C:", true, true},          {"c:\\BBS", true, true}, {"Z:/x", true, true},
+      {"C:BBS", false, false},     {"1:\\x", false, false}, {"//server/share", false, true},
+      {"\\\\server", false, true}, {"\\BBS", false, false}, {"BBS", false, false},
       {"", false, false},
   };
   for (const Case& c : cases) {
@@ -85,9 +85,9 @@ TEST(WindowsPaths, DeviceNamesWhateverFollowsTheirDot) {
     const char* name;
     bool device;
   } cases[] = {
-      {"CON", true},     {"con", true},   {"NUL.ANS", true},  {"Aux.Txt.Bak", true}, {"PRN:", true},
-      {"COM1", true},    {"lpt9.x", true}, {"CON .X", true},  {"COM0", false},      {"COM10", false},
-      {"CONSOLE", false}, {"LPT", false}, {"NULL.ANS", false}, {"XCON", false},     {"", false},
+      {"CON", true},      {"con", true},    {"NUL.ANS", true},   {"Aux.Txt.Bak", true}, {"PRN:", true},
+      {"COM1", true},     {"lpt9.x", true}, {"CON .X", true},    {"COM0", false},       {"COM10", false},
+      {"CONSOLE", false}, {"LPT", false},   {"NULL.ANS", false}, {"XCON", false},       {"", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.device, isDeviceName(c.name)) << c.name;
