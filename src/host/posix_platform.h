@@ -17,9 +17,9 @@
 
 namespace kelno {
 
-// The resolver's host is the platform itself: its environment() is the one
-// the drive map is read from, for Platform and HostSystem alike (a test's
-// double that replaces it replaces both).
+// The resolver's host, and the lock walk's, is the platform itself: its
+// environment() is the one the drive map is read from, for Platform and
+// HostSystem alike (a test's double that replaces it replaces both).
 class PosixPlatform : public Platform, private DirectoryLockHost {
  public:
   // `workingDirectory` is the host directory that relative paths and the

@@ -21,8 +21,8 @@
 
 namespace kelno {
 
-// The resolver's host is the platform itself, as on POSIX: its environment()
-// is the one the drive map is read from.
+// The resolver's host, and the lock walk's, is the platform itself, as on
+// POSIX: its environment() is the one the drive map is read from.
 class WindowsPlatform : public Platform, private DirectoryLockHost {
  public:
   // `workingDirectory` is the host directory that relative paths and the

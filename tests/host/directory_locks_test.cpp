@@ -56,8 +56,8 @@ TEST(DirectoryLocks, EachDirectoryOnceInTheOrderOfItsHostPath) {
   host.links["/d/LINK"] = "/d/A";  // the same directory by another name
   HostPathResolver paths(host, "/cwd");
   DirectoryLocks locks(host, paths);
-  const std::vector<std::string> files = {"D:\\C\\X.ANS", "D:\\A\\X.ANS", "D:\\LINK\\X.ASC", "D:\\A\\Y.ANS",
-                                          "D:\\NONE\\X.ANS", "E:\\X.ANS"};
+  const std::vector<std::string> files = {"D:\\C\\X.ANS", "D:\\A\\X.ANS",    "D:\\LINK\\X.ASC",
+                                          "D:\\A\\Y.ANS", "D:\\NONE\\X.ANS", "E:\\X.ANS"};
   EXPECT_EQ(LockState::kTaken, locks.lockDirectoriesOf(files).state);
   // One that does not exist is not locked; a path without a host path adds none.
   EXPECT_EQ((std::vector<std::string>{"lock /d/A", "lock /d/C"}), host.asked);
@@ -83,7 +83,12 @@ TEST(DirectoryLocks, AHeldOneStopsTheWalkAndOneWithoutALockIsPassedOver) {
     const char* probeReason;
   };
   const std::vector<Case> cases = {
-      {"held", {{"/d/B", LockState::kHeld, ""}}, LockState::kHeld, "", {"lock /d/A", "lock /d/B"}, LockState::kTaken,
+      {"held",
+       {{"/d/B", LockState::kHeld, ""}},
+       LockState::kHeld,
+       "",
+       {"lock /d/A", "lock /d/B"},
+       LockState::kTaken,
        ""},
       {"unavailable, the first reason kept",
        {{"/d/A", LockState::kUnavailable, "A: no"}, {"/d/C", LockState::kUnavailable, "C: no"}},
