@@ -4,31 +4,40 @@
 
 namespace kelno {
 
-std::vector<std::string> inLockOrder(std::vector<std::string> directories) {
-  std::sort(directories.begin(), directories.end());
-  directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
-  return directories;
-}
+LockResult DirectoryLocks::lockHistoryDirectory() { return host_.lockDirectoryAt(paths_.workingDirectory(), false); }
 
-LockResult lockEachDirectory(const std::vector<std::string>& directories, const DirectoryLocker& locker) {
+LockResult DirectoryLocks::lockDirectoriesOf(const std::vector<std::string>& paths) {
   LockResult result;
-  for (const std::string& directory : directories) {
+  for (const std::string& directory : lockOrder(paths)) {
     // Nothing is written where no directory stands.
-    if (!locker.exists(directory)) continue;
-    LockResult each = locker.lock(directory, false);
+    if (!host_.directoryExists(directory)) continue;
+    LockResult each = host_.lockDirectoryAt(directory, false);
     if (each.state == LockState::kHeld) return each;
     if (each.state == LockState::kUnavailable && result.state == LockState::kTaken) result = each;
   }
   return result;
 }
 
-LockResult probeEachDirectory(const std::vector<std::string>& directories, const DirectoryLocker& locker) {
+LockResult DirectoryLocks::probe(const std::vector<std::string>& paths) {
+  std::vector<std::string> directories = lockOrder(paths);
+  directories.insert(directories.begin(), paths_.workingDirectory());
   for (const std::string& directory : directories) {
-    if (!locker.exists(directory)) continue;
-    LockResult each = locker.lock(directory, true);
+    if (!host_.directoryExists(directory)) continue;
+    LockResult each = host_.lockDirectoryAt(directory, true);
     if (each.state == LockState::kUnavailable) return each;
   }
   return {};
+}
+
+std::vector<std::string> DirectoryLocks::lockOrder(const std::vector<std::string>& paths) {
+  std::vector<std::string> directories;
+  for (const std::string& path : paths) {
+    const std::optional<std::string> host = paths_.hostPath(path);
+    if (host) directories.push_back(host_.realDirectory(hostDirectoryPart(*host)));
+  }
+  std::sort(directories.begin(), directories.end());
+  directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
+  return directories;
 }
 
 }  // namespace kelno

@@ -1,34 +1,55 @@
-// The walk over the directory locks of a run, the same on every host: the
-// directories in the order of their host paths, once each, each locked by
-// the host's own means.
+// The directory locks of a run, the same on every host: the history
+// directory's (the working directory), then the directories of the files it
+// writes in the order of their host paths, once each, each locked by the
+// host's own means.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "host/host_paths.h"
 #include "platform/platform.h"
 
 namespace kelno {
 
-// How a host takes (or, probing, only looks at) the lock of one directory,
-// and whether a directory stands at a host path.
-struct DirectoryLocker {
-  std::function<bool(const std::string& directory)> exists;
-  std::function<LockResult(const std::string& directory, bool probe)> lock;
+// A host whose directories can be locked: the resolver's host, with its one
+// way to lock a directory.
+class DirectoryLockHost : public HostSystem {
+ public:
+  // Takes the lock of host directory `directory` for the run, or only looks
+  // whether the run could have one (`probe`): kHeld (kTaken for a probe)
+  // where another run has it, kUnavailable with the reason where this host
+  // gives no lock there. A lock this platform holds already is taken again.
+  virtual LockResult lockDirectoryAt(const std::string& directory, bool probe) = 0;
+  // Whether a directory stands at host path `path` (or where a link there leads).
+  virtual bool directoryExists(const std::string& path) = 0;
 };
 
-// `directories` sorted, each once: the order in which every run takes them,
-// so runs that share some cannot wait on each other.
-std::vector<std::string> inLockOrder(std::vector<std::string> directories);
+// What a host's platform answers to Platform's lock calls, but the release,
+// which is the host's own.
+class DirectoryLocks {
+ public:
+  DirectoryLocks(DirectoryLockHost& host, HostPathResolver& paths) : host_(host), paths_(paths) {}
 
-// Locks each of `directories` that exists, in order, and stops at the first
-// that another run holds (kHeld); one without a lock to be had is passed
-// over, and the result is kUnavailable with the first such reason.
-LockResult lockEachDirectory(const std::vector<std::string>& directories, const DirectoryLocker& locker);
+  // The working directory's, where the history lies.
+  LockResult lockHistoryDirectory();
+  // The directories that hold the DOS paths `paths`, each that exists, in
+  // order; it stops at the first that another run holds (kHeld). One without
+  // a lock to be had is passed over, and the result is kUnavailable with the
+  // first such reason.
+  LockResult lockDirectoriesOf(const std::vector<std::string>& paths);
+  // What a run would find of the working directory's and those of `paths`,
+  // taking none: kUnavailable with the first reason, or kTaken.
+  LockResult probe(const std::vector<std::string>& paths);
 
-// What lockEachDirectory would find of having no lock at all, taking none:
-// kUnavailable with the first reason, or kTaken.
-LockResult probeEachDirectory(const std::vector<std::string>& directories, const DirectoryLocker& locker);
+ private:
+  // The host directories that hold `paths`, links resolved, in order, once
+  // each: the order in which every run takes them, so runs that share some
+  // cannot wait on each other.
+  std::vector<std::string> lockOrder(const std::vector<std::string>& paths);
+
+  DirectoryLockHost& host_;
+  HostPathResolver& paths_;
+};
 
 }  // namespace kelno

@@ -1,7 +1,6 @@
 #include "host/host_paths.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "platform/dos_path.h"
 
@@ -14,11 +13,6 @@ namespace {
 constexpr long long kCoarseStampSeconds = 3;
 // The current drive when no mapped drive holds the current directory.
 constexpr int kDefaultDrive = 'C' - 'A';
-
-long long secondsNow() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::seconds>(now).count();
-}
 
 bool isPrefixDirectory(const std::string& root, const std::string& dir) {
   if (root == "/") return true;
@@ -67,6 +61,20 @@ std::optional<std::size_t> plainNameCut(std::string_view dosPath) {
 std::string hostDirectoryPart(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+TemporaryTarget temporaryTargetOf(HostPathResolver& paths, std::string_view target) {
+  TemporaryTarget place;
+  place.hostPath = paths.hostPath(target);
+  place.dosDirectory = dosDirectoryPart(target);
+  if (!place.hostPath) {
+    place.refused = kNoHostPath;
+  } else if (place.dosDirectory.size() == target.size()) {
+    place.refused = "names no file";
+  } else {
+    place.hostDirectory = hostDirectoryPart(*place.hostPath);
+  }
+  return place;
 }
 
 HostPathResolver::HostPathResolver(HostSystem& host, std::string workingDirectory)
@@ -214,7 +222,7 @@ void HostPathResolver::readListing(const std::string& directory, DirectoryListin
     listing.names.clear();
     return;
   }
-  listing.recent = secondsNow() - listing.modified.seconds <= kCoarseStampSeconds;
+  listing.recent = host_.clockSeconds() - listing.modified.seconds <= kCoarseStampSeconds;
   listing.names.sort();
 }
 

@@ -1,7 +1,7 @@
 // DOS paths to host paths, for the platform of any host. DOS drive letters
 // are mapped to host directories by KELNO_DRIVE_<L> (a letter without one is
-// what the host says: on POSIX, "/" for C:), a rooted path without a drive starts at the current drive's root and
-// a relative one at the working directory, and each component is found
+// what the host says), a rooted path without a drive starts at the current
+// drive's root and a relative one at the working directory, and each component is found
 // whatever its letter case on disk. Host paths are separated by slashes.
 // "." and ".." are resolved in the DOS path before it reaches the host, so
 // no path leaves its drive: a relative one climbs no higher than the root of
@@ -65,13 +65,12 @@ class HostSystem {
   virtual bool listDirectory(const std::string& directory, DirectoryNames& names, DirectoryStamp* stamp,
                              std::unique_ptr<OpenDirectory>* open) = 0;
   // The host directory of drive `letter` (upper case) when `mapped` is the
-  // value of its KELNO_DRIVE_<L> (none: unset or empty). Here: that value as
-  // it is, and "/" for C: without one.
-  virtual std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) {
-    if (mapped) return mapped;
-    if (letter == 'C') return std::string("/");
-    return std::nullopt;
-  }
+  // value of its KELNO_DRIVE_<L> (none: unset or empty); none where the
+  // letter stands for nothing.
+  virtual std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) = 0;
+  // The host's clock now: seconds since 1970 (UTC), what directory stamps
+  // are compared with.
+  virtual int64_t clockSeconds() = 0;
   // One component of a DOS path (its CP437 bytes) as a name in host paths;
   // none where the host takes the bytes as they are.
   virtual std::optional<std::string> hostName(std::string_view dosName) {
@@ -193,5 +192,17 @@ inline constexpr const char* kNoHostPath = "no host path: its drive is not mappe
 
 // The host directory that holds host path `path`, with its final slash.
 std::string hostDirectoryPart(const std::string& path);
+
+// Where a temporary file for DOS path `target` goes: beside the target, in
+// the directory of its host path, and named in the DOS path's directory.
+struct TemporaryTarget {
+  std::optional<std::string> hostPath;  // the target's
+  std::string hostDirectory;            // with its final slash
+  std::string_view dosDirectory;        // `target` up to its last separator
+  // Why none can be made: a target without a host path, or one that ends in
+  // its directory ("TXT\", "D:") and names no file. Null where one can.
+  const char* refused = nullptr;
+};
+TemporaryTarget temporaryTargetOf(HostPathResolver& paths, std::string_view target);
 
 }  // namespace kelno

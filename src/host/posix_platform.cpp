@@ -456,15 +456,10 @@ HostClock PosixPlatform::hostClock() {
   return HostClock{static_cast<int64_t>(now), static_cast<int64_t>(tm.tm_gmtoff)};
 }
 
-namespace {
-
-// A directory at `path`, or where a link there leads.
-bool isDirectory(const std::string& path) {
+bool PosixPlatform::directoryExists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-
-}  // namespace
 
 // The lock is on the directory itself: a crash leaves no lock file behind.
 LockResult PosixPlatform::lockDirectoryAt(const std::string& directory, bool probe) {
@@ -499,31 +494,6 @@ bool PosixPlatform::holdsLockOn(int fd) const {
     struct stat locked {};
     return fstat(held, &locked) == 0 && locked.st_dev == opened.st_dev && locked.st_ino == opened.st_ino;
   });
-}
-
-std::vector<std::string> PosixPlatform::lockOrder(const std::vector<std::string>& paths) {
-  std::vector<std::string> directories;
-  for (const std::string& path : paths) {
-    const std::optional<std::string> host = paths_.hostPath(path);
-    if (host) directories.push_back(realDirectory(hostDirectoryPart(*host)));
-  }
-  return inLockOrder(std::move(directories));
-}
-
-LockResult PosixPlatform::tryLockHistoryDirectory() { return lockDirectoryAt(paths_.workingDirectory(), false); }
-
-LockResult PosixPlatform::tryLockDirectoriesOf(const std::vector<std::string>& paths) {
-  return lockEachDirectory(lockOrder(paths), locker());
-}
-
-LockResult PosixPlatform::probeDirectoryLocks(const std::vector<std::string>& paths) {
-  std::vector<std::string> directories = lockOrder(paths);
-  directories.insert(directories.begin(), paths_.workingDirectory());
-  return probeEachDirectory(directories, locker());
-}
-
-DirectoryLocker PosixPlatform::locker() {
-  return {isDirectory, [this](const std::string& directory, bool probe) { return lockDirectoryAt(directory, probe); }};
 }
 
 void PosixPlatform::releaseDirectoryLocks() {
@@ -649,6 +619,14 @@ bool PosixPlatform::changeDirectory(std::string_view directory, std::string* rea
   return true;
 }
 
+std::optional<std::string> PosixPlatform::driveRootOf(char letter, std::optional<std::string> mapped) {
+  if (mapped) return mapped;
+  if (letter == 'C') return std::string("/");
+  return std::nullopt;
+}
+
+int64_t PosixPlatform::clockSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
 std::string PosixPlatform::realDirectory(const std::string& path) {
   char* real = realpath(path.c_str(), nullptr);
   if (!real) return path;
@@ -754,14 +732,13 @@ std::string PosixPlatform::nextTemporaryName() { return temporaryName(temporaryS
 
 std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view target, std::string* path) {
   failure_ = {};
-  const std::optional<std::string> host = paths_.hostPath(target);
-  const std::string_view dosDirectory = dosDirectoryPart(target);
-  // A target that ends in its directory ("TXT\", "D:") names no file.
-  if (!host || dosDirectory.size() == target.size()) {
-    noteFailure(target, host, host ? "names no file" : kNoHostPath);
+  const TemporaryTarget place = temporaryTargetOf(paths_, target);
+  if (place.refused) {
+    noteFailure(target, place.hostPath, place.refused);
     return nullptr;
   }
-  const std::string hostDirectory = hostDirectoryPart(*host);
+  const std::optional<std::string>& host = place.hostPath;
+  const std::string& hostDirectory = place.hostDirectory;
   struct stat old {};
   const bool replacesFile = lstat(host->c_str(), &old) == 0 && S_ISREG(old.st_mode);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
@@ -777,7 +754,7 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
     trackTemporary(hostDirectory + name);
     paths_.created(hostDirectory + name);
     if (replacesFile) takeOwnerAndMode(fd, old);
-    path->assign(dosDirectory);
+    path->assign(place.dosDirectory);
     path->append(name);
     return std::make_unique<PosixWriteFile>(fd);
   }

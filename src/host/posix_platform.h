@@ -17,10 +17,10 @@
 
 namespace kelno {
 
-// The resolver's host is the platform itself: its environment() is the one
-// the drive map is read from, for Platform and HostSystem alike (a test's
-// double that replaces it replaces both).
-class PosixPlatform : public Platform, private HostSystem {
+// The resolver's host, and the lock walk's, is the platform itself: its
+// environment() is the one the drive map is read from, for Platform and
+// HostSystem alike (a test's double that replaces it replaces both).
+class PosixPlatform : public Platform, private DirectoryLockHost {
  public:
   // `workingDirectory` is the host directory that relative paths and the
   // current drive are taken from; empty means the process's own. Standard
@@ -42,9 +42,11 @@ class PosixPlatform : public Platform, private HostSystem {
   std::optional<uint64_t> freeKilobytes(int drive) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 
-  LockResult tryLockHistoryDirectory() override;
-  LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override;
-  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override;
+  LockResult tryLockHistoryDirectory() override { return lockWalk_.lockHistoryDirectory(); }
+  LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override {
+    return lockWalk_.lockDirectoriesOf(paths);
+  }
+  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override { return lockWalk_.probe(paths); }
   void releaseDirectoryLocks() override;
   void sleepMilliseconds(int milliseconds) override;
   bool watchFile(std::string_view path, std::string* reason) override;
@@ -78,21 +80,20 @@ class PosixPlatform : public Platform, private HostSystem {
   std::optional<DirectoryStamp> directoryStamp(const std::string& directory) override;
   bool listDirectory(const std::string& directory, DirectoryNames& names, DirectoryStamp* stamp,
                      std::unique_ptr<OpenDirectory>* open) override;
+  // A mapped drive's root as it is; C: without a variable is "/".
+  std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) override;
+  int64_t clockSeconds() override;
 
   void writeOut(std::string_view bytes);
   // Keeps what a failed status, open, create or rename of `path` found; false.
   bool noteFailure(std::string_view path, const std::optional<std::string>& hostPath, const char* reason);
   // openRead with `flags` added to the open's (O_NOFOLLOW).
   std::unique_ptr<ReadFile> openReadWith(std::string_view path, FileError* error, int flags);
-  // Takes the lock of the host directory `directory`, or only looks whether
-  // one could be had (`probe`).
-  LockResult lockDirectoryAt(const std::string& directory, bool probe);
-  // This host's way with the lock of one directory, for the walk over them.
-  DirectoryLocker locker();
+  // The lock is the directory's own flock.
+  LockResult lockDirectoryAt(const std::string& directory, bool probe) override;
+  bool directoryExists(const std::string& path) override;
   // Whether the directory open as `fd` is one this platform holds locked.
   bool holdsLockOn(int fd) const;
-  // The host directories that hold `paths`, links resolved, in order, once each.
-  std::vector<std::string> lockOrder(const std::vector<std::string>& paths);
   // The next name of this run's own for a temporary file: an 8.3 name.
   std::string nextTemporaryName();
 
@@ -102,6 +103,7 @@ class PosixPlatform : public Platform, private HostSystem {
   Woken waitOnce(int signals, int milliseconds);
 
   HostPathResolver paths_;
+  DirectoryLocks lockWalk_{*this, paths_};
   bool followsProcess_ = false;  // the working directory is the process's own
   int watchFd_ = -1;             // inotify, on the watched file's directory
   std::string watchedName_;      // the watched file's name there

@@ -16,8 +16,8 @@
 #include <set>
 
 #include "host/directory_locks.h"
+#include "host/windows_paths.h"
 #include "platform/ascii.h"
-#include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/temporary_names.h"
 
@@ -42,151 +42,6 @@ constexpr const char* kDeviceName = "a DOS device name: DOS would open the devic
 // FILETIME counts 100 ns from 1601; Unix time seconds from 1970.
 constexpr uint64_t kFileTimeOf1970 = 116444736000000000ULL;
 constexpr uint64_t kFileTimePerSecond = 10000000ULL;
-
-// ---- Text: UTF-8 inside, UTF-16 at the host, CP437 from DOS ----
-
-std::wstring wideOf(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
-
-std::string utf8Of(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int n =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
-  }
-  return utf8;
-}
-
-// CP437 bytes as UTF-8: ASCII as it is, the upper half as its characters.
-std::string utf8OfCp437(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  appendCp437AsUtf8(out, bytes);
-  return out;
-}
-
-// CP437 bytes as the characters a console shows: ASCII (and its control
-// bytes) as it is, the upper half as its characters. Every CP437 character
-// is one UTF-16 unit.
-std::wstring wideOfCp437(std::string_view bytes) {
-  std::wstring out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    out.push_back(b < 0x80 ? static_cast<wchar_t>(b) : static_cast<wchar_t>(cp437ToUnicode(b)));
-  }
-  return out;
-}
-
-// The host's reason of Win32 error `error`, in English where the system
-// has it, without its final period and line end.
-std::string reasonOf(DWORD error) {
-  wchar_t* text = nullptr;
-  constexpr DWORD kFlags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  DWORD n = FormatMessageW(kFlags, nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                           reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  if (n == 0) {
-    n = FormatMessageW(kFlags, nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  }
-  std::string reason = n > 0 ? utf8Of(std::wstring_view(text, n)) : std::string();
-  if (text) LocalFree(text);
-  while (!reason.empty() &&
-         (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ' || reason.back() == '.')) {
-    reason.pop_back();
-  }
-  if (reason.empty()) {
-    char code[32];
-    std::snprintf(code, sizeof(code), "Windows error %lu", static_cast<unsigned long>(error));
-    reason = code;
-  }
-  return reason;
-}
-
-// ---- Host paths ----
-
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-bool isDriveRooted(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-         (path.size() == 2 || isSeparator(path[2]));
-}
-bool isAbsoluteHost(std::string_view path) {
-  return isDriveRooted(path) || (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]));
-}
-
-// A Windows path (UTF-8, either separator, maybe of the \\?\ form) in the
-// resolver's form: forward slashes, no \\?\, a drive's root without its
-// slash, no final slash.
-std::string resolverForm(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.starts_with("//?/UNC/")) {
-    path.erase(2, 6);
-  } else if (path.starts_with("//?/") || path.starts_with("//./")) {
-    path.erase(0, 4);
-  }
-  while (path.size() > 1 && path.back() == '/' && !(path.size() == 2 && path[0] == '/')) path.pop_back();
-  return path;
-}
-
-// The host path as Windows shows it: backslashes, a drive's root with its own.
-std::string shownForm(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  if (path.size() == 2 && path[1] == ':') path.push_back('\\');
-  return path;
-}
-
-// The host path as the Win32 calls take it: absolute ones in the \\?\ form,
-// which has no length limit and takes every name as it stands (a file named
-// "CON" is a file there, and "." or ".." no step: the resolver has taken
-// them out). No final backslash but a drive root's.
-std::wstring win32Of(const std::string& path) {
-  std::string shown = shownForm(path);
-  while (shown.size() > 3 && shown.back() == '\\') shown.pop_back();
-  if (isDriveRooted(shown)) return L"\\\\?\\" + wideOf(shown);
-  if (shown.starts_with("\\\\") && !shown.starts_with("\\\\?\\")) return L"\\\\?\\UNC\\" + wideOf(shown.substr(2));
-  return wideOf(shown);
-}
-
-// A path as Windows takes it (relative to the process's directory, "." and
-// ".." in it) as a full path in the resolver's form: the \\?\ form takes
-// neither.
-std::string fullPathOf(const std::string& path) {
-  const std::wstring given = wideOf(shownForm(path));
-  const DWORD n = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
-  std::wstring full(n, L'\0');
-  const DWORD got = n > 0 ? GetFullPathNameW(given.c_str(), n, full.data(), nullptr) : 0;
-  if (got == 0 || got >= n) return resolverForm(path);
-  full.resize(got);
-  return resolverForm(utf8Of(full));
-}
-
-// The last component of a host path.
-std::string_view lastName(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// Whether a name is one of the devices DOS and Windows open in any
-// directory, whatever follows a dot: CON, NUL, AUX, PRN, COM1-9, LPT1-9.
-bool isDeviceName(std::string_view name) {
-  std::string_view base = name.substr(0, std::min(name.find('.'), name.size()));
-  while (!base.empty() && (base.back() == ' ' || base.back() == ':')) base.remove_suffix(1);
-  for (const char* device : {"CON", "NUL", "AUX", "PRN"}) {
-    if (equalIgnoreCase(base, device)) return true;
-  }
-  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
-  return equalIgnoreCase(base.substr(0, 3), "COM") || equalIgnoreCase(base.substr(0, 3), "LPT");
-}
-
-// A DOS path that names a device: its last component.
-bool namesDevice(std::string_view dosPath) { return isDeviceName(lastName(dosPath)); }
 
 // The Win32 errors that say nothing stands at a path (or no drive).
 FileError errorKind(DWORD error) {
@@ -224,13 +79,13 @@ HANDLE openExisting(const std::wstring& path, DWORD access, DWORD flags) {
 
 // The attributes at host path `path`; false, with the error, when none.
 bool attributesOf(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA* out, DWORD* error) {
-  if (GetFileAttributesExW(win32Of(path).c_str(), GetFileExInfoStandard, out)) return true;
+  if (GetFileAttributesExW(wideForm(path).c_str(), GetFileExInfoStandard, out)) return true;
   *error = GetLastError();
   return false;
 }
 
 bool isDirectory(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(win32Of(path).c_str());
+  const DWORD attributes = GetFileAttributesW(wideForm(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -239,15 +94,6 @@ uint64_t firstTemporaryNumber() {
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   return temporaryNameStart((static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^ ticksOf(now));
-}
-
-// The process's working directory, in the resolver's form.
-std::string processDirectory() {
-  const DWORD n = GetCurrentDirectoryW(0, nullptr);
-  std::wstring wide(n, L'\0');
-  const DWORD got = n > 0 ? GetCurrentDirectoryW(n, wide.data()) : 0;
-  wide.resize(got < n ? got : 0);
-  return wide.empty() ? std::string(".") : resolverForm(utf8Of(wide));
 }
 
 bool writeAll(HANDLE handle, const char* data, std::size_t n) {
@@ -289,10 +135,10 @@ class StopsHeld {
 };
 
 // With the stops held.
-void trackTemporary(const std::string& path) { stopTable().live.push_back(win32Of(path)); }
+void trackTemporary(const std::string& path) { stopTable().live.push_back(wideForm(path)); }
 void untrackTemporary(const std::string& path) {
   std::vector<std::wstring>& live = stopTable().live;
-  const auto at = std::find(live.begin(), live.end(), win32Of(path));
+  const auto at = std::find(live.begin(), live.end(), wideForm(path));
   if (at != live.end()) live.erase(at);
 }
 
@@ -341,7 +187,7 @@ class WindowsReadFile : public ReadFile {
       DWORD step = 0;
       const DWORD want = n - got > kIoBlock ? kIoBlock : static_cast<DWORD>(n - got);
       if (!::ReadFile(handle_, p + got, want, &step, nullptr)) {
-        failed_(reasonOf(GetLastError()));
+        failed_(win32Reason(GetLastError()));
         return -1;
       }
       if (step == 0) break;
@@ -436,8 +282,6 @@ DWORD lastErrorOr(DWORD fallback) {
 
 }  // namespace
 
-std::string windowsErrorText(unsigned long error) { return reasonOf(error); }
-
 WindowsPlatform::WindowsPlatform(std::string workingDirectory)
     : paths_(*this, workingDirectory.empty() ? processDirectory() : fullPathOf(workingDirectory)),
       followsProcess_(workingDirectory.empty()) {
@@ -475,7 +319,7 @@ void WindowsPlatform::writeConsole(std::string_view bytes) { writeOut(bytes); }
 // the bytes themselves, as the Linux build writes them.
 bool WindowsPlatform::writeHandle(void* handle, bool console, std::string_view bytes) {
   if (!console) return writeAll(handle, bytes.data(), bytes.size());
-  const std::wstring wide = wideOfCp437(bytes);
+  const std::wstring wide = utf16OfCp437(bytes);
   std::size_t at = 0;
   while (at < wide.size()) {
     DWORD wrote = 0;
@@ -525,7 +369,7 @@ bool WindowsPlatform::noteFailure(std::string_view path, const std::optional<std
 
 bool WindowsPlatform::noteError(std::string_view path, const std::optional<std::string>& hostPath,
                                 unsigned long error) {
-  return noteFailure(path, hostPath, reasonOf(error));
+  return noteFailure(path, hostPath, win32Reason(error));
 }
 
 // ---- Time, environment, space ----
@@ -535,7 +379,7 @@ uint64_t WindowsPlatform::monotonicMilliseconds() { return GetTickCount64(); }
 void WindowsPlatform::sleepMilliseconds(int milliseconds) { Sleep(milliseconds > 0 ? milliseconds : 0); }
 
 std::optional<std::string> WindowsPlatform::environment(const char* name) {
-  const std::wstring wideName = wideOf(name);
+  const std::wstring wideName = utf16Of(name);
   SetLastError(0);
   const DWORD n = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
   if (n == 0) {
@@ -578,7 +422,7 @@ std::optional<uint64_t> WindowsPlatform::freeKilobytes(int drive) {
   if (drive < 1 || drive > 26) return std::nullopt;
   const std::optional<std::string> root = driveRoot(static_cast<char>('A' + drive - 1));
   if (!root) return std::nullopt;
-  std::wstring directory = win32Of(*root);
+  std::wstring directory = wideForm(*root);
   if (directory.empty() || directory.back() != L'\\') directory.push_back(L'\\');
   ULARGE_INTEGER available{};
   if (!GetDiskFreeSpaceExW(directory.c_str(), &available, nullptr, nullptr)) return std::nullopt;
@@ -593,9 +437,9 @@ bool WindowsPlatform::changeDirectory(std::string_view directory, std::string* r
   target = fullPathOf(target);
   DWORD error = 0;
   if (followsProcess_) {
-    if (!SetCurrentDirectoryW(wideOf(shownForm(target)).c_str())) error = lastErrorOr(ERROR_PATH_NOT_FOUND);
+    if (!SetCurrentDirectoryW(utf16Of(shownForm(target)).c_str())) error = lastErrorOr(ERROR_PATH_NOT_FOUND);
   } else {
-    const DWORD attributes = GetFileAttributesW(win32Of(target).c_str());
+    const DWORD attributes = GetFileAttributesW(wideForm(target).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       error = lastErrorOr(ERROR_PATH_NOT_FOUND);
     } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -603,7 +447,7 @@ bool WindowsPlatform::changeDirectory(std::string_view directory, std::string* r
     }
   }
   if (error != 0) {
-    *reason = reasonOf(error);
+    *reason = win32Reason(error);
     return false;
   }
   paths_.setWorkingDirectory(followsProcess_ ? processDirectory() : realDirectory(target));
@@ -626,9 +470,12 @@ std::optional<std::string> WindowsPlatform::hostName(std::string_view dosName) {
   return utf8OfCp437(dosName);
 }
 
+int64_t WindowsPlatform::clockSeconds() { return static_cast<int64_t>(secondsNow()); }
+
 std::string WindowsPlatform::realDirectory(const std::string& path) {
-  const HANDLE handle = openExisting(win32Of(path), 0, FILE_FLAG_BACKUP_SEMANTICS);
-  if (handle == INVALID_HANDLE_VALUE) return path;
+  // Where it cannot be had, the path as it is, in the resolver's form.
+  const HANDLE handle = openExisting(wideForm(path), 0, FILE_FLAG_BACKUP_SEMANTICS);
+  if (handle == INVALID_HANDLE_VALUE) return resolverForm(path);
   std::wstring final(MAX_PATH, L'\0');
   DWORD n = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
   if (n >= final.size()) {
@@ -636,7 +483,7 @@ std::string WindowsPlatform::realDirectory(const std::string& path) {
     n = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
   }
   CloseHandle(handle);
-  if (n == 0 || n >= final.size()) return path;
+  if (n == 0 || n >= final.size()) return resolverForm(path);
   final.resize(n);
   return resolverForm(utf8Of(final));
 }
@@ -653,7 +500,7 @@ bool WindowsPlatform::listDirectory(const std::string& directory, DirectoryNames
                                     std::unique_ptr<OpenDirectory>* open) {
   const std::optional<DirectoryStamp> before = directoryStamp(directory);
   if (!before) return false;
-  std::wstring pattern = win32Of(directory);
+  std::wstring pattern = wideForm(directory);
   if (pattern.empty() || pattern.back() != L'\\') pattern.push_back(L'\\');
   pattern.push_back(L'*');
   WIN32_FIND_DATAW entry{};
@@ -727,7 +574,7 @@ std::unique_ptr<ReadFile> WindowsPlatform::openReadWith(std::string_view path, F
   // The BBS may hold its files open, even write them, while they are read:
   // every sharing is allowed.
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | (noLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  const HANDLE handle = openExisting(win32Of(*host), GENERIC_READ, flags);
+  const HANDLE handle = openExisting(wideForm(*host), GENERIC_READ, flags);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD err = GetLastError();
     *error = errorKind(err);
@@ -763,24 +610,21 @@ std::string WindowsPlatform::nextTemporaryName() { return temporaryName(temporar
 // old file are not carried over on Windows.
 std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view target, std::string* path) {
   failure_ = {};
-  const std::optional<std::string> host = paths_.hostPath(target);
-  const std::string_view dosDirectory = dosDirectoryPart(target);
-  // A target that ends in its directory ("TXT\", "D:") names no file.
-  if (!host || dosDirectory.size() == target.size()) {
-    noteFailure(target, host, host ? "names no file" : kNoHostPath);
+  const TemporaryTarget place = temporaryTargetOf(paths_, target);
+  // Nor is a file made for a device's name.
+  const char* refused = place.refused || !namesDevice(target) ? place.refused : kDeviceName;
+  if (refused) {
+    noteFailure(target, place.hostPath, refused);
     return nullptr;
   }
-  if (namesDevice(target)) {
-    noteFailure(target, host, kDeviceName);
-    return nullptr;
-  }
-  const std::string hostDirectory = hostDirectoryPart(*host);
+  const std::optional<std::string>& host = place.hostPath;
+  const std::string& hostDirectory = place.hostDirectory;
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = nextTemporaryName();
     const StopsHeld held;
     // CREATE_NEW: a name that exists, a link included, is never opened.
     const HANDLE handle =
-        CreateFileW(win32Of(hostDirectory + name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+        CreateFileW(wideForm(hostDirectory + name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
@@ -790,7 +634,7 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
     }
     trackTemporary(hostDirectory + name);
     paths_.created(hostDirectory + name);
-    path->assign(dosDirectory);
+    path->assign(place.dosDirectory);
     path->append(name);
     return std::make_unique<WindowsWriteFile>(handle);
   }
@@ -803,8 +647,8 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
 // is tried again for a while. The caller holds the stops meanwhile: a stop
 // waits for the file to be placed or given up.
 unsigned long WindowsPlatform::moveHeld(const std::string& from, const std::string& to, unsigned long flags) {
-  const std::wstring wideFrom = win32Of(from);
-  const std::wstring wideTo = win32Of(to);
+  const std::wstring wideFrom = wideForm(from);
+  const std::wstring wideTo = wideForm(to);
   for (int waited = 0;; waited += kHeldRetryStep) {
     if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags)) return 0;
     const DWORD error = lastErrorOr(ERROR_ACCESS_DENIED);
@@ -863,7 +707,7 @@ bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to
   const StopsHeld held;
   DWORD error = 0;
   std::optional<std::string> aside;
-  if (GetFileAttributesW(win32Of(*hostTo).c_str()) != INVALID_FILE_ATTRIBUTES) {
+  if (GetFileAttributesW(wideForm(*hostTo).c_str()) != INVALID_FILE_ATTRIBUTES) {
     aside = moveAside(*hostTo, &error);
     if (!aside) return noteError(to, hostTo, error);
   }
@@ -880,7 +724,7 @@ bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to
   }
   // The old file goes; one that cannot (opened meanwhile) is a leftover
   // temporary, which a later run sweeps.
-  if (aside) DeleteFileW(win32Of(*aside).c_str());
+  if (aside) DeleteFileW(wideForm(*aside).c_str());
   untrackTemporary(*hostFrom);
   untrackTemporary(*hostSecondFrom);
   paths_.renamed(*hostFrom, *hostTo);
@@ -892,7 +736,7 @@ bool WindowsPlatform::removeFile(std::string_view path) {
   const std::optional<std::string> host = paths_.hostPath(path);
   if (!host || namesDevice(path)) return false;
   const StopsHeld held;
-  if (!DeleteFileW(win32Of(*host).c_str())) return false;
+  if (!DeleteFileW(wideForm(*host).c_str())) return false;
   untrackTemporary(*host);
   paths_.removed(*host);
   return true;
@@ -902,7 +746,7 @@ std::vector<std::string> WindowsPlatform::leftoverTemporaries(std::string_view p
   std::vector<std::string> found;
   const std::optional<std::string> host = paths_.hostPath(path);
   if (!host) return found;
-  std::wstring pattern = win32Of(hostDirectoryPart(*host));
+  std::wstring pattern = wideForm(hostDirectoryPart(*host));
   if (pattern.empty() || pattern.back() != L'\\') pattern.push_back(L'\\');
   pattern.push_back(L'*');
   WIN32_FIND_DATAW entry{};
@@ -937,7 +781,7 @@ namespace {
 // path `path`; none when that cannot be asked (Wine, a file system without
 // security), which counts as granted.
 std::optional<bool> granted(const std::string& path, DWORD access) {
-  const std::wstring wide = win32Of(path);
+  const std::wstring wide = wideForm(path);
   constexpr SECURITY_INFORMATION kParts =
       OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
   DWORD size = 0;
@@ -965,7 +809,7 @@ std::optional<bool> granted(const std::string& path, DWORD access) {
 
 // The text of a fault at host path `path`: "C:\BBS\TXT: Access is denied".
 std::string faultAt(const std::string& path, DWORD error, const char* why = nullptr) {
-  std::string text = shownForm(path) + ": " + reasonOf(error);
+  std::string text = shownForm(path) + ": " + win32Reason(error);
   if (why) text.append(" (").append(why).append(")");
   return text;
 }
@@ -989,7 +833,7 @@ std::string WindowsPlatform::directoryWriteFault(std::string_view path) {
   // Asked through the directory itself: the volume's own device may be
   // closed to this user.
   DWORD volumeFlags = 0;
-  const HANDLE opened = openExisting(win32Of(directory), 0, FILE_FLAG_BACKUP_SEMANTICS);
+  const HANDLE opened = openExisting(wideForm(directory), 0, FILE_FLAG_BACKUP_SEMANTICS);
   const bool readOnly = opened != INVALID_HANDLE_VALUE &&
                         GetVolumeInformationByHandleW(opened, nullptr, 0, nullptr, nullptr, &volumeFlags, nullptr, 0) &&
                         (volumeFlags & FILE_READ_ONLY_VOLUME) != 0;
@@ -1026,7 +870,7 @@ PathDescription WindowsPlatform::describePath(std::string_view path) {
     } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       out.state = PathState::kDirectory;
     } else {
-      const HANDLE handle = openExisting(win32Of(*host), GENERIC_READ, FILE_ATTRIBUTE_NORMAL);
+      const HANDLE handle = openExisting(wideForm(*host), GENERIC_READ, FILE_ATTRIBUTE_NORMAL);
       const bool disk = handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
       if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
       out.state = handle == INVALID_HANDLE_VALUE ? PathState::kUnreadable
@@ -1038,7 +882,7 @@ PathDescription WindowsPlatform::describePath(std::string_view path) {
   if (path.size() > 3 && isAbsoluteHost(path) && !namesDevice(path)) {
     const std::string literal = resolverForm(utf8OfCp437(path));
     if (!equalIgnoreCase(shownForm(literal), out.hostPath) &&
-        GetFileAttributesW(win32Of(literal).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        GetFileAttributesW(wideForm(literal).c_str()) != INVALID_FILE_ATTRIBUTES) {
       out.hostLookalike = shownForm(literal);
     }
   }
@@ -1067,7 +911,7 @@ uint64_t hashOf(std::wstring_view text) {
 // The mutex name of a directory: its final path in upper case, hashed, as
 // a name may hold no backslash and only so many characters.
 std::wstring mutexNameOf(const std::string& finalPath) {
-  std::wstring wide = wideOf(shownForm(finalPath));
+  std::wstring wide = utf16Of(shownForm(finalPath));
   if (!wide.empty()) {
     std::wstring upper(wide.size(), L'\0');
     const int n = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()),
@@ -1093,14 +937,16 @@ HANDLE openMutex(const std::wstring& name, DWORD* error) {
 
 // The lock is a named mutex: Windows takes it back from a run that dies (the
 // next one finds it abandoned, and takes it), nothing is left on the disk,
-// and nobody else's use of the directory is hindered.
+// and nobody else's use of the directory is hindered. Named mutexes are
+// always there to be had: for a probe, only one that cannot be made is no
+// lock.
 LockResult WindowsPlatform::lockDirectoryAt(const std::string& directory, bool probe) {
   const std::wstring name = mutexNameOf(realDirectory(directory));
   const bool own = std::any_of(locks_.begin(), locks_.end(), [&](const HeldLock& held) { return held.name == name; });
   if (own) return {};
   DWORD error = 0;
   const HANDLE mutex = openMutex(name, &error);
-  if (!mutex) return {LockState::kUnavailable, shownForm(directory) + ": " + reasonOf(error)};
+  if (!mutex) return {LockState::kUnavailable, shownForm(directory) + ": " + win32Reason(error)};
   if (probe) {
     CloseHandle(mutex);
     return {};
@@ -1110,39 +956,14 @@ LockResult WindowsPlatform::lockDirectoryAt(const std::string& directory, bool p
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     CloseHandle(mutex);
     if (waited == WAIT_TIMEOUT) return {LockState::kHeld, {}};
-    return {LockState::kUnavailable, shownForm(directory) + ": " + reasonOf(lastErrorOr(ERROR_INVALID_HANDLE))};
+    return {LockState::kUnavailable, shownForm(directory) + ": " + win32Reason(lastErrorOr(ERROR_INVALID_HANDLE))};
   }
   heldNames.insert(name);
   locks_.push_back(HeldLock{mutex, name});
   return {};
 }
 
-std::vector<std::string> WindowsPlatform::lockOrder(const std::vector<std::string>& paths) {
-  std::vector<std::string> directories;
-  for (const std::string& path : paths) {
-    const std::optional<std::string> host = paths_.hostPath(path);
-    if (host) directories.push_back(realDirectory(resolverForm(hostDirectoryPart(*host))));
-  }
-  return inLockOrder(std::move(directories));
-}
-
-LockResult WindowsPlatform::tryLockHistoryDirectory() { return lockDirectoryAt(paths_.workingDirectory(), false); }
-
-LockResult WindowsPlatform::tryLockDirectoriesOf(const std::vector<std::string>& paths) {
-  return lockEachDirectory(lockOrder(paths), locker());
-}
-
-// Named mutexes are always there to be had: only one that cannot be made
-// is no lock.
-LockResult WindowsPlatform::probeDirectoryLocks(const std::vector<std::string>& paths) {
-  std::vector<std::string> directories = lockOrder(paths);
-  directories.insert(directories.begin(), paths_.workingDirectory());
-  return probeEachDirectory(directories, locker());
-}
-
-DirectoryLocker WindowsPlatform::locker() {
-  return {isDirectory, [this](const std::string& directory, bool probe) { return lockDirectoryAt(directory, probe); }};
-}
+bool WindowsPlatform::directoryExists(const std::string& path) { return isDirectory(path); }
 
 void WindowsPlatform::releaseDirectoryLocks() {
   const std::lock_guard<std::mutex> guard(heldNamesLock);
@@ -1179,9 +1000,9 @@ bool WindowsPlatform::watchFile(std::string_view path, std::string* reason) {
   }
   const std::string directory = resolverForm(hostDirectoryPart(*host));
   constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE;
-  const HANDLE watch = FindFirstChangeNotificationW(win32Of(directory).c_str(), FALSE, kChanges);
+  const HANDLE watch = FindFirstChangeNotificationW(wideForm(directory).c_str(), FALSE, kChanges);
   if (watch == INVALID_HANDLE_VALUE) {
-    *reason = shownForm(directory) + ": " + reasonOf(GetLastError());
+    *reason = shownForm(directory) + ": " + win32Reason(GetLastError());
     return false;
   }
   if (watch_) FindCloseChangeNotification(watch_);

@@ -2,13 +2,8 @@
 // paths become host paths as HostPathResolver says (KELNO_DRIVE_<L>, and a
 // letter without one is the Windows drive of that letter when it exists).
 //
-// Host paths inside the resolver are UTF-8 with forward slashes, a drive's
-// root without its slash ("C:", "C:/BBS/USERS.BBS"; "//server/share" for a
-// share): environment values, listings and final paths come in from UTF-16,
-// a DOS name's CP437 bytes are turned into UTF-8 as they enter a host path.
-// Each call to the host takes the \\?\ form of such a path (no length limit,
-// no device names), and what is shown of one is the Windows form, with
-// backslashes ("C:\BBS\USERS.BBS").
+// Its host paths take the three forms of windows_paths.h: the resolver's
+// inside, the wide one at each Win32 call, the shown one in messages.
 //
 // Ctrl-C and Ctrl-Break end the process with 130, a closed console window,
 // a logoff or a shutdown with 129 (as SIGINT and SIGHUP on POSIX), once its
@@ -26,13 +21,9 @@
 
 namespace kelno {
 
-// The host's reason for Win32 error `error`, as the platform gives it in a
-// failure (English where the system has it, no final period).
-std::string windowsErrorText(unsigned long error);
-
-// The resolver's host is the platform itself, as on POSIX: its environment()
-// is the one the drive map is read from.
-class WindowsPlatform : public Platform, private HostSystem {
+// The resolver's host, and the lock walk's, is the platform itself, as on
+// POSIX: its environment() is the one the drive map is read from.
+class WindowsPlatform : public Platform, private DirectoryLockHost {
  public:
   // `workingDirectory` is the host directory that relative paths and the
   // current drive are taken from; empty means the process's own.
@@ -55,9 +46,11 @@ class WindowsPlatform : public Platform, private HostSystem {
   std::optional<uint64_t> freeKilobytes(int drive) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 
-  LockResult tryLockHistoryDirectory() override;
-  LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override;
-  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override;
+  LockResult tryLockHistoryDirectory() override { return lockWalk_.lockHistoryDirectory(); }
+  LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override {
+    return lockWalk_.lockDirectoriesOf(paths);
+  }
+  LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override { return lockWalk_.probe(paths); }
   void releaseDirectoryLocks() override;
   void sleepMilliseconds(int milliseconds) override;
   bool watchFile(std::string_view path, std::string* reason) override;
@@ -98,6 +91,7 @@ class WindowsPlatform : public Platform, private HostSystem {
   bool listDirectory(const std::string& directory, DirectoryNames& names, DirectoryStamp* stamp,
                      std::unique_ptr<OpenDirectory>* open) override;
   std::optional<std::string> hostName(std::string_view dosName) override;
+  int64_t clockSeconds() override;
 
   // Keeps what a failed status, open, create or rename of `path` found; false.
   bool noteFailure(std::string_view path, const std::optional<std::string>& hostPath, const std::string& reason);
@@ -111,13 +105,9 @@ class WindowsPlatform : public Platform, private HostSystem {
   // Moves the old file at `to` to a free temporary name of its own beside
   // it; that name's host path, or none with the error in `error`.
   std::optional<std::string> moveAside(const std::string& to, unsigned long* error);
-  // Takes the lock of host directory `directory`, or only looks whether one
-  // could be had (`probe`).
-  LockResult lockDirectoryAt(const std::string& directory, bool probe);
-  // This host's way with the lock of one directory, for the walk over them.
-  DirectoryLocker locker();
-  // The host directories that hold `paths`, final paths, in order, once each.
-  std::vector<std::string> lockOrder(const std::vector<std::string>& paths);
+  // The lock is a named mutex, by the directory's final path.
+  LockResult lockDirectoryAt(const std::string& directory, bool probe) override;
+  bool directoryExists(const std::string& path) override;
   // The next name of this run's own for a temporary file: an 8.3 name.
   std::string nextTemporaryName();
   void writeOut(std::string_view bytes);
@@ -141,6 +131,7 @@ class WindowsPlatform : public Platform, private HostSystem {
   WatchedState watchedState() const;
 
   HostPathResolver paths_;
+  DirectoryLocks lockWalk_{*this, paths_};
   bool followsProcess_ = false;  // the working directory is the process's own
   void* watch_ = nullptr;        // the change notification, on the file's directory
   std::string watchedPath_;      // the watched file's host path

@@ -5,6 +5,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/memory_write_file.h"
+#include "platform/temporary_names.h"
 
 namespace kelno {
 
@@ -67,7 +68,7 @@ std::unique_ptr<WriteFile> DryRunPlatform::createTemporaryFile(std::string_view 
   // The file the run means to write is the target, whether or not it gets there.
   record(target, Use::kWrite);
   if (!couldCreate(below(), target)) return nullptr;
-  if (path) *path = std::string(dosDirectoryPart(target)) + "KELNO" + std::to_string(++temporaries_) + ".$$$";
+  if (path) *path = std::string(dosDirectoryPart(target)) + temporaryName(temporaries_++);
   return std::make_unique<MemoryWriteFile>();
 }
 

@@ -3,6 +3,7 @@
 // writes are recorded too, and their bytes go nowhere.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -84,7 +85,8 @@ class DryRunPlatform : public Platform {
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
   std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) override;
-  // A file whose bytes go nowhere, under a made-up name beside `target`;
+  // A file whose bytes go nowhere, under a temporary name of the series
+  // beside `target` (none is made, so none is taken);
   // null where couldCreate says no for `target`.
   std::unique_ptr<WriteFile> createTemporaryFile(std::string_view target, std::string* path) override;
   // Records `to` as written; nothing is renamed.
@@ -112,7 +114,7 @@ class DryRunPlatform : public Platform {
 
   Platform& below_;
   std::vector<Touch> touches_;
-  int temporaries_ = 0;
+  uint64_t temporaries_ = 0;  // the next temporary name
 };
 
 // Every call is decided: a call added to Platform stops the build here.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,8 +20,9 @@ struct KeptDirectory : OpenDirectory {
 };
 
 // A host held in memory: directories by host path with their entry names
-// and stamps, links for realDirectory and a map for the environment. It
-// counts the listings and stamps it was asked for.
+// and stamps, links for realDirectory, a map for the environment, C: at "/"
+// as on POSIX, and a clock that moves only when set. It counts the listings
+// and stamps it was asked for.
 class MemoryHost : public HostSystem {
  public:
   struct Directory {
@@ -35,6 +35,12 @@ class MemoryHost : public HostSystem {
     if (it == env.end()) return std::nullopt;
     return it->second;
   }
+  std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) override {
+    if (mapped) return mapped;
+    if (letter == 'C') return std::string("/");
+    return std::nullopt;
+  }
+  int64_t clockSeconds() override { return now; }
   std::string realDirectory(const std::string& path) override {
     const auto it = links.find(path);
     return it == links.end() ? path : it->second;
@@ -76,6 +82,7 @@ class MemoryHost : public HostSystem {
   std::map<std::string, std::string> links;
   std::map<std::string, Directory> directories;
   bool keepsDirectories = true;
+  int64_t now = kOldStamp.seconds + 24 * 60 * 60;
   int listings = 0;
   int stamps = 0;
 };
@@ -107,13 +114,13 @@ TEST_F(HostPaths, TranslatesDosPathsToHostPaths) {
       {"E:\\X", "<none>"},                           // unmapped drive
       {"D:\\BBS\\D:TOP", "<none>"},                  // colon inside
       {"", "<none>"},
-      {"C:\\etc", "/etc"},  // C: is the root by default
+      {"C:\\etc", "/etc"},  // the host's C: without a variable (this one's is "/")
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dosPath);
     EXPECT_EQ(c.host, hostOf(c.dosPath));
   }
-  host.env["KELNO_DRIVE_C"] = "";  // set but empty: still the default
+  host.env["KELNO_DRIVE_C"] = "";  // set but empty: as if unset
   EXPECT_EQ("/etc", hostOf("C:\\etc"));
 }
 
@@ -236,16 +243,28 @@ TEST_F(HostPaths, KeptListingsFindEveryEntryAsItIsNow) {
   EXPECT_EQ("/e/bbs/Fdb1.Hdr", hostOf("D:\\BBS\\FDB1.HDR"));
 }
 
-TEST_F(HostPaths, ADirectoryChangedJustBeforeItsListingIsListedAgainOnEachMiss) {
-  // Its stamp may not move for the next change (FAT stamps in steps of 2 s).
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  host.directories["/d/BBS"].stamp = {std::chrono::duration_cast<std::chrono::seconds>(now).count(), 0};
-  EXPECT_EQ("/d/BBS/A", hostOf("D:\\BBS\\A"));
-  const uint64_t listed = paths.listingsRead();
-  host.make("/d/BBS/a", false, true);
-  EXPECT_EQ("/d/BBS/a", hostOf("D:\\BBS\\A"));
-  EXPECT_EQ(listed + 1, paths.listingsRead());
-  EXPECT_EQ(0, host.stamps);  // the stamp was not even looked at
+TEST(HostPathsClock, ADirectoryChangedJustBeforeItsListingIsListedAgainOnEachMiss) {
+  // Its stamp may not move for the next change (FAT stamps in steps of 2 s):
+  // up to 3 s after it, by the host's clock, the stamp proves nothing.
+  struct Case {
+    int64_t secondsSinceChange;
+    bool listedAgain;
+  } cases[] = {{0, true}, {3, true}, {-60, true}, {4, false}, {3600, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondsSinceChange);
+    MemoryHost host;
+    host.make("/d/BBS", true);
+    host.env["KELNO_DRIVE_D"] = "/d";
+    host.directories["/d/BBS"].stamp = {host.now - c.secondsSinceChange, 0};
+    HostPathResolver paths(host, "/");
+    EXPECT_EQ("/d/BBS/A", paths.hostPath("D:\\BBS\\A").value_or("<none>"));
+    const uint64_t listed = paths.listingsRead();
+    host.make("/d/BBS/a", false, true);  // another program's, the stamp kept
+    EXPECT_EQ(c.listedAgain ? "/d/BBS/a" : "/d/BBS/A", paths.hostPath("D:\\BBS\\A").value_or("<none>"));
+    EXPECT_EQ(listed + (c.listedAgain ? 1 : 0), paths.listingsRead());
+    // A recent one is listed again without its stamp even being looked at.
+    EXPECT_EQ(c.listedAgain ? 0 : 1, host.stamps);
+  }
 }
 
 TEST_F(HostPaths, WhatThePlatformDidIsKnownWithoutANewListing) {

@@ -85,6 +85,17 @@ TEST_F(PlatformFiles, ListingsSeeWhatAnotherProgramOrThePlatformMadeSince) {
   EXPECT_EQ(d + "/BBS/NEW.ANS", hostOf("D:\\BBS\\NEW.ANS"));
 }
 
+TEST_F(PlatformFiles, CIsTheRootUnlessMappedAndOtherDrivesOnlyWhenMapped) {
+  EXPECT_EQ("/", platform.driveRoot('C').value_or("<none>"));
+  EXPECT_EQ("/etc", hostOf("C:\\etc"));
+  EXPECT_EQ(std::nullopt, platform.driveRoot('E'));
+  EXPECT_EQ("<none>", hostOf("E:\\X"));
+  platform.setEnv("KELNO_DRIVE_C", "");  // set but empty: as if unset
+  EXPECT_EQ("/", platform.driveRoot('C').value_or("<none>"));
+  platform.setEnv("KELNO_DRIVE_C", dir.file("drive_d"));
+  EXPECT_EQ(dir.file("drive_d") + "/BBS", hostOf("C:\\BBS"));
+}
+
 TEST_F(PlatformFiles, ReplacingReplacesAnEntryOfOtherCaseOrKeepsTheName) {
   const auto replace = [&](const char* target, const char* bytes) {
     std::string temporary;

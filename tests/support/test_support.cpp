@@ -20,6 +20,9 @@
 #include <sstream>
 
 #include "host/host_paths.h"
+#if defined(_WIN32)
+#include "host/windows_paths.h"
+#endif
 #include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/memory_write_file.h"
@@ -161,11 +164,11 @@ std::string hostReason(int error) {
 #if defined(_WIN32)
   switch (error) {
     case ENOENT:
-      return windowsErrorText(ERROR_FILE_NOT_FOUND);
+      return win32Reason(ERROR_FILE_NOT_FOUND);
     case ENOTDIR:
-      return windowsErrorText(ERROR_DIRECTORY);
+      return win32Reason(ERROR_DIRECTORY);
     case EACCES:
-      return windowsErrorText(ERROR_ACCESS_DENIED);
+      return win32Reason(ERROR_ACCESS_DENIED);
     default:
       return std::strerror(error);
   }
