@@ -69,7 +69,7 @@ TEST(MemoryPlatform, ReplacesAPairWholeOrNotAtAll) {
       ReplacementFile plain(platform, "C:\\TOP.ASC", ReplacementFile::Kind::kText);
       ASSERT_TRUE(ansi.created() && plain.created());
       ASSERT_TRUE(ansi.file().write("new\n") && plain.file().write("plain\n"));
-      ASSERT_TRUE(ansi.finish(false) && plain.finish(false));
+      ASSERT_TRUE(ansi.closeContents(false) && plain.closeContents(false));
       EXPECT_EQ(!secondBlocked, installPair(ansi, plain));
     }
     ASSERT_NE(nullptr, platform.file("C:\\TOP.ANS"));
