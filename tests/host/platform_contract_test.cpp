@@ -481,7 +481,10 @@ TEST_F(PlatformContract, AStopEndsTheWait) {
   ASSERT_TRUE(platform.watchFile("D:\\BBS\\LASTCALL.BBS", &reason)) << reason;
   dir.write("drive_d/BBS/OTHER.BBS", "not watched");
   const test::HeldStop stop;
-  if (!stop.sent()) GTEST_SKIP() << "no stop can be sent to this process alone on this host";
+  if (!stop.sent()) {
+    GTEST_SKIP() << "no stop can be sent to this process alone here: a console's control event goes to every "
+                    "program on the console, and Wine gives a test program none";
+  }
   EXPECT_EQ(WatchEvent::kStopped, platform.waitForChange(20, &reason));
   EXPECT_FALSE(stop.pending());
 }
