@@ -163,6 +163,14 @@ TEST_F(PlatformFiles, DevicesSocketsAndFifosAreNoFilesToOpen) {
   EXPECT_EQ(0u, fifo.size);
 }
 
+// The reason a watch cannot be set is the host's own (the contract's watch
+// tests only that there is one).
+TEST_F(PlatformFiles, AWatchThatCannotBeSetGivesTheHostsReason) {
+  std::string reason;
+  EXPECT_FALSE(platform.watchFile("D:\\NONE\\LASTCALL.BBS", &reason));
+  EXPECT_NE(std::string::npos, reason.find("No such file or directory")) << reason;
+}
+
 TEST(PosixPlatform, ClosedStandardDescriptorsAreOpenedOnDevNull) {
   struct stat devNull {};
   ASSERT_EQ(0, stat("/dev/null", &devNull));
