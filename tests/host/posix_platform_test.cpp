@@ -1,6 +1,7 @@
 #include "host/posix_platform.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,14 +11,14 @@
 
 #include <csignal>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <functional>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/replacement_file.h"
 #include "support/test_support.h"
 
 namespace kelno {
@@ -25,6 +26,7 @@ namespace {
 
 using test::FakePlatform;
 using test::TempDir;
+namespace fs = std::filesystem;
 
 class PlatformFiles : public ::testing::Test {
  protected:
@@ -96,49 +98,13 @@ TEST_F(PlatformFiles, CIsTheRootUnlessMappedAndOtherDrivesOnlyWhenMapped) {
   EXPECT_EQ(dir.file("drive_d") + "/BBS", hostOf("C:\\BBS"));
 }
 
-TEST_F(PlatformFiles, ReplacingReplacesAnEntryOfOtherCaseOrKeepsTheName) {
-  const auto replace = [&](const char* target, const char* bytes) {
-    std::string temporary;
-    auto file = platform.createTemporaryFile(target, &temporary);
-    if (!file || !file->write(bytes) || !file->close()) return false;
-    return platform.replaceFile(temporary, target);
-  };
-  dir.write("drive_d/BBS/TOPCALL.ANS", "old");
-  ASSERT_TRUE(replace("D:\\BBS\\topcall.ans", "new"));
-  EXPECT_EQ("new", dir.read("drive_d/BBS/TOPCALL.ANS").value_or(""));
-  EXPECT_FALSE(dir.exists("drive_d/BBS/topcall.ans"));
-
-  ASSERT_TRUE(replace("D:\\BBS\\Fresh.Asc", ""));
-  EXPECT_TRUE(dir.exists("drive_d/BBS/Fresh.Asc"));
-  EXPECT_FALSE(replace("D:\\NODIR\\X.ANS", ""));
-  EXPECT_FALSE(replace("D:\\BBS\\D:X.ANS", ""));
-}
-
-TEST_F(PlatformFiles, TemporaryFilesAreNewFilesOfTheirOwnBesideTheirTarget) {
+// The file that replaces another takes its mode (its owner and group: see
+// the ReplacementFile tests below).
+TEST_F(PlatformFiles, ATemporaryFileTakesTheModeOfThePlainFileAtItsTarget) {
   dir.write("drive_d/BBS/TOPCALL.ANS", "old");
   chmod(dir.file("drive_d/BBS/TOPCALL.ANS").c_str(), 0640);
-  std::set<std::string> paths;
-  for (const char* target : {"d:\\bbs\\topcall.ans", "D:\\BBS\\NEW.ASC", "D:BBS/NEW.ASC"}) {
-    SCOPED_TRACE(target);
-    std::string path;
-    auto file = platform.createTemporaryFile(target, &path);
-    ASSERT_TRUE(file);
-    // The target's directory as written, then an 8.3 name of this run's own.
-    const std::string directory = std::string(target).substr(0, std::string(target).find_last_of("\\/") + 1);
-    ASSERT_EQ(directory.size() + 12, path.size()) << path;
-    EXPECT_EQ(directory + "KELNO", path.substr(0, directory.size() + 5));
-    EXPECT_EQ(".$$$", path.substr(path.size() - 4));
-    EXPECT_TRUE(paths.insert(path.substr(directory.size())).second) << "name used twice: " << path;
-    ASSERT_TRUE(file->write("new"));
-    ASSERT_TRUE(file->close());
-    EXPECT_EQ(dir.file("drive_d/BBS/") + path.substr(directory.size()), hostOf(path.c_str()));
-    EXPECT_EQ("new", dir.read("drive_d/BBS/" + path.substr(directory.size())).value_or(""));
-  }
-  EXPECT_EQ("old", dir.read("drive_d/BBS/TOPCALL.ANS").value_or(""));
-
-  // The file that replaces another takes its permissions.
   std::string path;
-  auto file = platform.createTemporaryFile("D:\\BBS\\TOPCALL.ANS", &path);
+  auto file = platform.createTemporaryFile("D:\\BBS\\topcall.ans", &path);
   ASSERT_TRUE(file);
   file->close();
   struct stat st {};
@@ -146,76 +112,7 @@ TEST_F(PlatformFiles, TemporaryFilesAreNewFilesOfTheirOwnBesideTheirTarget) {
   EXPECT_EQ(0640u, st.st_mode & 0777);
   ASSERT_TRUE(platform.replaceFile(path, "D:\\BBS\\topcall.ans"));
   EXPECT_EQ("", dir.read("drive_d/BBS/TOPCALL.ANS").value_or("<missing>"));
-  EXPECT_FALSE(dir.exists("drive_d/BBS/topcall.ans"));
-
-  const auto before = dir.snapshot();
-  for (const char* target : {"D:\\NODIR\\X.ANS", "D:\\BBS\\D:X.ANS", "D:\\BBS\\", "D:", "Q:\\X.ANS"}) {
-    SCOPED_TRACE(target);
-    EXPECT_FALSE(platform.createTemporaryFile(target, &path));
-  }
-  EXPECT_EQ(before, dir.snapshot());
-
-  EXPECT_TRUE(platform.syncDirectoryOf("D:\\BBS\\TOPCALL.ANS"));
-  EXPECT_TRUE(platform.syncDirectoryOf("kelno.dat"));
-  EXPECT_FALSE(platform.syncDirectoryOf("D:\\NODIR\\X"));
-}
-
-TEST_F(PlatformFiles, OneHolderOfTheHistoryDirectoryLockAtATime) {
-  dir.makeDir("other");
-  auto first = std::make_unique<PosixPlatform>(dir.file("cwd"));
-  PosixPlatform second(dir.file("cwd"));
-  PosixPlatform elsewhere(dir.file("other"));
-  EXPECT_EQ(LockState::kTaken, first->tryLockHistoryDirectory().state);
-  EXPECT_EQ(LockState::kTaken, first->tryLockHistoryDirectory().state);  // its own lock
-  EXPECT_EQ(LockState::kHeld, second.tryLockHistoryDirectory().state);
-  EXPECT_EQ(LockState::kTaken, elsewhere.tryLockHistoryDirectory().state);
-  first.reset();  // the run ends: its lock goes with it
-  EXPECT_EQ(LockState::kTaken, second.tryLockHistoryDirectory().state);
-  // No lock file: the directory holds only what was there.
-  EXPECT_TRUE(std::filesystem::is_empty(dir.file("cwd")));
-}
-
-TEST_F(PlatformFiles, BulletinDirectoriesAreLockedInTheOrderOfTheirHostPathsEachOnce) {
-  dir.makeDir("cwd/A");
-  dir.makeDir("cwd/B");
-  auto history = std::make_unique<PosixPlatform>(dir.file("cwd"));
-  auto holder = std::make_unique<PosixPlatform>(dir.file("cwd"));
-  PosixPlatform run(dir.file("cwd"));
-  // The history directory, locked already, is not locked twice: a second
-  // lock of this process's own would find the first one held.
-  EXPECT_EQ(LockState::kTaken, history->tryLockHistoryDirectory().state);
-  EXPECT_EQ(LockState::kTaken, history->tryLockDirectoriesOf({"kelno.dat", "TOPCALL.ANS", ".\\X"}).state);
-  EXPECT_EQ(LockState::kHeld, run.tryLockDirectoriesOf({"TOPCALL.ANS"}).state);
-  history.reset();
-
-  // Another run holds A. A run that writes into B and A takes A first, so
-  // it waits holding nothing of B, and a third run may have B meanwhile.
-  EXPECT_EQ(LockState::kTaken, holder->tryLockDirectoriesOf({"A\\X"}).state);
-  EXPECT_EQ(LockState::kHeld, run.tryLockDirectoriesOf({"B\\X", "A\\X"}).state);
-  {
-    PosixPlatform third(dir.file("cwd"));
-    EXPECT_EQ(LockState::kTaken, third.tryLockDirectoriesOf({"b\\Y"}).state);
-  }
-  holder.reset();
-  EXPECT_EQ(LockState::kTaken, run.tryLockDirectoriesOf({"B\\X", "A\\X"}).state);
-  PosixPlatform third(dir.file("cwd"));
-  EXPECT_EQ(LockState::kHeld, third.tryLockDirectoriesOf({"B\\Y"}).state);
-  // Nothing is written where no directory stands: nothing to lock.
-  dir.write("cwd/A/FILE", "");
-  EXPECT_EQ(LockState::kTaken, third.tryLockDirectoriesOf({"NOSUCH\\X", "A\\FILE\\X"}).state);
-  // A probe takes nothing and finds a lock to be had, held or not.
-  EXPECT_EQ(LockState::kTaken, third.probeDirectoryLocks({"A\\X", "kelno.dat"}).state);
-  EXPECT_EQ(LockState::kTaken, third.tryLockHistoryDirectory().state);
-  // No lock file: the directories hold only what was there.
-  EXPECT_EQ(std::set<std::string>{"FILE"}, dir.fileNames("cwd/A"));
-  EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir.file("cwd")), {}));
-}
-
-// Sets the change time of `path` (not of a link's target) `seconds` back.
-void ageBy(const std::string& path, time_t seconds) {
-  const struct timespec then { std::time(nullptr) - seconds, 0 };
-  const struct timespec times[2] = {then, then};
-  ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW)) << path;
+  EXPECT_EQ(std::set<std::string>{"TOPCALL.ANS"}, dir.fileNames("drive_d/BBS"));
 }
 
 // A stop signal ends the process with 128 plus its number, once the files
@@ -248,65 +145,12 @@ TEST_F(PlatformFiles, AStopSignalRemovesTheLiveTemporariesAndEndsWith128PlusItsN
   }
 }
 
-// Left over: plain files under a name of the temporary form exactly,
-// unchanged for over an hour; in the directory of the path asked about.
-TEST_F(PlatformFiles, LeftoverTemporariesAreOldPlainFilesOfTheTemporaryNameForm) {
-  const time_t hour = 60 * 60;
-  // clang-format off
-  const struct {
-    const char* name;
-    time_t age;
-  } files[] = {
-      {"KELNO1AB.$$$", 2 * hour},  {"KELNOZZZ.$$$", hour + 60}, {"KELNO1AC.$$$", hour - 60},
-      {"kelno1ab.$$$", 2 * hour},  {"KELNO1A.$$$", 2 * hour},   {"KELNO1a_.$$$", 2 * hour},
-      {"KELNO1AB.$$", 2 * hour},   {"XKELNO1A.$$$", 2 * hour},  {"KELNO1AB.$$$.bak", 2 * hour},
-  };
-  // clang-format on
-  for (const auto& file : files) {
-    dir.write(std::string("drive_d/BBS/") + file.name, "x");
-    ageBy(dir.file(std::string("drive_d/BBS/") + file.name), file.age);
-  }
-  dir.makeDir("drive_d/BBS/KELNODIR.$$$");
-  ageBy(dir.file("drive_d/BBS/KELNODIR.$$$"), 2 * hour);
-  std::filesystem::create_symlink("KELNO1AB.$$$", dir.file("drive_d/BBS/KELNOLNK.$$$"));
-  ageBy(dir.file("drive_d/BBS/KELNOLNK.$$$"), 2 * hour);
-
-  EXPECT_EQ((std::vector<std::string>{"D:\\BBS\\KELNO1AB.$$$", "D:\\BBS\\KELNOZZZ.$$$"}),
-            platform.leftoverTemporaries("D:\\BBS\\TOP.ANS"));
-  EXPECT_EQ(std::vector<std::string>{}, platform.leftoverTemporaries("kelno.dat"));
-  EXPECT_EQ(std::vector<std::string>{}, platform.leftoverTemporaries("D:\\NODIR\\X"));
-  for (const std::string& leftover : platform.leftoverTemporaries("D:\\BBS\\X")) {
-    EXPECT_TRUE(platform.removeFile(leftover));
-  }
-  EXPECT_FALSE(dir.exists("drive_d/BBS/KELNOZZZ.$$$"));
-  EXPECT_TRUE(dir.exists("drive_d/BBS/KELNO1AC.$$$"));
-}
-
-TEST_F(PlatformFiles, OnlyRegularFilesOpenAndReadsStopAtTheSizeAtOpen) {
-  dir.write("cwd/grows.bin", "0123456789");
-  FileError error = FileError::kFailed;
-  auto file = platform.openRead("GROWS.BIN", &error);
-  ASSERT_TRUE(file);
-  EXPECT_EQ(FileError::kNone, error);
-  {
-    std::ofstream more(dir.file("cwd/grows.bin"), std::ios::binary | std::ios::app);
-    more << "appended after the open";
-  }
-  char buffer[64] = {};
-  EXPECT_EQ(10, file->read(buffer, sizeof(buffer)));
-  EXPECT_EQ(0, file->read(buffer, sizeof(buffer)));
-  FileStatus st;
-  ASSERT_TRUE(file->status(&st));
-  EXPECT_EQ(10u, st.size);
-  ASSERT_TRUE(file->seek(8));
-  EXPECT_EQ(2, file->read(buffer, sizeof(buffer)));
-  EXPECT_EQ("89", std::string(buffer, 2));
-
-  // Devices, sockets and directories are files that cannot be opened. (A
-  // FIFO is tried on the real program, where a hang cannot stop the tests.)
+// Devices and sockets are files that cannot be opened, and a FIFO is
+// described without being opened. (A FIFO's open is tried on the real
+// program, where a hang cannot stop the tests.)
+TEST_F(PlatformFiles, DevicesSocketsAndFifosAreNoFilesToOpen) {
   std::filesystem::create_symlink("/dev/zero", dir.file("cwd/zero.lnk"));
   std::filesystem::create_symlink("/dev/null", dir.file("cwd/null.lnk"));
-  dir.makeDir("cwd/adir");
   const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -314,13 +158,28 @@ TEST_F(PlatformFiles, OnlyRegularFilesOpenAndReadsStopAtTheSizeAtOpen) {
   ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
   std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
   ASSERT_EQ(0, bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
-  for (const char* name : {"ZERO.LNK", "NULL.LNK", "ADIR", "SOCK"}) {
+  for (const char* name : {"ZERO.LNK", "NULL.LNK", "SOCK"}) {
     SCOPED_TRACE(name);
-    error = FileError::kNone;
+    FileError error = FileError::kNone;
     EXPECT_FALSE(platform.openRead(name, &error));
     EXPECT_EQ(FileError::kFailed, error);
+    EXPECT_EQ(PathState::kOther, platform.describePath(name).state);
   }
   close(sock);
+
+  ASSERT_EQ(0, mkfifo(dir.file("drive_d/BBS/LASTCALL.BBS").c_str(), 0600));
+  const PathDescription fifo = platform.describePath("D:\\BBS\\LASTCALL.BBS");
+  EXPECT_EQ(dir.file("drive_d/BBS/LASTCALL.BBS"), fifo.hostPath);
+  EXPECT_EQ(PathState::kOther, fifo.state);
+  EXPECT_EQ(0u, fifo.size);
+}
+
+// The reason a watch cannot be set is the host's own (the contract's watch
+// tests only that there is one).
+TEST_F(PlatformFiles, AWatchThatCannotBeSetGivesTheHostsReason) {
+  std::string reason;
+  EXPECT_FALSE(platform.watchFile("D:\\NONE\\LASTCALL.BBS", &reason));
+  EXPECT_NE(std::string::npos, reason.find("No such file or directory")) << reason;
 }
 
 TEST(PosixPlatform, ClosedStandardDescriptorsAreOpenedOnDevNull) {
@@ -348,187 +207,149 @@ TEST(PosixPlatform, ClosedStandardDescriptorsAreOpenedOnDevNull) {
   }
 }
 
-TEST_F(PlatformFiles, StatusAndOpenTellMissingFromFailed) {
-  dir.write("cwd/a.bin", std::string(10, 'z'));
-  FileStatus st;
-  EXPECT_EQ(FileError::kNone, platform.fileStatus("A.BIN", &st));
-  EXPECT_EQ(10u, st.size);
-  EXPECT_TRUE(st.regular);
-  EXPECT_EQ(FileError::kMissing, platform.fileStatus("B.BIN", &st));
-  EXPECT_EQ(FileError::kMissing, platform.fileStatus("Q:\\A.BIN", &st));
+// A file replaced through the real platform keeps what the BBS needs of the
+// one it replaces: its mode, and its owner and group where the run may give
+// them. Runs as root and as a user who cannot give a file away.
+// An unprivileged user and group of the host (nobody, nogroup).
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
 
-  FileError error = FileError::kNone;
-  EXPECT_FALSE(platform.openRead("nothing", &error));
-  EXPECT_EQ(FileError::kMissing, error);
-  dir.makeDir("cwd/adir");
-  EXPECT_FALSE(platform.openRead("ADIR", &error));  // DOS cannot open a directory as a file
-  EXPECT_EQ(FileError::kFailed, error);
-  if (geteuid() != 0) {  // root reads everything
-    chmod(dir.file("cwd/a.bin").c_str(), 0);
-    EXPECT_FALSE(platform.openRead("a.bin", &error));
-    EXPECT_EQ(FileError::kFailed, error);
-  }
+struct Owned {
+  unsigned mode = 0;
+  unsigned user = 0;
+  unsigned group = 0;
+  bool operator==(const Owned&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Owned& o) {
+  return out << std::oct << "mode 0" << o.mode << std::dec << ", " << o.user << ":" << o.group;
 }
 
-TEST_F(PlatformFiles, TheProgramsOwnFilesAreNeverOpenedThroughALink) {
-  dir.write("cwd/real.dat", "history");
-  dir.write("drive_d/BBS/USERS.BBS", "users");
-  std::filesystem::create_symlink(dir.file("cwd/real.dat"), dir.file("cwd/linked.dat"));
-  std::filesystem::create_symlink(dir.file("cwd/none.dat"), dir.file("cwd/dangling.dat"));
-  std::filesystem::create_symlink(dir.file("drive_d/BBS"), dir.file("cwd/linkdir"));
-  struct Case {
-    const char* path;
-    FileError followed;  // openRead
-    FileError unlinked;  // openReadNoLink
-  } cases[] = {
-      {"REAL.DAT", FileError::kNone, FileError::kNone},
-      {"LINKED.DAT", FileError::kNone, FileError::kFailed},
-      {"DANGLING.DAT", FileError::kMissing, FileError::kFailed},
-      {"NONE.DAT", FileError::kMissing, FileError::kMissing},
-      // Only the name itself: a linked directory on the way is followed.
-      {"LINKDIR\\USERS.BBS", FileError::kNone, FileError::kNone},
+// Replaces `name` in `directory` through a platform of its own, and tells
+// what stands there afterwards (a link at the name is replaced, not followed).
+std::optional<Owned> replaceAndLook(const std::string& directory, const std::string& name) {
+  PosixPlatform platform(directory);
+  ReplacementFile file(platform, name, ReplacementFile::Kind::kBinary);
+  if (!file.created() || !file.file().write("new") || !file.closeContents(false) || !file.install()) return std::nullopt;
+  struct stat st {};
+  if (lstat((directory + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return Owned{static_cast<unsigned>(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+// The mode a new file gets from the umask.
+unsigned umaskDefault() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666u & ~static_cast<unsigned>(mask);
+}
+
+// What stands at the name before the run: a plain file of this mode, owner
+// and group; a link to such a file elsewhere; or nothing.
+struct Before {
+  enum Kind { kFile, kLink, kNothing } kind;
+  unsigned mode;
+  uid_t user;
+  gid_t group;
+};
+
+void setUp(const TempDir& dir, const std::string& name, const Before& before) {
+  const std::string at = dir.file("board/" + name);
+  const std::string file = before.kind == Before::kLink ? dir.file("elsewhere/" + name) : at;
+  if (before.kind == Before::kNothing) return;
+  dir.write(before.kind == Before::kLink ? "elsewhere/" + name : "board/" + name, "old");
+  ASSERT_EQ(0, chown(file.c_str(), before.user, before.group));
+  ASSERT_EQ(0, chmod(file.c_str(), before.mode));
+  if (before.kind == Before::kLink) fs::create_symlink(file, at);
+}
+
+// A board directory that an unprivileged user may write into.
+void openBoard(const TempDir& dir) {
+  dir.makeDir("board");
+  dir.makeDir("elsewhere");
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(dir.file("board"), fs::perms::all);
+}
+
+struct Row {
+  const char* label;
+  Before before;
+  Owned asRoot;  // owner and group 0 for "the run's"
+};
+
+std::vector<Row> rows() {
+  const unsigned fresh = umaskDefault();
+  return {
+      {"the BBS user's, 600", {Before::kFile, 0600, kOtherUser, kOtherGroup}, {0600, kOtherUser, kOtherGroup}},
+      {"root's, group the BBS's, 640", {Before::kFile, 0640, 0, kOtherGroup}, {0640, 0, kOtherGroup}},
+      {"root's, 644", {Before::kFile, 0644, 0, 0}, {0644, 0, 0}},
+      // Only the permissions: set-id bits are never carried over.
+      {"set-user-id 4755", {Before::kFile, 04755, kOtherUser, 0}, {0755, kOtherUser, 0}},
+      // A link's target is not the file replaced: nothing is taken from it.
+      {"a link to the BBS user's 640", {Before::kLink, 0640, kOtherUser, kOtherGroup}, {fresh, 0, 0}},
+      {"nothing", {Before::kNothing, 0, 0, 0}, {fresh, 0, 0}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    FileError error = FileError::kNone;
-    EXPECT_EQ(c.followed == FileError::kNone, platform.openRead(c.path, &error) != nullptr);
-    EXPECT_EQ(c.followed, error);
-    error = FileError::kNone;
-    EXPECT_EQ(c.unlinked == FileError::kNone, platform.openReadNoLink(c.path, &error) != nullptr);
-    EXPECT_EQ(c.unlinked, error);
+}
+
+TEST(PosixOwnersAndModes, AReplacementFileAsRootKeepsTheOwnerGroupAndModeOfTheFileReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give files away";
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.label);
+    TempDir dir;
+    openBoard(dir);
+    setUp(dir, "TOPCALL.ANS", row.before);
+    EXPECT_EQ(row.asRoot, replaceAndLook(dir.file("board"), "TOPCALL.ANS"));
+    if (row.before.kind == Before::kLink) {
+      EXPECT_EQ("old", dir.read("elsewhere/TOPCALL.ANS").value_or(""));
+    }
   }
 }
 
-TEST_F(PlatformFiles, ModificationTimeIsHostLocalTime) {
-  dir.write("cwd/LASTCALL.BBS", "x");
-  dir.setModified("cwd/LASTCALL.BBS", 2026, 12, 21, 23, 50);
-  FileStatus st;
-  ASSERT_EQ(FileError::kNone, platform.fileStatus("lastcall.bbs", &st));
-  EXPECT_EQ(2026, st.modified.year);
-  EXPECT_EQ(12, st.modified.month);
-  EXPECT_EQ(21, st.modified.day);
-  EXPECT_EQ(23, st.modified.hour);
-  EXPECT_EQ(50, st.modified.minute);
-}
-
-TEST_F(PlatformFiles, DescribesWhereADosPathLeadsAndWhatIsThere) {
-  dir.write("drive_d/BBS/users.bbs", std::string(2032, 'u'));
-  dir.write("cwd/locked.cfg", "x");
-  mkfifo(dir.file("drive_d/BBS/LASTCALL.BBS").c_str(), 0600);
-  const bool root = geteuid() == 0;  // root reads everything
-  chmod(dir.file("cwd/locked.cfg").c_str(), 0);
-  const std::string d = dir.file("drive_d");
-  struct Case {
-    const char* dosPath;
-    std::string host;
-    PathState state;
-    uint64_t size;
-  } cases[] = {
-      {"D:\\BBS\\USERS.BBS", d + "/BBS/users.bbs", PathState::kRegular, 2032},
-      {"D:\\BBS", d + "/BBS", PathState::kDirectory, 0},
-      {"D:\\BBS\\LASTCALL.BBS", d + "/BBS/LASTCALL.BBS", PathState::kOther, 0},  // a FIFO: never opened
-      {"D:\\BBS\\FILES.RA", d + "/BBS/FILES.RA", PathState::kMissing, 0},
-      {"D:\\BBS\\USERS.BBS\\X", d + "/BBS/users.bbs/X", PathState::kMissing, 0},
-      {"locked.cfg", dir.file("cwd") + "/locked.cfg", root ? PathState::kRegular : PathState::kUnreadable, 1},
-      {"E:\\X", "", PathState::kNoHostPath, 0},
-      {"D:\\A:B", "", PathState::kNoHostPath, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dosPath);
-    const PathDescription got = platform.describePath(c.dosPath);
-    EXPECT_EQ(c.host, got.hostPath);
-    EXPECT_EQ(static_cast<int>(c.state), static_cast<int>(got.state));
-    EXPECT_EQ(c.size, got.size);
-    EXPECT_EQ("", got.hostLookalike);
-  }
-}
-
-// Only a directory that stands and refuses this user has a write fault; root
-// passes a directory's mode bits, as its run would.
-TEST_F(PlatformFiles, AWriteFaultOnlyWhereThisUserCannotCreateInTheDirectory) {
-  dir.write("drive_d/BBS/users.bbs", "u");
-  dir.makeDir("drive_d/SHUT");
-  chmod(dir.file("drive_d/SHUT").c_str(), 0555);
+// As root the test forks a child that becomes the unprivileged user; without
+// root it runs as itself, on files of its own.
+TEST(PosixOwnersAndModes, AReplacementFileAsAUserWhoCannotChownKeepsTheModeAndTheFileIsTheUsers) {
   const bool root = geteuid() == 0;
-  const struct Case {
-    const char* dosPath;
-    std::string fault;
-  } cases[] = {
-      {"D:\\BBS\\TOPCALL.ANS", ""},
-      {"D:\\BBS\\USERS.BBS", ""},
-      {"TOPCALL.ANS", ""},
-      {"D:\\GONE\\TOPCALL.ANS", ""},            // a missing directory is the check's own line
-      {"D:\\BBS\\USERS.BBS\\TOPCALL.ANS", ""},  // so is a file where a directory should be
-      {"E:\\TOPCALL.ANS", ""},
-      {"D:\\SHUT\\TOPCALL.ANS", root ? "" : dir.file("drive_d/SHUT") + ": Permission denied"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dosPath);
-    EXPECT_EQ(c.fault, platform.directoryWriteFault(c.dosPath));
+  const uid_t user = root ? kOtherUser : geteuid();
+  const gid_t group = root ? kOtherGroup : getegid();
+  const unsigned fresh = umaskDefault();
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.label);
+    TempDir dir;
+    openBoard(dir);
+    Before before = row.before;
+    if (!root) {
+      // Files of its own are all a user can make.
+      before.user = user;
+      before.group = group;
+    }
+    setUp(dir, "TOPCALL.ANS", before);
+    const unsigned mode = before.kind == Before::kFile ? row.asRoot.mode : fresh;
+    // A file of another's becomes the user's, with the user's group.
+    const Owned expected{mode, user, group};
+    if (!root) {
+      EXPECT_EQ(expected, replaceAndLook(dir.file("board"), "TOPCALL.ANS"));
+      continue;
+    }
+    int pipeFds[2];
+    ASSERT_EQ(0, pipe(pipeFds));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeFds[0]);
+      Owned got{};
+      if (setgroups(0, nullptr) == 0 && setgid(group) == 0 && setuid(user) == 0) {
+        got = replaceAndLook(dir.file("board"), "TOPCALL.ANS").value_or(Owned{});
+      }
+      (void)!write(pipeFds[1], &got, sizeof(got));
+      _exit(0);
+    }
+    close(pipeFds[1]);
+    Owned got{};
+    EXPECT_EQ(static_cast<ssize_t>(sizeof(got)), read(pipeFds[0], &got, sizeof(got)));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(expected, got);
   }
-  chmod(dir.file("drive_d/SHUT").c_str(), 0755);
-}
-
-TEST_F(PlatformFiles, NamesTheHostFileThatAHostPathWasMeantFor) {
-  // KELNO_DRIVE_C is the BBS's own tree; a host path on the command line
-  // becomes a path inside it.
-  platform.setEnv("KELNO_DRIVE_C", dir.file("cwd"));
-  dir.write("drive_d/BBS/CONFIG.RA", "x");
-  const std::string host = dir.file("drive_d/BBS/CONFIG.RA");
-  const std::string raStyle = dir.file("drive_d/BBS") + "\\CONFIG.RA";
-  for (const std::string& text : {host, raStyle}) {
-    SCOPED_TRACE(text);
-    const PathDescription got = platform.describePath(text);
-    EXPECT_EQ(dir.file("cwd") + host, got.hostPath);
-    EXPECT_EQ(PathState::kMissing, got.state);
-    EXPECT_EQ(host, got.hostLookalike);
-  }
-  // Where the host path is also what the DOS path becomes, it is no look-alike.
-  platform.unsetEnv("KELNO_DRIVE_C");
-  EXPECT_EQ("", platform.describePath(host).hostLookalike);
-  EXPECT_EQ(PathState::kRegular, platform.describePath(host).state);
-}
-
-// The watch is on the file's directory: a write, a file made anew under the
-// name (another's renamed over it, in any letter case) each count; other
-// names do not. A stop signal held back meanwhile ends the wait and is taken.
-TEST(PosixPlatform, WatchSeesTheFileChangedOrMadeAnewAndAStopSignal) {
-  TempDir dir;
-  dir.write("BBS/LASTCALL.BBS", "old");
-  FakePlatform platform(dir.path());
-  platform.setEnv("KELNO_DRIVE_C", dir.path());
-  std::string reason;
-  EXPECT_FALSE(platform.watchFile("C:\\NONE\\LASTCALL.BBS", &reason));
-  EXPECT_NE(std::string::npos, reason.find("No such file or directory")) << reason;
-  ASSERT_TRUE(platform.watchFile("C:\\BBS\\LASTCALL.BBS", &reason)) << reason;
-
-  const std::vector<std::function<void()>> changes = {
-      [&] { std::ofstream(dir.file("BBS/LASTCALL.BBS"), std::ios::app) << "more"; },
-      [&] {
-        dir.write("BBS/NEW.TMP", "new");
-        std::filesystem::rename(dir.file("BBS/NEW.TMP"), dir.file("BBS/LASTCALL.BBS"));
-      },
-      [&] {
-        std::filesystem::remove(dir.file("BBS/LASTCALL.BBS"));
-        dir.write("BBS/lastcall.bbs", "made anew");
-      },
-  };
-  for (const auto& change : changes) {
-    change();
-    EXPECT_EQ(WatchEvent::kChanged, platform.waitForChange(20, &reason)) << reason;
-  }
-
-  dir.write("BBS/OTHER.BBS", "not watched");
-  sigset_t term, saved;
-  sigemptyset(&term);
-  sigaddset(&term, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &term, &saved);
-  raise(SIGTERM);
-  EXPECT_EQ(WatchEvent::kStopped, platform.waitForChange(20, &reason));
-  sigset_t pending;
-  sigpending(&pending);
-  EXPECT_FALSE(sigismember(&pending, SIGTERM));
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 }  // namespace

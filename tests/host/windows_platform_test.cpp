@@ -1,89 +1,44 @@
-// The Windows platform's own behaviour, run under Windows or Wine: what the
-// POSIX twin pins for its host, and what only Windows has (devices in every
-// directory, share modes, UTF-16 names, paths past MAX_PATH, named mutexes).
+// What only the Windows platform has, run under Windows or Wine: devices in
+// every directory, share modes, UTF-16 and CP437 names, paths past MAX_PATH,
+// drive letters, read-only files, console control events, named mutexes of
+// runs that died. What every host promises is in platform_contract_test.
 #include "host/windows_platform.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
+#include <optional>
 #include <set>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/ascii.h"
 #include "platform/replacement_file.h"
+#include "support/test_support.h"
 
 namespace kelno {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The platform with its environment a map and its sleeps counted, over a
-// fresh directory: KELNO_DRIVE_D is the directory's drive_d.
-class TestPlatform : public WindowsPlatform {
- public:
-  explicit TestPlatform(const std::string& workingDirectory) : WindowsPlatform(workingDirectory) {}
-  std::optional<std::string> environment(const char* name) override {
-    const auto found = env_.find(name);
-    if (found == env_.end()) return std::nullopt;
-    return found->second;
-  }
-  void sleepMilliseconds(int milliseconds) override { slept_ += milliseconds; }
-  void setEnv(const std::string& name, const std::string& value) { env_[name] = value; }
-  int slept() const { return slept_; }
+using test::FakePlatform;
+using test::TempDir;
 
- private:
-  std::map<std::string, std::string> env_;
-  int slept_ = 0;
-};
+// The host path of `relative` inside `dir`, for the calls of Win32 and the
+// library (wide inside).
+fs::path at(const TempDir& dir, const fs::path& relative = {}) {
+  return relative.empty() ? fs::path(dir.path()) : fs::path(dir.path()) / relative;
+}
 
-// A fresh directory under the temporary directory, removed afterwards.
-class WinTempDir {
- public:
-  WinTempDir() {
-    // A process id comes again soon (under Wine at once): a name taken is passed over.
-    static std::atomic<int> count{0};
-    do {
-      path_ = fs::temp_directory_path() /
-              (L"kelno-win-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(count++));
-    } while (!fs::create_directory(path_));
-  }
-  ~WinTempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path at(const fs::path& relative) const { return path_ / relative; }
-  std::string utf8(const fs::path& relative = {}) const {
-    const fs::path p = relative.empty() ? path_ : path_ / relative;
-    return reinterpret_cast<const char*>(p.u8string().c_str());
-  }
-  void write(const fs::path& relative, std::string_view bytes) const {
-    fs::create_directories(at(relative).parent_path());
-    std::ofstream(at(relative), std::ios::binary) << bytes;
-  }
-  std::optional<std::string> read(const fs::path& relative) const {
-    std::ifstream in(at(relative), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::set<std::wstring> names(const fs::path& relative = {}) const {
-    std::set<std::wstring> found;
-    for (const auto& entry : fs::directory_iterator(at(relative))) found.insert(entry.path().filename().wstring());
-    return found;
-  }
-
- private:
-  fs::path path_;
-};
+// Every entry of directory `relative` of `dir`, directories too, by its
+// name on the disk.
+std::set<std::wstring> names(const TempDir& dir, const fs::path& relative = {}) {
+  std::set<std::wstring> found;
+  for (const auto& entry : fs::directory_iterator(at(dir, relative))) found.insert(entry.path().filename().wstring());
+  return found;
+}
 
 std::wstring wide(const fs::path& p) { return p.wstring(); }
 
@@ -92,10 +47,10 @@ std::wstring longForm(const fs::path& p) { return L"\\\\?\\" + fs::absolute(p).m
 
 class WindowsFiles : public ::testing::Test {
  protected:
-  WindowsFiles() : platform(dir.utf8("cwd")) {
-    fs::create_directories(dir.at("cwd"));
-    fs::create_directories(dir.at("drive_d/BBS"));
-    platform.setEnv("KELNO_DRIVE_D", dir.utf8("drive_d"));
+  WindowsFiles() : platform(dir.file("cwd")) {
+    dir.makeDir("cwd");
+    dir.makeDir("drive_d/BBS");
+    platform.setEnv("KELNO_DRIVE_D", dir.file("drive_d"));
   }
   // Writes through the platform as the program does: a temporary file
   // renamed over the target.
@@ -113,10 +68,10 @@ class WindowsFiles : public ::testing::Test {
     return bytes;
   }
   // The entries of drive_d\BBS.
-  std::set<std::wstring> bbsNames() const { return dir.names("drive_d/BBS"); }
+  std::set<std::wstring> bbsNames() const { return names(dir, "drive_d/BBS"); }
 
-  WinTempDir dir;
-  TestPlatform platform;
+  TempDir dir;
+  FakePlatform platform;
 };
 
 // Every directory has the DOS devices in it, under any extension: such a
@@ -155,7 +110,7 @@ TEST_F(WindowsFiles, DeviceNamesAreFilesThatCannotBeUsed) {
 // The BBS holds its files open, even writes them, while they are read.
 TEST_F(WindowsFiles, AFileHeldOpenForWritingIsReadUpToItsSizeAtOpen) {
   dir.write("drive_d/BBS/USERS.BBS", "0123456789");
-  const HANDLE writer = CreateFileW(wide(dir.at("drive_d/BBS/USERS.BBS")).c_str(), GENERIC_WRITE,
+  const HANDLE writer = CreateFileW(wide(at(dir, "drive_d/BBS/USERS.BBS")).c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, writer);
   FileError error = FileError::kFailed;
@@ -175,14 +130,6 @@ TEST_F(WindowsFiles, AFileHeldOpenForWritingIsReadUpToItsSizeAtOpen) {
   EXPECT_EQ(2, file->read(buffer, sizeof(buffer)));
   EXPECT_EQ("89", std::string(buffer, 2));
   CloseHandle(writer);
-
-  // A directory is no file to read; a missing file is missing.
-  EXPECT_FALSE(platform.openRead("D:\\BBS", &error));
-  EXPECT_EQ(FileError::kFailed, error);
-  EXPECT_FALSE(platform.openRead("D:\\BBS\\NONE.BBS", &error));
-  EXPECT_EQ(FileError::kMissing, error);
-  EXPECT_FALSE(platform.openRead("D:\\NODIR\\NONE.BBS", &error));
-  EXPECT_EQ(FileError::kMissing, error);
 }
 
 TEST_F(WindowsFiles, PathsPastMaxPathAreMadeReplacedAndRead) {
@@ -193,7 +140,7 @@ TEST_F(WindowsFiles, PathsPastMaxPathAreMadeReplacedAndRead) {
     dos += "\\" + name;
     relative /= name;
   }
-  fs::path made = dir.at("drive_d/BBS");
+  fs::path made = at(dir, "drive_d/BBS");
   for (int i = 0; i < 12; ++i) {
     made /= "A_RATHER_LONG_DIRECTORY_NAME_" + std::to_string(i);
     ASSERT_TRUE(CreateDirectoryW(longForm(made).c_str(), nullptr)) << GetLastError();
@@ -222,11 +169,11 @@ TEST_F(WindowsFiles, DosNamesAreCp437OnDisk) {
               "BER.ANS",
               "u"))
       << platform.lastFailure().reason;
-  EXPECT_TRUE(
-      fs::exists(dir.at(L"drive_d/BBS/\u00FC"
-                        L"BER.ANS")));
+  EXPECT_TRUE(fs::exists(at(dir,
+                            L"drive_d/BBS/\u00FC"
+                            L"BER.ANS")));
   // A name on disk is found by its CP437 bytes, ASCII in any case.
-  std::ofstream(dir.at(L"drive_d/BBS/Caf\u00E9 \u2591.txt"), std::ios::binary) << "shade";
+  std::ofstream(at(dir, L"drive_d/BBS/Caf\u00E9 \u2591.txt"), std::ios::binary) << "shade";
   EXPECT_EQ("shade", readAll("D:\\BBS\\CAF\x82 \xB0.TXT").value_or("<none>"));
   const std::string host = platform
                                .hostPath(
@@ -245,10 +192,9 @@ TEST_F(WindowsFiles, DosNamesAreCp437OnDisk) {
 }
 
 TEST_F(WindowsFiles, DrivesMapThroughTheirVariablesElseToTheWindowsDrive) {
+  platform.useHostDrives();
   dir.write("drive_d/BBS/USERS.BBS", "users");
-  const std::string d = dir.utf8("drive_d");
-  std::string shownD = d;
-  for (char& c : shownD) c = c == '/' ? '\\' : c;
+  const std::string shownD = dir.file("drive_d");
   const PathDescription mapped = platform.describePath("d:\\bbs\\users.bbs");
   EXPECT_TRUE(equalIgnoreCase(shownD + "\\BBS\\USERS.BBS", mapped.hostPath)) << mapped.hostPath;
   EXPECT_EQ(PathState::kRegular, mapped.state);
@@ -284,71 +230,18 @@ TEST_F(WindowsFiles, DrivesMapThroughTheirVariablesElseToTheWindowsDrive) {
   EXPECT_NE('.', failure.reason.back());
 }
 
-// Both or neither: a second half that cannot be placed puts the first's old
-// file back, and the new one at its temporary name.
-TEST_F(WindowsFiles, APairIsPlacedWholeOrNotAtAll) {
-  const struct Case {
-    const char* label;
-    const char* oldAnsi;  // nullptr: no old file
-    bool directoryAtAsc;
-    bool secondGone;  // the second temporary file is gone before the pair
-    bool placed;
-  } cases[] = {
-      {"both old files replaced", "old ansi", false, false, true},
-      {"no old files", nullptr, false, false, true},
-      {"a directory at the .asc name", "old ansi", true, false, false},
-      {"the second half fails after the first moved", "old ansi", false, true, false},
-      {"the second half fails, no old file", nullptr, false, true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    fs::remove_all(dir.at("drive_d/BBS"));
-    fs::create_directories(dir.at("drive_d/BBS"));
-    if (c.oldAnsi) dir.write("drive_d/BBS/TOP.ANS", c.oldAnsi);
-    if (c.directoryAtAsc) fs::create_directories(dir.at("drive_d/BBS/TOP.ASC"));
-    if (c.oldAnsi && !c.directoryAtAsc) dir.write("drive_d/BBS/TOP.ASC", "old plain");
-    std::string ansi, plain;
-    auto first = platform.createTemporaryFile("D:\\BBS\\TOP.ANS", &ansi);
-    auto second = platform.createTemporaryFile("D:\\BBS\\TOP.ASC", &plain);
-    ASSERT_TRUE(first && second);
-    ASSERT_TRUE(first->write("new ansi") && first->close() && second->write("new plain") && second->close());
-    if (c.secondGone) {
-      ASSERT_TRUE(platform.removeFile(plain));
-    }
-    EXPECT_EQ(c.placed, platform.replaceFilePair(ansi, "D:\\BBS\\top.ans", plain, "D:\\BBS\\top.asc"));
-    const std::string ansiName = ansi.substr(7);
-    if (c.placed) {
-      EXPECT_EQ("new ansi", dir.read("drive_d/BBS/TOP.ANS").value_or("<none>"));
-      EXPECT_EQ("new plain", dir.read("drive_d/BBS/TOP.ASC").value_or("<none>"));
-      EXPECT_EQ((std::set<std::wstring>{L"TOP.ANS", L"TOP.ASC"}), bbsNames());  // the old files are gone
-    } else {
-      EXPECT_EQ(c.oldAnsi ? std::optional<std::string>(c.oldAnsi) : std::nullopt, dir.read("drive_d/BBS/TOP.ANS"));
-      EXPECT_EQ("new ansi", dir.read("drive_d/BBS/" + ansiName).value_or("<none>"));
-      EXPECT_FALSE(platform.lastFailure().reason.empty());
-      EXPECT_TRUE(platform.removeFile(ansi));
-      if (!c.secondGone) {
-        EXPECT_TRUE(platform.removeFile(plain));
-      }
-      std::set<std::wstring> left = bbsNames();
-      left.erase(L"TOP.ANS");
-      left.erase(L"TOP.ASC");
-      EXPECT_EQ(std::set<std::wstring>{}, left);  // nothing set aside is left
-    }
-  }
-}
-
 // A target another program holds open without delete sharing cannot be
 // renamed over: it is tried for two seconds (the double's sleeps), then the
 // replacement fails with the old file kept and its temporary removed.
 TEST_F(WindowsFiles, ATargetHeldWithoutDeleteSharingIsTriedAgainThenFails) {
   dir.write("drive_d/BBS/TOP.ANS", "old");
   dir.write("drive_d/BBS/TOP.ASC", "old plain");
-  const HANDLE holder = CreateFileW(wide(dir.at("drive_d/BBS/TOP.ANS")).c_str(), GENERIC_READ,
+  const HANDLE holder = CreateFileW(wide(at(dir, "drive_d/BBS/TOP.ANS")).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, holder);
   EXPECT_FALSE(replace("D:\\BBS\\TOP.ANS", "new"));
-  EXPECT_GE(platform.slept(), 2000);
-  EXPECT_LE(platform.slept(), 2100);
+  EXPECT_GE(platform.sleptMilliseconds(), 2000);
+  EXPECT_LE(platform.sleptMilliseconds(), 2100);
   EXPECT_EQ("old", dir.read("drive_d/BBS/TOP.ANS").value_or("<none>"));
   EXPECT_EQ((std::set<std::wstring>{L"TOP.ANS", L"TOP.ASC"}), bbsNames());
 
@@ -365,162 +258,13 @@ TEST_F(WindowsFiles, ATargetHeldWithoutDeleteSharingIsTriedAgainThenFails) {
   EXPECT_EQ("new", dir.read("drive_d/BBS/TOP.ANS").value_or("<none>"));
 }
 
-TEST_F(WindowsFiles, OneHolderOfADirectoryLockAtATime) {
-  fs::create_directories(dir.at("cwd/A"));
-  fs::create_directories(dir.at("other"));
-  auto first = std::make_unique<WindowsPlatform>(dir.utf8("cwd"));
-  WindowsPlatform second(dir.utf8("cwd"));
-  WindowsPlatform elsewhere(dir.utf8("other"));
-  EXPECT_EQ(LockState::kTaken, first->tryLockHistoryDirectory().state);
-  EXPECT_EQ(LockState::kTaken, first->tryLockHistoryDirectory().state);  // its own lock
-  EXPECT_EQ(LockState::kHeld, second.tryLockHistoryDirectory().state);
-  EXPECT_EQ(LockState::kTaken, elsewhere.tryLockHistoryDirectory().state);
-  // The history directory, held already, is not locked twice; the same
-  // directory by another spelling is the same lock.
-  EXPECT_EQ(LockState::kTaken, first->tryLockDirectoriesOf({"kelno.dat", ".\\X", "A\\..\\Y"}).state);
-  EXPECT_EQ(LockState::kHeld, second.tryLockDirectoriesOf({"TOPCALL.ANS"}).state);
-  EXPECT_EQ(LockState::kTaken, second.tryLockDirectoriesOf({"A\\X"}).state);
-  EXPECT_EQ(LockState::kHeld, first->tryLockDirectoriesOf({"a\\Y"}).state);
-  EXPECT_EQ(LockState::kTaken, second.probeDirectoryLocks({"A\\X", "kelno.dat"}).state);
-  first.reset();  // the run ends: its locks go with it
-  EXPECT_EQ(LockState::kTaken, second.tryLockHistoryDirectory().state);
-  second.releaseDirectoryLocks();
-  WindowsPlatform third(dir.utf8("cwd"));
-  EXPECT_EQ(LockState::kTaken, third.tryLockDirectoriesOf({"A\\X", "TOPCALL.ANS"}).state);
-  // Nothing is left on the disk.
-  EXPECT_EQ((std::set<std::wstring>{L"A"}), dir.names("cwd"));
-  EXPECT_EQ(std::set<std::wstring>{}, dir.names("cwd/A"));
-}
-
-TEST_F(WindowsFiles, TheProgramsOwnFilesAreNeverOpenedThroughALink) {
-  dir.write("cwd/real.dat", "history");
-  if (!CreateSymbolicLinkW(wide(dir.at("cwd/linked.dat")).c_str(), wide(dir.at("cwd/real.dat")).c_str(),
-                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
-    GTEST_SKIP() << "no symbolic link could be made here (error " << GetLastError() << ")";
-  }
-  const DWORD attributes = GetFileAttributesW(wide(dir.at("cwd/linked.dat")).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    GTEST_SKIP() << "the symbolic link made here is no reparse point";
-  }
-  FileError error = FileError::kNone;
-  EXPECT_TRUE(platform.openReadNoLink("REAL.DAT", &error));
-  EXPECT_EQ(FileError::kNone, error);
-  EXPECT_TRUE(platform.openRead("LINKED.DAT", &error));
-  EXPECT_FALSE(platform.openReadNoLink("LINKED.DAT", &error));
-  EXPECT_EQ(FileError::kFailed, error);
-}
-
-// Sets the last write time of `path` `seconds` back from now.
-void ageBy(const fs::path& path, uint64_t seconds) {
-  const HANDLE handle = CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, handle);
-  FILETIME now{};
-  GetSystemTimeAsFileTime(&now);
-  ULARGE_INTEGER t{};
-  t.LowPart = now.dwLowDateTime;
-  t.HighPart = now.dwHighDateTime;
-  t.QuadPart -= seconds * 10000000ULL;
-  const FILETIME then{t.LowPart, t.HighPart};
-  EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &then));
-  CloseHandle(handle);
-}
-
-TEST_F(WindowsFiles, LeftoverTemporariesAreOldPlainFilesOfTheTemporaryNameForm) {
-  const uint64_t hour = 60 * 60;
-  // clang-format off
-  const struct {
-    const char* name;
-    uint64_t age;
-  } files[] = {
-      {"KELNO1AB.$$$", 2 * hour},  {"KELNOZZZ.$$$", hour + 60}, {"KELNO1AC.$$$", hour - 60},
-      {"KELNO1A.$$$", 2 * hour},   {"KELNO1a_.$$$", 2 * hour},  {"KELNO1AB.$$", 2 * hour},
-      {"XKELNO1A.$$$", 2 * hour},  {"KELNO1AB.$$$.bak", 2 * hour},
-  };
-  // clang-format on
-  for (const auto& file : files) {
-    dir.write(fs::path("drive_d/BBS") / file.name, "x");
-    ageBy(dir.at(fs::path("drive_d/BBS") / file.name), file.age);
-  }
-  fs::create_directories(dir.at("drive_d/BBS/KELNODIR.$$$"));
-  ageBy(dir.at("drive_d/BBS/KELNODIR.$$$"), 2 * hour);
-  EXPECT_EQ((std::vector<std::string>{"D:\\BBS\\KELNO1AB.$$$", "D:\\BBS\\KELNOZZZ.$$$"}),
-            platform.leftoverTemporaries("D:\\BBS\\TOP.ANS"));
-  EXPECT_EQ(std::vector<std::string>{}, platform.leftoverTemporaries("kelno.dat"));
-  EXPECT_EQ(std::vector<std::string>{}, platform.leftoverTemporaries("D:\\NODIR\\X"));
-  for (const std::string& leftover : platform.leftoverTemporaries("D:\\BBS\\X")) {
-    EXPECT_TRUE(platform.removeFile(leftover));
-  }
-  EXPECT_FALSE(fs::exists(dir.at("drive_d/BBS/KELNOZZZ.$$$")));
-  EXPECT_TRUE(fs::exists(dir.at("drive_d/BBS/KELNO1AC.$$$")));
-}
-
-TEST_F(WindowsFiles, TemporaryFilesAreNewFilesOfTheirOwnBesideTheirTarget) {
-  std::set<std::string> names;
-  for (const char* target : {"d:\\bbs\\topcall.ans", "D:\\BBS\\NEW.ASC", "D:BBS/NEW.ASC"}) {
-    SCOPED_TRACE(target);
-    std::string path;
-    auto file = platform.createTemporaryFile(target, &path);
-    ASSERT_TRUE(file);
-    const std::string directory = std::string(target).substr(0, std::string(target).find_last_of("\\/") + 1);
-    ASSERT_EQ(directory.size() + 12, path.size()) << path;
-    EXPECT_EQ(directory + "KELNO", path.substr(0, directory.size() + 5));
-    EXPECT_EQ(".$$$", path.substr(path.size() - 4));
-    EXPECT_TRUE(names.insert(path.substr(directory.size())).second) << "name used twice: " << path;
-    ASSERT_TRUE(file->write("new") && file->sync() && file->close());
-    EXPECT_EQ("new", dir.read(fs::path("drive_d/BBS") / path.substr(directory.size())).value_or(""));
-  }
-  std::string path;
-  for (const char* target : {"D:\\NODIR\\X.ANS", "D:\\BBS\\D:X.ANS", "D:\\BBS\\", "D:"}) {
-    SCOPED_TRACE(target);
-    EXPECT_FALSE(platform.createTemporaryFile(target, &path));
-  }
-  EXPECT_EQ(3u, bbsNames().size());
-  // MOVEFILE_WRITE_THROUGH puts each rename on the disk: a directory that
-  // stands has nothing left to push.
-  EXPECT_TRUE(platform.syncDirectoryOf("D:\\BBS\\TOPCALL.ANS"));
-  EXPECT_FALSE(platform.syncDirectoryOf("D:\\NODIR\\X"));
-  EXPECT_EQ("", platform.directoryWriteFault("D:\\BBS\\TOPCALL.ANS"));
-  EXPECT_EQ("", platform.directoryWriteFault("D:\\NODIR\\TOPCALL.ANS"));
-}
-
-// Sets the last write time of `path` to the local time given.
-void setLocalModified(const fs::path& path, const SYSTEMTIME& local) {
-  SYSTEMTIME utc{};
-  FILETIME written{};
-  ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc));
-  ASSERT_TRUE(SystemTimeToFileTime(&utc, &written));
-  const HANDLE handle =
-      CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, handle);
-  EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &written));
-  CloseHandle(handle);
-}
-
-TEST_F(WindowsFiles, ModificationTimeIsHostLocalTimeOfThatDate) {
-  dir.write("cwd/LASTCALL.BBS", "x");
-  for (const SYSTEMTIME local : {SYSTEMTIME{2026, 12, 0, 21, 23, 50, 0, 0}, SYSTEMTIME{2026, 7, 0, 4, 12, 5, 30, 0}}) {
-    SCOPED_TRACE(local.wMonth);
-    setLocalModified(dir.at("cwd/LASTCALL.BBS"), local);
-    FileStatus st;
-    ASSERT_EQ(FileError::kNone, platform.fileStatus("lastcall.bbs", &st));
-    EXPECT_TRUE(st.regular);
-    EXPECT_EQ(local.wYear, st.modified.year);
-    EXPECT_EQ(local.wMonth, st.modified.month);
-    EXPECT_EQ(local.wDay, st.modified.day);
-    EXPECT_EQ(local.wHour, st.modified.hour);
-    EXPECT_EQ(local.wMinute, st.modified.minute);
-    EXPECT_EQ(local.wSecond, st.modified.second);
-  }
-}
-
-// Only a directory that stands and refuses this user, or a file there that
-// cannot be renamed over, has a write fault. (The security itself is asked
-// with AccessCheck, which Wine grants everything.)
-TEST_F(WindowsFiles, AWriteFaultOnlyWhereThisUserCannotCreateOrReplace) {
+// A read-only file cannot be renamed over: its write is a fault. (The
+// directory's security is asked with AccessCheck, which Wine grants
+// everything; the cases every host has are the contract's.)
+TEST_F(WindowsFiles, AWriteFaultWhereAReadOnlyFileStands) {
   dir.write("drive_d/BBS/users.bbs", "u");
   dir.write("drive_d/BBS/KEPT.ANS", "kept");
-  SetFileAttributesW(wide(dir.at("drive_d/BBS/KEPT.ANS")).c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(wide(at(dir, "drive_d/BBS/KEPT.ANS")).c_str(), FILE_ATTRIBUTE_READONLY);
   const std::string bbs = platform.describePath("D:\\BBS").hostPath;
   // The host's reason between the path and what is added to it: its
   // wording is the system's (and Wine's is not Windows').
@@ -529,11 +273,7 @@ TEST_F(WindowsFiles, AWriteFaultOnlyWhereThisUserCannotCreateOrReplace) {
     std::string faultStart;  // empty: no fault
     std::string faultEnd;
   } cases[] = {
-      {"D:\\BBS\\TOPCALL.ANS", "", ""},
       {"D:\\BBS\\USERS.BBS", "", ""},
-      {"TOPCALL.ANS", "", ""},
-      {"D:\\GONE\\TOPCALL.ANS", "", ""},            // a missing directory is the check's own line
-      {"D:\\BBS\\USERS.BBS\\TOPCALL.ANS", "", ""},  // so is a file where a directory should be
       {"D:\\BBS\\KEPT.ANS", bbs + "\\KEPT.ANS: ", " (a read-only file)"},
   };
   for (const Case& c : cases) {
@@ -547,61 +287,8 @@ TEST_F(WindowsFiles, AWriteFaultOnlyWhereThisUserCannotCreateOrReplace) {
           << fault;
     }
   }
-  SetFileAttributesW(wide(dir.at("drive_d/BBS/KEPT.ANS")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(wide(at(dir, "drive_d/BBS/KEPT.ANS")).c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ((std::set<std::wstring>{L"users.bbs", L"KEPT.ANS"}), bbsNames());  // nothing made
-}
-
-// A Windows path given where a DOS path belongs names its file as a
-// look-alike when its drive is mapped elsewhere.
-TEST_F(WindowsFiles, NamesTheWindowsFileThatAWindowsPathWasMeantFor) {
-  dir.write("drive_d/BBS/CONFIG.RA", "x");
-  std::string windowsPath = dir.utf8("drive_d/BBS/CONFIG.RA");
-  for (char& c : windowsPath) c = c == '/' ? '\\' : c;
-  const char letter = windowsPath[0];
-  platform.setEnv(std::string("KELNO_DRIVE_") + letter, dir.utf8("cwd"));
-  const PathDescription got = platform.describePath(windowsPath);
-  EXPECT_EQ(PathState::kMissing, got.state);
-  EXPECT_EQ(windowsPath, got.hostLookalike);
-  // Where the Windows path is also what the DOS path becomes, it is no look-alike.
-  platform.setEnv(std::string("KELNO_DRIVE_") + letter, "");
-  EXPECT_EQ("", platform.describePath(windowsPath).hostLookalike);
-  EXPECT_EQ(PathState::kRegular, platform.describePath(windowsPath).state);
-}
-
-// The watch is on the file's directory: a write, a file renamed over it or
-// made anew under its name each count.
-TEST_F(WindowsFiles, WatchSeesTheFileChangedOrMadeAnew) {
-  dir.write("drive_d/BBS/LASTCALL.BBS", "old");
-  std::string reason;
-  EXPECT_FALSE(platform.watchFile("D:\\NONE\\LASTCALL.BBS", &reason));
-  EXPECT_FALSE(reason.empty());
-  ASSERT_TRUE(platform.watchFile("D:\\BBS\\LASTCALL.BBS", &reason)) << reason;
-  // A watch that sees nothing would wait for good: the test ends instead.
-  std::atomic<bool> done{false};
-  std::thread watchdog([&] {
-    for (int i = 0; i < 200 && !done; ++i) Sleep(50);
-    if (!done) {
-      std::fputs("the watch saw no change\n", stderr);
-      std::abort();
-    }
-  });
-  const std::vector<std::function<void()>> changes = {
-      [&] { std::ofstream(dir.at("drive_d/BBS/LASTCALL.BBS"), std::ios::binary | std::ios::app) << "more"; },
-      [&] {
-        dir.write("drive_d/BBS/NEW.TMP", "new file");
-        fs::rename(dir.at("drive_d/BBS/NEW.TMP"), dir.at("drive_d/BBS/LASTCALL.BBS"));
-      },
-      [&] {
-        fs::remove(dir.at("drive_d/BBS/LASTCALL.BBS"));
-        dir.write("drive_d/BBS/lastcall.bbs", "made anew");
-      },
-  };
-  for (const auto& change : changes) {
-    change();
-    EXPECT_EQ(WatchEvent::kChanged, platform.waitForChange(20, &reason)) << reason;
-  }
-  done = true;
-  watchdog.join();
 }
 
 // The children of the tests below, which run them from this program: each
@@ -640,20 +327,20 @@ TEST(WindowsChild, DISABLED_WaitsHoldingTheLock) {
 
 // Runs child test `test` of this program over `dir` in a process group of
 // its own; false unless it said READY.
-bool startChild(const wchar_t* test, const WinTempDir& dir, PROCESS_INFORMATION* child) {
+bool startChild(const wchar_t* test, const TempDir& dir, PROCESS_INFORMATION* child) {
   wchar_t self[MAX_PATH] = {};
   if (GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) return false;
   std::wstring command =
       std::wstring(L"\"") + self + L"\" --gtest_also_run_disabled_tests --gtest_filter=WindowsChild.DISABLED_" + test;
-  SetEnvironmentVariableW(L"KELNO_CHILD_TEST_DIR", dir.path().wstring().c_str());
+  SetEnvironmentVariableW(L"KELNO_CHILD_TEST_DIR", at(dir).wstring().c_str());
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
                                       nullptr, nullptr, &startup, child);
   SetEnvironmentVariableW(L"KELNO_CHILD_TEST_DIR", nullptr);
   if (!started) return false;
-  for (int i = 0; i < 400 && !fs::exists(dir.at("READY")); ++i) Sleep(25);
-  return fs::exists(dir.at("READY"));
+  for (int i = 0; i < 400 && !fs::exists(at(dir, "READY")); ++i) Sleep(25);
+  return fs::exists(at(dir, "READY"));
 }
 
 void endChild(PROCESS_INFORMATION* child) {
@@ -667,8 +354,8 @@ void endChild(PROCESS_INFORMATION* child) {
 // and neither renamed nor removed are gone. Wine delivers a console's
 // control events only to programs on a console of its own.
 TEST(WindowsStop, ACtrlBreakRemovesTheLiveTemporariesAndEndsWith130) {
-  WinTempDir dir;
-  fs::create_directories(dir.at("TXT"));
+  TempDir dir;
+  fs::create_directories(at(dir, "TXT"));
   PROCESS_INFORMATION child{};
   const bool ready = startChild(L"WaitsWithLiveTemporaries", dir, &child);
   const bool sent = ready && GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child.dwProcessId);
@@ -679,42 +366,42 @@ TEST(WindowsStop, ACtrlBreakRemovesTheLiveTemporariesAndEndsWith130) {
   ASSERT_TRUE(ready) << "the child made no temporary files";
   if (!ended) GTEST_SKIP() << "the control event was not delivered here (no console of its own)";
   EXPECT_EQ(130u, code);
-  EXPECT_EQ((std::set<std::wstring>{L"READY", L"TXT"}), dir.names());
-  EXPECT_EQ(std::set<std::wstring>{L"PLACED.ANS"}, dir.names("TXT"));
+  EXPECT_EQ((std::set<std::wstring>{L"READY", L"TXT"}), names(dir));
+  EXPECT_EQ(std::set<std::wstring>{L"PLACED.ANS"}, names(dir, "TXT"));
 }
 
 // A run that dies holding its lock leaves it abandoned, which the next one
 // takes; nothing of it is left on the disk.
 TEST(WindowsStop, TheLockOfARunThatDiedIsTaken) {
-  WinTempDir dir;
+  TempDir dir;
   PROCESS_INFORMATION child{};
   ASSERT_TRUE(startChild(L"WaitsHoldingTheLock", dir, &child));
-  WindowsPlatform platform(dir.utf8());
+  WindowsPlatform platform(dir.path());
   EXPECT_EQ(LockState::kHeld, platform.tryLockHistoryDirectory().state);
   EXPECT_EQ(LockState::kTaken, platform.probeDirectoryLocks({}).state);
   endChild(&child);
   EXPECT_EQ(LockState::kTaken, platform.tryLockHistoryDirectory().state);
-  EXPECT_EQ(std::set<std::wstring>{L"READY"}, dir.names());
+  EXPECT_EQ(std::set<std::wstring>{L"READY"}, names(dir));
 }
 
 // Redirected to a file, the console's and the error's bytes are written as
 // they are given: those of the Linux build, CP437 and line ends alike.
 TEST(WindowsPlatform, RedirectedConsoleBytesAreWrittenExactly) {
-  WinTempDir dir;
+  TempDir dir;
   const std::string bytes = std::string(
                                 "Top \xDB\xB2\xB1\xB0 \x81"
                                 "ber\r\n\x1b[1;33mX\x1b[0m\n") +
                             '\0' + "end";
   for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     SCOPED_TRACE(which);
-    const fs::path file = dir.at("out.txt");
+    const fs::path file = at(dir, "out.txt");
     const HANDLE out =
         CreateFileW(wide(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, out);
     const HANDLE saved = GetStdHandle(which);
     SetStdHandle(which, out);
     {
-      WindowsPlatform platform(dir.utf8());
+      WindowsPlatform platform(dir.path());
       if (which == STD_OUTPUT_HANDLE) {
         EXPECT_FALSE(platform.consoleIsTerminal());
         platform.clearScreen();  // nothing on a file
@@ -731,8 +418,8 @@ TEST(WindowsPlatform, RedirectedConsoleBytesAreWrittenExactly) {
 }
 
 TEST(WindowsPlatform, ClockAndEnvironment) {
-  WinTempDir dir;
-  WindowsPlatform platform(dir.utf8());
+  TempDir dir;
+  WindowsPlatform platform(dir.path());
   SetEnvironmentVariableW(L"KELNO_TEST_VALUE", L"C:\\B\u00FCro");
   EXPECT_EQ("C:\\B\xC3\xBCro", platform.environment("KELNO_TEST_VALUE").value_or("<none>"));
   SetEnvironmentVariableW(L"KELNO_TEST_VALUE", nullptr);

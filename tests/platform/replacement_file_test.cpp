@@ -1,169 +1,141 @@
-// A file replaced through the real platform keeps what the BBS needs of the
-// one it replaces: its mode, and its owner and group where the run may give
-// them. Runs as root and as a user who cannot give a file away.
+// A replacement file leaves the old file or the new one, never a part of
+// either and never its temporary file: it is discarded unless installed, and
+// a pair is installed both or neither. Over the host's real files; what the
+// new file takes of the old one (mode, owner) is each host's own.
 #include "platform/replacement_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <optional>
+#include <set>
 #include <string>
-#include <vector>
 
-#include "host/posix_platform.h"
 #include "support/test_support.h"
 
 namespace kelno {
 namespace {
 
-namespace fs = std::filesystem;
+using test::FakePlatform;
 using test::TempDir;
 
-// An unprivileged user and group of the host (nobody, nogroup).
-constexpr uid_t kOtherUser = 65534;
-constexpr gid_t kOtherGroup = 65534;
+class ReplacementFiles : public ::testing::Test {
+ protected:
+  ReplacementFiles() : platform(dir.path()) {
+    dir.write("TXT/TOP.ANS", "old ansi");
+    dir.write("TXT/TOP.ASC", "old plain");
+  }
+  std::set<std::string> names() const { return dir.fileNames("TXT"); }
 
-struct Owned {
-  unsigned mode = 0;
-  unsigned user = 0;
-  unsigned group = 0;
-  bool operator==(const Owned&) const = default;
+  TempDir dir;
+  FakePlatform platform;
 };
 
-std::ostream& operator<<(std::ostream& out, const Owned& o) {
-  return out << std::oct << "mode 0" << o.mode << std::dec << ", " << o.user << ":" << o.group;
+TEST_F(ReplacementFiles, InstalledItReplacesTheTargetAndTextLinesEndInCrLf) {
+  {
+    ReplacementFile file(platform, "TXT\\TOP.ANS", ReplacementFile::Kind::kText);
+    ASSERT_TRUE(file.created());
+    EXPECT_EQ(3u, names().size());  // its temporary file beside the target
+    ASSERT_TRUE(file.file().write("one\ntwo\n"));
+    ASSERT_TRUE(file.closeContents(true));
+    EXPECT_EQ("old ansi", dir.read("TXT/TOP.ANS").value_or(""));  // untouched until installed
+    ASSERT_TRUE(file.install());
+  }
+  EXPECT_EQ("one\r\ntwo\r\n", dir.read("TXT/TOP.ANS").value_or(""));
+  EXPECT_EQ((std::set<std::string>{"TOP.ANS", "TOP.ASC"}), names());
 }
 
-// Replaces `name` in `directory` through a platform of its own, and tells
-// what stands there afterwards (a link at the name is replaced, not followed).
-std::optional<Owned> replaceAndLook(const std::string& directory, const std::string& name) {
-  PosixPlatform platform(directory);
-  ReplacementFile file(platform, name, ReplacementFile::Kind::kBinary);
-  if (!file.created() || !file.file().write("new") || !file.closeContents(false) || !file.install())
-    return std::nullopt;
-  struct stat st {};
-  if (lstat((directory + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return Owned{static_cast<unsigned>(st.st_mode & 07777), st.st_uid, st.st_gid};
-}
-
-// The mode a new file gets from the umask.
-unsigned umaskDefault() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666u & ~static_cast<unsigned>(mask);
-}
-
-// What stands at the name before the run: a plain file of this mode, owner
-// and group; a link to such a file elsewhere; or nothing.
-struct Before {
-  enum Kind { kFile, kLink, kNothing } kind;
-  unsigned mode;
-  uid_t user;
-  gid_t group;
-};
-
-void setUp(const TempDir& dir, const std::string& name, const Before& before) {
-  const std::string at = dir.file("board/" + name);
-  const std::string file = before.kind == Before::kLink ? dir.file("elsewhere/" + name) : at;
-  if (before.kind == Before::kNothing) return;
-  dir.write(before.kind == Before::kLink ? "elsewhere/" + name : "board/" + name, "old");
-  ASSERT_EQ(0, chown(file.c_str(), before.user, before.group));
-  ASSERT_EQ(0, chmod(file.c_str(), before.mode));
-  if (before.kind == Before::kLink) fs::create_symlink(file, at);
-}
-
-// A board directory that an unprivileged user may write into.
-void openBoard(const TempDir& dir) {
-  dir.makeDir("board");
-  dir.makeDir("elsewhere");
-  fs::permissions(dir.path(), fs::perms::all);
-  fs::permissions(dir.file("board"), fs::perms::all);
-}
-
-struct Row {
-  const char* label;
-  Before before;
-  Owned asRoot;  // owner and group 0 for "the run's"
-};
-
-std::vector<Row> rows() {
-  const unsigned fresh = umaskDefault();
-  return {
-      {"the BBS user's, 600", {Before::kFile, 0600, kOtherUser, kOtherGroup}, {0600, kOtherUser, kOtherGroup}},
-      {"root's, group the BBS's, 640", {Before::kFile, 0640, 0, kOtherGroup}, {0640, 0, kOtherGroup}},
-      {"root's, 644", {Before::kFile, 0644, 0, 0}, {0644, 0, 0}},
-      // Only the permissions: set-id bits are never carried over.
-      {"set-user-id 4755", {Before::kFile, 04755, kOtherUser, 0}, {0755, kOtherUser, 0}},
-      // A link's target is not the file replaced: nothing is taken from it.
-      {"a link to the BBS user's 640", {Before::kLink, 0640, kOtherUser, kOtherGroup}, {fresh, 0, 0}},
-      {"nothing", {Before::kNothing, 0, 0, 0}, {fresh, 0, 0}},
+// Whatever ends its way before the rename (a scope left early, a failed
+// write or close, a rename that fails) leaves the target as it was and no
+// temporary file.
+TEST_F(ReplacementFiles, NotInstalledItIsDiscardedAndTheTargetKept) {
+  const struct Case {
+    const char* label;
+    const char* writeFault;  // a suffix whose writes fail
+    const char* closeFault;
+    const char* renameFault;
+    bool finish;
+    bool install;
+  } cases[] = {
+      {"destroyed unfinished", nullptr, nullptr, nullptr, false, false},
+      {"destroyed finished", nullptr, nullptr, nullptr, true, false},
+      {"installed unfinished", nullptr, nullptr, nullptr, false, true},
+      {"a write failed", ".ANS", nullptr, nullptr, true, true},
+      {"the close failed", nullptr, ".ANS", nullptr, true, true},
+      {"the rename failed", nullptr, nullptr, ".ANS", true, true},
   };
-}
-
-TEST(ReplacementFile, AsRootKeepsTheOwnerGroupAndModeOfTheFileReplaced) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give files away";
-  for (const Row& row : rows()) {
-    SCOPED_TRACE(row.label);
-    TempDir dir;
-    openBoard(dir);
-    setUp(dir, "TOPCALL.ANS", row.before);
-    EXPECT_EQ(row.asRoot, replaceAndLook(dir.file("board"), "TOPCALL.ANS"));
-    if (row.before.kind == Before::kLink) {
-      EXPECT_EQ("old", dir.read("elsewhere/TOPCALL.ANS").value_or(""));
-    }
-  }
-}
-
-// As root the test forks a child that becomes the unprivileged user; without
-// root it runs as itself, on files of its own.
-TEST(ReplacementFile, AsAUserWhoCannotChownKeepsTheModeAndTheFileIsTheUsers) {
-  const bool root = geteuid() == 0;
-  const uid_t user = root ? kOtherUser : geteuid();
-  const gid_t group = root ? kOtherGroup : getegid();
-  const unsigned fresh = umaskDefault();
-  for (const Row& row : rows()) {
-    SCOPED_TRACE(row.label);
-    TempDir dir;
-    openBoard(dir);
-    Before before = row.before;
-    if (!root) {
-      // Files of its own are all a user can make.
-      before.user = user;
-      before.group = group;
-    }
-    setUp(dir, "TOPCALL.ANS", before);
-    const unsigned mode = before.kind == Before::kFile ? row.asRoot.mode : fresh;
-    // A file of another's becomes the user's, with the user's group.
-    const Owned expected{mode, user, group};
-    if (!root) {
-      EXPECT_EQ(expected, replaceAndLook(dir.file("board"), "TOPCALL.ANS"));
-      continue;
-    }
-    int pipeFds[2];
-    ASSERT_EQ(0, pipe(pipeFds));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipeFds[0]);
-      Owned got{};
-      if (setgroups(0, nullptr) == 0 && setgid(group) == 0 && setuid(user) == 0) {
-        got = replaceAndLook(dir.file("board"), "TOPCALL.ANS").value_or(Owned{});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakePlatform platform(dir.path());
+    if (c.writeFault) platform.failWrite(c.writeFault, 1);
+    if (c.closeFault) platform.failClose(c.closeFault);
+    if (c.renameFault) platform.failRenameTo(c.renameFault);
+    {
+      ReplacementFile file(platform, "TXT\\TOP.ANS", ReplacementFile::Kind::kBinary);
+      ASSERT_TRUE(file.created());
+      file.file().write("new ansi");
+      const bool finished = c.finish && file.closeContents(false);
+      EXPECT_EQ(c.finish && !c.writeFault && !c.closeFault, finished);
+      if (c.install) {
+        EXPECT_FALSE(file.install());
+        EXPECT_EQ((std::set<std::string>{"TOP.ANS", "TOP.ASC"}), names());  // removed at once
       }
-      (void)!write(pipeFds[1], &got, sizeof(got));
-      _exit(0);
     }
-    close(pipeFds[1]);
-    Owned got{};
-    EXPECT_EQ(static_cast<ssize_t>(sizeof(got)), read(pipeFds[0], &got, sizeof(got)));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(expected, got);
+    EXPECT_EQ("old ansi", dir.read("TXT/TOP.ANS").value_or(""));
+    EXPECT_EQ((std::set<std::string>{"TOP.ANS", "TOP.ASC"}), names());
   }
+}
+
+TEST_F(ReplacementFiles, APairIsInstalledBothOrNeither) {
+  const struct Case {
+    const char* label;
+    const char* createFault;  // a target suffix whose temporary file cannot be made
+    const char* renameFault;
+    bool finishSecond;
+    bool placed;
+  } cases[] = {
+      {"both", nullptr, nullptr, true, true},
+      {"the second not finished", nullptr, nullptr, false, false},
+      {"the second not created", ".ASC", nullptr, true, false},
+      {"the second's rename fails", nullptr, ".ASC", true, false},
+      {"the first's rename fails", nullptr, ".ANS", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    dir.write("TXT/TOP.ANS", "old ansi");
+    dir.write("TXT/TOP.ASC", "old plain");
+    FakePlatform platform(dir.path());
+    if (c.createFault) platform.failCreate(c.createFault);
+    if (c.renameFault) platform.failRenameTo(c.renameFault);
+    ReplacementFile ansi(platform, "TXT\\TOP.ANS", ReplacementFile::Kind::kBinary);
+    ReplacementFile plain(platform, "TXT\\TOP.ASC", ReplacementFile::Kind::kBinary);
+    ASSERT_TRUE(ansi.created());
+    ASSERT_TRUE(ansi.file().write("new ansi") && ansi.closeContents(false));
+    if (plain.created()) {
+      ASSERT_TRUE(plain.file().write("new plain"));
+      if (c.finishSecond) {
+        ASSERT_TRUE(plain.closeContents(false));
+      }
+    }
+    EXPECT_EQ(c.placed, installPair(ansi, plain));
+    // Neither temporary file is left, placed or not, before either is destroyed.
+    EXPECT_EQ((std::set<std::string>{"TOP.ANS", "TOP.ASC"}), names());
+    EXPECT_EQ(c.placed ? "new ansi" : "old ansi", dir.read("TXT/TOP.ANS").value_or(""));
+    EXPECT_EQ(c.placed ? "new plain" : "old plain", dir.read("TXT/TOP.ASC").value_or(""));
+  }
+}
+
+// A link at the target is replaced by the new file; the file it led to is
+// never written.
+TEST_F(ReplacementFiles, ALinkAtTheTargetIsReplacedNotFollowed) {
+  dir.write("elsewhere/TOP.ANS", "linked");
+  if (!test::makeLink(dir.file("elsewhere/TOP.ANS"), dir.file("TXT/LINKED.ANS"))) {
+    GTEST_SKIP() << "no symbolic link can be made here (under Wine one is no reparse point)";
+  }
+  ReplacementFile file(platform, "TXT\\LINKED.ANS", ReplacementFile::Kind::kBinary);
+  ASSERT_TRUE(file.created() && file.file().write("new") && file.closeContents(false));
+  ASSERT_TRUE(file.install());
+  EXPECT_EQ("linked", dir.read("elsewhere/TOP.ANS").value_or(""));
+  EXPECT_EQ("new", dir.read("TXT/LINKED.ANS").value_or(""));
+  EXPECT_NE(test::fileIdentity(dir.file("elsewhere/TOP.ANS")), test::fileIdentity(dir.file("TXT/LINKED.ANS")));
 }
 
 }  // namespace

@@ -30,79 +30,69 @@ std::string writeLockedBoard(BbsFixture& bbs) {
   return history;
 }
 
-TEST(RunLock, ASecondRunWaitsUpToAMinuteThenGivesUpWithoutWriting) {
-  // The first try and 240 more, 250 ms apart: the last one at 60 s.
+// Both of a run's locks are waited for alike: the history directory's
+// first, before anything is read, and the bulletin directories' after the
+// scans, before kelno.dat and the first list. The first try and 240 more,
+// 250 ms apart (the double's sleeps): the last one at 60 s.
+TEST(RunLock, ALockHeldElsewhereIsWaitedForUpToAMinuteThenTheRunGivesUpWithoutWriting) {
+  enum class Held { kHistory, kBulletins };
   struct Case {
     const char* label;
+    Held lock;
     int heldFor;  // tries that find the lock held
     int code;
   } cases[] = {
-      {"free", 0, 0},
-      {"freed after one try", 1, 0},
-      {"freed at the last try", 240, 0},
-      {"held past the minute", 241, 75},
+      {"history: free", Held::kHistory, 0, 0},
+      {"history: freed after one try", Held::kHistory, 1, 0},
+      {"history: freed at the last try", Held::kHistory, 240, 0},
+      {"history: held past the minute", Held::kHistory, 241, 75},
+      {"bulletins: free", Held::kBulletins, 0, 0},
+      {"bulletins: freed after one try", Held::kBulletins, 1, 0},
+      {"bulletins: freed at the last try", Held::kBulletins, 240, 0},
+      {"bulletins: held past the minute", Held::kBulletins, 241, 75},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     BbsFixture bbs;
     const std::string history = writeLockedBoard(bbs);
-    bbs.platform.holdLockElsewhere(c.heldFor);
-
-    EXPECT_EQ(c.code, bbs.run());
-    const int retries = std::min(c.heldFor, 240);
-    EXPECT_EQ(retries + 1, bbs.platform.lockAttempts());
-    EXPECT_EQ(retries * 250, bbs.platform.sleptMilliseconds());
-    const std::string& out = bbs.platform.console();
-    const std::string start = std::string(kBanner) + (c.heldFor > 0 ? kWaiting : "");
-    if (c.code == 75) {
-      EXPECT_BYTES(start + "\n\a\xFE KELNO abort - another run is active", out);
-      // Nothing read, nothing written.
-      EXPECT_TRUE(bbs.platform.opens().empty());
-      EXPECT_TRUE(std::filesystem::is_empty(bbs.dir.file("BBS/TXT")));
-      EXPECT_EQ(history, bbs.dir.read("kelno.dat").value_or(""));
+    const bool historyHeld = c.lock == Held::kHistory;
+    if (historyHeld) {
+      bbs.platform.holdLockElsewhere(c.heldFor);
     } else {
-      const std::string reading = start + "\n\n\xFE KELNO reading C:\\BBS\\CONFIG.RA...";
-      EXPECT_BYTES(reading, out.substr(0, reading.size()));
-      EXPECT_EQ(out.find(kWaiting), out.rfind(kWaiting));  // said once
-      EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Top Ten Callers"));
-      EXPECT_NE(history, bbs.dir.read("kelno.dat").value_or(""));
+      bbs.platform.holdDirectoryLockElsewhere(c.heldFor);
     }
-  }
-}
-
-TEST(RunLock, ABulletinDirectoryHeldElsewhereIsWaitedForAsTheHistoryIs) {
-  struct Case {
-    const char* label;
-    int heldFor;  // tries that find a bulletin directory held
-    int code;
-  } cases[] = {
-      {"free", 0, 0},
-      {"freed after one try", 1, 0},
-      {"freed at the last try", 240, 0},
-      {"held past the minute", 241, 75},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    BbsFixture bbs;
-    const std::string history = writeLockedBoard(bbs);
-    bbs.platform.holdDirectoryLockElsewhere(c.heldFor);
 
     EXPECT_EQ(c.code, bbs.run());
     const int retries = std::min(c.heldFor, 240);
-    EXPECT_EQ(1, bbs.platform.lockAttempts());
-    EXPECT_EQ(retries + 1, bbs.platform.directoryLockAttempts());
+    EXPECT_EQ(historyHeld ? retries + 1 : 1, bbs.platform.lockAttempts());
+    // A run that gives up on the history's lock never comes to the others.
+    EXPECT_EQ(historyHeld ? (c.code == 75 ? 0 : 1) : retries + 1, bbs.platform.directoryLockAttempts());
     EXPECT_EQ(retries * 250, bbs.platform.sleptMilliseconds());
     const std::string& out = bbs.platform.console();
-    // The wait comes after the scans, before kelno.dat and the first list.
-    const std::size_t scanned = out.find("USERS.BBS");
-    ASSERT_NE(std::string::npos, scanned);
-    EXPECT_EQ(c.heldFor > 0 ? out.find(kWaiting, scanned) : std::string::npos, out.find(kWaiting));
+    if (historyHeld) {
+      // The wait comes first, right after the banner.
+      EXPECT_TRUE(out.starts_with(std::string(kBanner) + (c.heldFor > 0 ? kWaiting : "") + "\n")) << out;
+    } else {
+      // The wait comes after the scans, before kelno.dat and the first list.
+      const std::size_t scanned = out.find("USERS.BBS");
+      ASSERT_NE(std::string::npos, scanned);
+      EXPECT_EQ(c.heldFor > 0 ? out.find(kWaiting, scanned) : std::string::npos, out.find(kWaiting));
+    }
     EXPECT_EQ(out.find(kWaiting), out.rfind(kWaiting));  // said once
     if (c.code == 75) {
       EXPECT_TRUE(out.ends_with(std::string(kWaiting) + "\n\a\xFE KELNO abort - another run is active")) << out;
       EXPECT_TRUE(std::filesystem::is_empty(bbs.dir.file("BBS/TXT")));
       EXPECT_EQ(history, bbs.dir.read("kelno.dat").value_or(""));
+      // Given up before the first read: nothing read.
+      if (historyHeld) {
+        EXPECT_TRUE(bbs.platform.opens().empty());
+      }
     } else {
+      if (historyHeld) {
+        const std::string reading =
+            std::string(kBanner) + (c.heldFor > 0 ? kWaiting : "") + "\n\n\xFE KELNO reading C:\\BBS\\CONFIG.RA...";
+        EXPECT_BYTES(reading, out.substr(0, reading.size()));
+      }
       EXPECT_NE(std::string::npos, bbs.bulletin("TOPCALL.asc").find("Top Ten Callers"));
       EXPECT_NE(history, bbs.dir.read("kelno.dat").value_or(""));
     }

@@ -1,8 +1,12 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
 #if defined(_WIN32)
 #include <sys/utime.h>
 #include <windows.h>
@@ -106,13 +110,15 @@ std::optional<std::string> TempDir::read(std::string_view relative) const {
 
 bool TempDir::exists(std::string_view relative) const { return fs::exists(file(relative)); }
 
-void TempDir::setModified(std::string_view relative, int year, int month, int day, int hour, int minute) const {
+void TempDir::setModified(std::string_view relative, int year, int month, int day, int hour, int minute,
+                          int second) const {
   struct tm tm {};
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
   tm.tm_mday = day;
   tm.tm_hour = hour;
   tm.tm_min = minute;
+  tm.tm_sec = second;
   tm.tm_isdst = -1;
 #if defined(_WIN32)
   // The 64-bit calls: 32-bit Windows' time_t stops at 2038.
@@ -139,9 +145,25 @@ bool permissionsStopThisProcess() {
 }
 
 bool makeLink(const std::string& target, const std::string& link) {
+#if defined(_WIN32)
+  // MinGW's library makes none: the system's call, where this user may make
+  // one. A relative target is taken from the link's directory.
+  const fs::path to = fs::path(target).make_preferred();
+  std::error_code ec;
+  const bool directory = fs::is_directory(to.is_absolute() ? to : fs::path(link).parent_path() / to, ec);
+  const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE | (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+  const std::wstring at = fs::path(link).wstring();
+  if (!CreateSymbolicLinkW(at.c_str(), to.wstring().c_str(), flags)) return false;
+  // Wine makes a plain entry for one, which is no link to the platform.
+  const DWORD attributes = GetFileAttributesW(at.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
+  fs::remove(at, ec);
+  return false;
+#else
   std::error_code ec;
   fs::create_symlink(target, link, ec);
   return !ec;
+#endif
 }
 
 uint64_t fileIdentity(const std::string& path) {
@@ -194,9 +216,59 @@ std::string onHost(std::string text, const TempDir& dir) {
 }
 
 void setAge(const std::string& path, long long seconds) {
-  std::error_code ec;
-  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds), ec);
+#if defined(_WIN32)
+  // Backup semantics open a directory too.
+  const HANDLE handle = CreateFileW(fs::path(path).wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER t{};
+  t.LowPart = now.dwLowDateTime;
+  t.HighPart = now.dwHighDateTime;
+  t.QuadPart -= static_cast<uint64_t>(seconds) * 10000000ULL;
+  const FILETIME then{t.LowPart, t.HighPart};
+  SetFileTime(handle, nullptr, nullptr, &then);
+  CloseHandle(handle);
+#else
+  const struct timespec then { std::time(nullptr) - static_cast<time_t>(seconds), 0 };
+  const struct timespec times[2] = {then, then};
+  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+#endif
 }
+
+#if defined(_WIN32)
+HeldStop::HeldStop() = default;
+HeldStop::~HeldStop() = default;
+bool HeldStop::pending() const { return false; }
+#else
+HeldStop::HeldStop() {
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, &saved_);
+  sent_ = raise(SIGTERM) == 0;
+}
+
+HeldStop::~HeldStop() {
+  // One still pending is taken here, not by the process's handler.
+  if (pending()) {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    int taken = 0;
+    sigwait(&term, &taken);
+  }
+  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
+
+bool HeldStop::pending() const {
+  sigset_t pending;
+  sigpending(&pending);
+  return sigismember(&pending, SIGTERM) == 1;
+}
+#endif
 
 std::set<std::string> TempDir::fileNames(std::string_view relative) const {
   std::set<std::string> names;

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +41,7 @@ class TempDir {
   std::optional<std::string> read(std::string_view relative) const;
   bool exists(std::string_view relative) const;
   // Sets the file's modification time to the given host-local time.
-  void setModified(std::string_view relative, int year, int month, int day, int hour, int minute) const;
+  void setModified(std::string_view relative, int year, int month, int day, int hour, int minute, int second = 0) const;
   // Every entry of the tree by relative path: a file's bytes, "<directory>"
   // for a directory, "<other>" for anything else.
   std::map<std::string, std::string> snapshot() const;
@@ -55,7 +58,8 @@ class TempDir {
 bool permissionsStopThisProcess();
 
 // Makes a symbolic link at `link` to `target`; false where the host makes
-// none (MinGW's library on Windows), and the test then leaves links out.
+// none (a Windows user without the right, Wine), and the test then leaves
+// links out.
 bool makeLink(const std::string& target, const std::string& link);
 
 // What tells one file from another on the host (an inode on POSIX, a file
@@ -72,8 +76,32 @@ std::string hostReason(int error);
 // such file or directory" and "Not a directory" the host's own (hostReason).
 std::string onHost(std::string text, const TempDir& dir);
 
-// Sets the file's modification time to `seconds` before now.
+// Sets the modification time of the entry at `path` (a file, a directory,
+// a link itself rather than its target) to `seconds` before now.
 void setAge(const std::string& path, long long seconds);
+
+// A stop signal sent to this process alone and held back until a wait for a
+// watched file takes it: SIGTERM on POSIX, blocked while this lives. Windows
+// has no such event for one process (a console's control events go to every
+// program on the console, and Wine gives tests no console): there sent() is
+// false and the test is skipped.
+class HeldStop {
+ public:
+  HeldStop();
+  ~HeldStop();
+  HeldStop(const HeldStop&) = delete;
+  HeldStop& operator=(const HeldStop&) = delete;
+
+  bool sent() const { return sent_; }
+  // Whether it still waits to be taken.
+  bool pending() const;
+
+ private:
+  bool sent_ = false;
+#if !defined(_WIN32)
+  sigset_t saved_{};  // the signal mask before
+#endif
+};
 
 // What goes wrong with a file opened for reading (see FakePlatform::faultReads),
 // and how often it was read.
@@ -113,12 +141,15 @@ class FakePlatform : public HostPlatform {
 
 #if defined(_WIN32)
   // Only the drives a test maps, and C: (the Windows host's own drives would
-  // show up in a check's report).
+  // show up in a check's report), unless told to use the host's drives.
   std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) override {
-    if (!mapped && letter != 'C') return std::nullopt;
+    if (!mapped && letter != 'C' && !hostDrives_) return std::nullopt;
     return HostPlatform::driveRootOf(letter, std::move(mapped));
   }
 #endif
+  // A drive letter without a variable is the host's drive of that letter, as
+  // on the real platform (on Windows; on POSIX there is no other way).
+  void useHostDrives() { hostDrives_ = true; }
   void writeConsole(std::string_view bytes) override { console_.append(bytes); }
   void writeError(std::string_view line) override { errors_.append(line); }
   void clearScreen() override { ++clears_; }
@@ -248,6 +279,7 @@ class FakePlatform : public HostPlatform {
   std::string failCloseSuffix_;
   std::optional<uint64_t> diskSpace_;
   int injected_ = 0;
+  bool hostDrives_ = false;
 };
 
 // A file whose bytes go to `*bytes`, for the writers' tests without a disk.
