@@ -903,9 +903,10 @@ PathDescription PosixPlatform::describePath(std::string_view path) {
     } else {
       out.size = static_cast<uint64_t>(st.st_size);
       out.ownedByAnother = geteuid() == 0 && st.st_uid != 0;
-      const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-      out.state = fd >= 0 ? PathState::kRegular : PathState::kUnreadable;
-      if (fd >= 0) ::close(fd);
+      // Asked of the permissions, not by opening it: the run opens each of
+      // its files once, and a check reads a board the BBS may be using.
+      out.state =
+          faccessat(AT_FDCWD, host->c_str(), R_OK, AT_EACCESS) == 0 ? PathState::kRegular : PathState::kUnreadable;
     }
   }
   if (!path.empty() && path[0] == '/') {

@@ -230,7 +230,8 @@ std::ostream& operator<<(std::ostream& out, const Owned& o) {
 std::optional<Owned> replaceAndLook(const std::string& directory, const std::string& name) {
   PosixPlatform platform(directory);
   ReplacementFile file(platform, name, ReplacementFile::Kind::kBinary);
-  if (!file.created() || !file.file().write("new") || !file.closeContents(false) || !file.install()) return std::nullopt;
+  if (!file.created() || !file.file().write("new") || !file.closeContents(false) || !file.install())
+    return std::nullopt;
   struct stat st {};
   if (lstat((directory + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return Owned{static_cast<unsigned>(st.st_mode & 07777), st.st_uid, st.st_gid};
