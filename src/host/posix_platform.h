@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/directory_locks.h"
+#include "host/file_books.h"
 #include "host/host_paths.h"
 #include "platform/platform.h"
 
@@ -49,6 +50,7 @@ class PosixPlatform : public Platform, private HostSystem {
   void sleepMilliseconds(int milliseconds) override;
   bool watchFile(std::string_view path, std::string* reason) override;
   WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override;
+  void holdStopsOncePlaced() override;
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -95,12 +97,11 @@ class PosixPlatform : public Platform, private HostSystem {
   // The next name of this run's own for a temporary file: an 8.3 name.
   std::string nextTemporaryName();
 
-  // Whether a stop signal came (read from `signals`) or the watched file
-  // changed (its events read from watch_), within `milliseconds` (-1: no end).
-  enum class Woken { kTimeout, kChanged, kStopped, kFailed };
-  Woken waitOnce(int signals, int milliseconds);
+  // The host's single wait of the watch, for waitForQuietChange.
+  class DirectoryWait;
 
   HostPathResolver paths_;
+  FileBooks books_;              // the stop table and paths_, told of each file made, placed, removed
   bool followsProcess_ = false;  // the working directory is the process's own
   int watchFd_ = -1;             // inotify, on the watched file's directory
   std::string watchedName_;      // the watched file's name there

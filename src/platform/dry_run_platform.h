@@ -45,6 +45,7 @@ class DryRunPlatform : public ForwardingPlatform {
   LockResult tryLockHistoryDirectory() override { return {}; }
   LockResult tryLockDirectoriesOf(const std::vector<std::string>&) override { return {}; }
   void releaseDirectoryLocks() override {}  // it took none
+  void holdStopsOncePlaced() override {}    // it places nothing, and never watches
   bool syncDirectoryOf(std::string_view) override { return true; }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
