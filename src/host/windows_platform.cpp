@@ -9,13 +9,14 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <mutex>
 #include <set>
 
 #include "host/directory_locks.h"
+#include "host/quiet_wait.h"
+#include "host/windows_stops.h"
 #include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
@@ -261,66 +262,6 @@ bool writeAll(HANDLE handle, const char* data, std::size_t n) {
   return true;
 }
 
-// ---- The stop handler ----
-
-// The live temporary files of the process (their \\?\ paths) and whether a
-// wait for a watched file is under way, for the console's control handler.
-// The handler runs on a thread of its own: the lock is held while a
-// temporary file is created, removed or placed with its entry in the table,
-// and while a pair is placed, so the handler waits for those to be whole.
-struct StopTable {
-  SRWLOCK lock = SRWLOCK_INIT;
-  std::vector<std::wstring> live;
-  HANDLE stopEvent = nullptr;  // set by a stop during a wait
-  std::atomic<bool> waiting{false};
-};
-// Never destroyed: the handler may use it while the process ends.
-StopTable& stopTable() {
-  static StopTable* const table = new StopTable;
-  return *table;
-}
-
-class StopsHeld {
- public:
-  StopsHeld() { AcquireSRWLockExclusive(&stopTable().lock); }
-  ~StopsHeld() { ReleaseSRWLockExclusive(&stopTable().lock); }
-  StopsHeld(const StopsHeld&) = delete;
-  StopsHeld& operator=(const StopsHeld&) = delete;
-};
-
-// With the stops held.
-void trackTemporary(const std::string& path) { stopTable().live.push_back(win32Of(path)); }
-void untrackTemporary(const std::string& path) {
-  std::vector<std::wstring>& live = stopTable().live;
-  const auto at = std::find(live.begin(), live.end(), win32Of(path));
-  if (at != live.end()) live.erase(at);
-}
-
-BOOL WINAPI stopRun(DWORD event) {
-  StopTable& table = stopTable();
-  const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-  // A wait for a watched file only ends. The window's close, a logoff or a
-  // shutdown end the process once the handler returns: it waits meanwhile
-  // for the program to end as after the wait (Windows gives it a few
-  // seconds).
-  if (table.waiting.load()) {
-    SetEvent(table.stopEvent);
-    if (!interrupt) Sleep(INFINITE);
-    return TRUE;
-  }
-  AcquireSRWLockExclusive(&table.lock);
-  for (const std::wstring& path : table.live) DeleteFileW(path.c_str());
-  ExitProcess(interrupt ? 130 : 129);
-}
-
-void installStopHandler() {
-  static std::once_flag installed;
-  std::call_once(installed, [] {
-    stopTable().stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    SetConsoleCtrlHandler(stopRun, TRUE);
-  });
-}
-
 // ---- Files ----
 
 // A regular file as it was when opened: what the BBS appends while it is
@@ -440,6 +381,8 @@ std::string windowsErrorText(unsigned long error) { return reasonOf(error); }
 
 WindowsPlatform::WindowsPlatform(std::string workingDirectory)
     : paths_(*this, workingDirectory.empty() ? processDirectory() : fullPathOf(workingDirectory)),
+      live_([](const std::string& path) { return win32Of(path); }),
+      books_(paths_, live_),
       followsProcess_(workingDirectory.empty()) {
   // A drive without its disk (a floppy, a card reader) fails its calls
   // instead of asking someone to insert one.
@@ -460,6 +403,9 @@ WindowsPlatform::~WindowsPlatform() {
   flushConsole();
   releaseDirectoryLocks();
   if (watch_) FindCloseChangeNotification(watch_);
+  // A stop kept since the last file was placed ends the process as it would
+  // have then.
+  endStopsHeldSincePlaced();
 }
 
 // ---- Console ----
@@ -775,6 +721,8 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
     return nullptr;
   }
   const std::string hostDirectory = hostDirectoryPart(*host);
+  // A stop kept since the run's last file was placed ends the run now.
+  endStopsHeldSincePlaced();
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = nextTemporaryName();
     const StopsHeld held;
@@ -788,8 +736,7 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
       noteError(target, host, error);
       return nullptr;
     }
-    trackTemporary(hostDirectory + name);
-    paths_.created(hostDirectory + name);
+    books_.temporaryCreated(hostDirectory + name);
     path->assign(dosDirectory);
     path->append(name);
     return std::make_unique<WindowsWriteFile>(handle);
@@ -826,8 +773,7 @@ bool WindowsPlatform::replaceFile(std::string_view from, std::string_view to) {
   const StopsHeld held;
   const DWORD error = moveHeld(*hostFrom, *hostTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (error != 0) return noteError(to, hostTo, error);
-  untrackTemporary(*hostFrom);
-  paths_.renamed(*hostFrom, *hostTo);
+  books_.placed(*hostFrom, *hostTo);
   return true;
 }
 
@@ -881,10 +827,8 @@ bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to
   // The old file goes; one that cannot (opened meanwhile) is a leftover
   // temporary, which a later run sweeps.
   if (aside) DeleteFileW(win32Of(*aside).c_str());
-  untrackTemporary(*hostFrom);
-  untrackTemporary(*hostSecondFrom);
-  paths_.renamed(*hostFrom, *hostTo);
-  paths_.renamed(*hostSecondFrom, *hostSecondTo);
+  books_.placed(*hostFrom, *hostTo);
+  books_.placed(*hostSecondFrom, *hostSecondTo);
   return true;
 }
 
@@ -893,8 +837,7 @@ bool WindowsPlatform::removeFile(std::string_view path) {
   if (!host || namesDevice(path)) return false;
   const StopsHeld held;
   if (!DeleteFileW(win32Of(*host).c_str())) return false;
-  untrackTemporary(*host);
-  paths_.removed(*host);
+  books_.removed(*host);
   return true;
 }
 
@@ -1191,43 +1134,46 @@ bool WindowsPlatform::watchFile(std::string_view path, std::string* reason) {
   return true;
 }
 
+void WindowsPlatform::holdStopsOncePlaced() { kelno::holdStopsOncePlaced(); }
+
+// One wait of the watch: a stop (its event) or the directory's notification,
+// which counts only when the file's size or times moved with it.
+class WindowsPlatform::DirectoryWait : public HostWait {
+ public:
+  DirectoryWait(WindowsPlatform& platform, HANDLE stopEvent) : platform_(platform), stopEvent_(stopEvent) {}
+
+  uint64_t milliseconds() override { return GetTickCount64(); }
+
+  HostWake waitOnce(int milliseconds) override {
+    const HANDLE handles[2] = {stopEvent_, platform_.watch_};
+    const DWORD timeout = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds);
+    const DWORD ready = WaitForMultipleObjects(2, handles, FALSE, timeout);
+    if (ready == WAIT_TIMEOUT) return HostWake::kTimeout;
+    if (ready == WAIT_OBJECT_0) return HostWake::kStop;
+    if (ready != WAIT_OBJECT_0 + 1 || !FindNextChangeNotification(platform_.watch_)) return HostWake::kUnavailable;
+    const WatchedState state = platform_.watchedState();
+    if (state == platform_.watched_) return HostWake::kTimeout;
+    platform_.watched_ = state;
+    return HostWake::kChange;
+  }
+
+ private:
+  WindowsPlatform& platform_;
+  HANDLE stopEvent_;
+};
+
 WatchEvent WindowsPlatform::waitForChange(int quietMilliseconds, std::string* reason) {
   flushConsole();
   if (!watch_) {
     *reason = "no file watched";
     return WatchEvent::kUnavailable;
   }
-  StopTable& table = stopTable();
-  ResetEvent(table.stopEvent);
-  table.waiting.store(true);
-  Woken woken = waitOnce(-1);
-  // Each further change starts the quiet time again.
-  while (woken == Woken::kChanged) woken = waitOnce(quietMilliseconds);
-  table.waiting.store(false);
-  ResetEvent(table.stopEvent);
-  if (woken == Woken::kFailed) *reason = "the watch of " + shownForm(watchedPath_) + " ended";
-  if (woken == Woken::kTimeout) return WatchEvent::kChanged;
-  return woken == Woken::kStopped ? WatchEvent::kStopped : WatchEvent::kUnavailable;
-}
-
-WindowsPlatform::Woken WindowsPlatform::waitOnce(int milliseconds) {
-  // The host's own clock: a platform may pace its console by another.
-  const uint64_t end = GetTickCount64() + static_cast<uint64_t>(milliseconds < 0 ? 0 : milliseconds);
-  for (;;) {
-    const uint64_t now = GetTickCount64();
-    if (milliseconds >= 0 && now >= end) return Woken::kTimeout;
-    const HANDLE handles[2] = {stopTable().stopEvent, watch_};
-    const DWORD timeout = milliseconds < 0 ? INFINITE : static_cast<DWORD>(end - now);
-    const DWORD ready = WaitForMultipleObjects(2, handles, FALSE, timeout);
-    if (ready == WAIT_TIMEOUT) continue;
-    if (ready == WAIT_OBJECT_0) return Woken::kStopped;
-    if (ready != WAIT_OBJECT_0 + 1 || !FindNextChangeNotification(watch_)) return Woken::kFailed;
-    const WatchedState state = watchedState();
-    if (state != watched_) {
-      watched_ = state;
-      return Woken::kChanged;
-    }
-  }
+  DirectoryWait wait(*this, beginStopWait());
+  WatchEvent event = waitForQuietChange(wait, quietMilliseconds);
+  // A stop that came as the wait ended is taken all the same.
+  if (endStopWait()) event = WatchEvent::kStopped;
+  if (event == WatchEvent::kUnavailable) *reason = "the watch of " + shownForm(watchedPath_) + " ended";
+  return event;
 }
 
 }  // namespace kelno

@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "host/directory_locks.h"
+#include "host/file_books.h"
 #include "host/host_paths.h"
+#include "host/windows_stops.h"
 #include "platform/platform.h"
 
 namespace kelno {
@@ -62,6 +64,7 @@ class WindowsPlatform : public Platform, private HostSystem {
   void sleepMilliseconds(int milliseconds) override;
   bool watchFile(std::string_view path, std::string* reason) override;
   WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override;
+  void holdStopsOncePlaced() override;
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -123,10 +126,8 @@ class WindowsPlatform : public Platform, private HostSystem {
   // Writes bytes to the output or error handle: as characters on a console.
   bool writeHandle(void* handle, bool console, std::string_view bytes);
 
-  enum class Woken { kTimeout, kChanged, kStopped, kFailed };
-  // Whether a stop came or the watched file changed within `milliseconds`
-  // (-1: no end).
-  Woken waitOnce(int milliseconds);
+  // The host's single wait of the watch, for waitForQuietChange.
+  class DirectoryWait;
 
   // What the watch compares to see the watched file changed: the directory's
   // notification says only that something in it did.
@@ -140,6 +141,8 @@ class WindowsPlatform : public Platform, private HostSystem {
   WatchedState watchedState() const;
 
   HostPathResolver paths_;
+  WindowsLiveTemporaries live_;
+  FileBooks books_;  // the stop table and paths_, told of each file made, placed, removed
   bool followsProcess_ = false;  // the working directory is the process's own
   void* watch_ = nullptr;        // the change notification, on the file's directory
   std::string watchedPath_;      // the watched file's host path
