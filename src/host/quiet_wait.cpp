@@ -14,13 +14,16 @@ WatchEvent waitForQuietChange(HostWait& host, int quietMilliseconds) {
       timeout = static_cast<int>(end - now);
     }
     switch (host.waitOnce(timeout)) {
-      case HostWake::kTimeout: break;
+      case HostWake::kTimeout:
+        break;
       case HostWake::kChange:
         changed = true;
         end = host.milliseconds() + quiet;
         break;
-      case HostWake::kStop: return WatchEvent::kStopped;
-      case HostWake::kUnavailable: return WatchEvent::kUnavailable;
+      case HostWake::kStop:
+        return WatchEvent::kStopped;
+      case HostWake::kUnavailable:
+        return WatchEvent::kUnavailable;
     }
   }
 }

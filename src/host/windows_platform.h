@@ -142,7 +142,7 @@ class WindowsPlatform : public Platform, private HostSystem {
 
   HostPathResolver paths_;
   WindowsLiveTemporaries live_;
-  FileBooks books_;  // the stop table and paths_, told of each file made, placed, removed
+  FileBooks books_;              // the stop table and paths_, told of each file made, placed, removed
   bool followsProcess_ = false;  // the working directory is the process's own
   void* watch_ = nullptr;        // the change notification, on the file's directory
   std::string watchedPath_;      // the watched file's host path
