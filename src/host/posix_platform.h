@@ -4,7 +4,7 @@
 // and the console shows CP437 as Unicode on a UTF-8 terminal. SIGTERM, SIGINT
 // and SIGHUP end the process with 128 plus the signal's number, once its live
 // temporary files are removed; while it waits for a watched file, they only
-// end the wait.
+// end the wait (posix_stops).
 #pragma once
 
 #include <optional>

@@ -749,7 +749,8 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
 // renamed over (a sharing violation, or access denied from MoveFileEx): it
 // is tried again for a while. The caller holds the stops meanwhile: a stop
 // waits for the file to be placed or given up.
-unsigned long WindowsPlatform::moveHeld(const std::string& from, const std::string& to, unsigned long flags) {
+unsigned long WindowsPlatform::moveRetryingWhileOpen(const std::string& from, const std::string& to,
+                                                     unsigned long flags) {
   const std::wstring wideFrom = win32Of(from);
   const std::wstring wideTo = win32Of(to);
   for (int waited = 0;; waited += kHeldRetryStep) {
@@ -771,7 +772,7 @@ bool WindowsPlatform::replaceFile(std::string_view from, std::string_view to) {
   // A directory there is no file held open: it fails at once.
   if (isDirectory(*hostTo)) return noteFailure(to, hostTo, kIsDirectory);
   const StopsHeld held;
-  const DWORD error = moveHeld(*hostFrom, *hostTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  const DWORD error = moveRetryingWhileOpen(*hostFrom, *hostTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (error != 0) return noteError(to, hostTo, error);
   books_.placed(*hostFrom, *hostTo);
   return true;
@@ -781,7 +782,7 @@ std::optional<std::string> WindowsPlatform::moveAside(const std::string& to, uns
   const std::string directory = hostDirectoryPart(to);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::string aside = directory + nextTemporaryName();
-    *error = moveHeld(to, aside, MOVEFILE_WRITE_THROUGH);
+    *error = moveRetryingWhileOpen(to, aside, MOVEFILE_WRITE_THROUGH);
     if (*error == 0) return aside;
     if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) return std::nullopt;
   }
@@ -813,15 +814,15 @@ bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to
     aside = moveAside(*hostTo, &error);
     if (!aside) return noteError(to, hostTo, error);
   }
-  error = moveHeld(*hostFrom, *hostTo, kReplace);
+  error = moveRetryingWhileOpen(*hostFrom, *hostTo, kReplace);
   if (error != 0) {
-    if (aside) moveHeld(*aside, *hostTo, kReplace);
+    if (aside) moveRetryingWhileOpen(*aside, *hostTo, kReplace);
     return noteError(to, hostTo, error);
   }
-  error = moveHeld(*hostSecondFrom, *hostSecondTo, kReplace);
+  error = moveRetryingWhileOpen(*hostSecondFrom, *hostSecondTo, kReplace);
   if (error != 0) {
-    moveHeld(*hostTo, *hostFrom, kReplace);
-    if (aside) moveHeld(*aside, *hostTo, kReplace);
+    moveRetryingWhileOpen(*hostTo, *hostFrom, kReplace);
+    if (aside) moveRetryingWhileOpen(*aside, *hostTo, kReplace);
     return noteError(secondTo, hostSecondTo, error);
   }
   // The old file goes; one that cannot (opened meanwhile) is a leftover
@@ -879,7 +880,7 @@ namespace {
 // Whether this process's token is granted `access` by the security of host
 // path `path`; none when that cannot be asked (Wine, a file system without
 // security), which counts as granted.
-std::optional<bool> granted(const std::string& path, DWORD access) {
+std::optional<bool> securityGrants(const std::string& path, DWORD access) {
   const std::wstring wide = win32Of(path);
   constexpr SECURITY_INFORMATION kParts =
       OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
@@ -938,14 +939,14 @@ std::string WindowsPlatform::directoryWriteFault(std::string_view path) {
                         (volumeFlags & FILE_READ_ONLY_VOLUME) != 0;
   if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
   if (readOnly) return faultAt(directory, ERROR_WRITE_PROTECT);
-  if (granted(directory, FILE_ADD_FILE) == false) return faultAt(directory, ERROR_ACCESS_DENIED);
+  if (securityGrants(directory, FILE_ADD_FILE) == false) return faultAt(directory, ERROR_ACCESS_DENIED);
   WIN32_FILE_ATTRIBUTE_DATA old{};
   if (!namesDevice(path) && attributesOf(*host, &old, &error) &&
       (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     if ((old.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
       return faultAt(*host, ERROR_ACCESS_DENIED, "a read-only file");
     }
-    if (granted(*host, DELETE) == false && granted(directory, FILE_DELETE_CHILD) == false) {
+    if (securityGrants(*host, DELETE) == false && securityGrants(directory, FILE_DELETE_CHILD) == false) {
       return faultAt(*host, ERROR_ACCESS_DENIED, "a file this user may not replace");
     }
   }

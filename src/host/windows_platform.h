@@ -13,7 +13,7 @@
 // Ctrl-C and Ctrl-Break end the process with 130, a closed console window,
 // a logoff or a shutdown with 129 (as SIGINT and SIGHUP on POSIX), once its
 // live temporary files are removed; while it waits for a watched file,
-// they only end the wait.
+// they only end the wait (windows_stops).
 #pragma once
 
 #include <optional>
@@ -109,7 +109,7 @@ class WindowsPlatform : public Platform, private HostSystem {
   std::unique_ptr<ReadFile> openReadWith(std::string_view path, FileError* error, bool noLink);
   // A MoveFileEx that waits out another program holding `to` (or `from`)
   // open, for a while; the Win32 error, 0 when it moved.
-  unsigned long moveHeld(const std::string& from, const std::string& to, unsigned long flags);
+  unsigned long moveRetryingWhileOpen(const std::string& from, const std::string& to, unsigned long flags);
   // Moves the old file at `to` to a free temporary name of its own beside
   // it; that name's host path, or none with the error in `error`.
   std::optional<std::string> moveAside(const std::string& to, unsigned long* error);
