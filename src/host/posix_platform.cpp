@@ -326,6 +326,7 @@ PosixPlatform::~PosixPlatform() {
   if (watchFd_ >= 0) ::close(watchFd_);
   // A stop held since the last file was placed ends the process as it
   // would have then.
+  if (holdsStopsOncePlaced_) kelno::holdStopsOncePlaced(false);
   endStopsHeldSincePlaced();
 }
 
@@ -485,7 +486,10 @@ bool PosixPlatform::watchFile(std::string_view path, std::string* reason) {
   return true;
 }
 
-void PosixPlatform::holdStopsOncePlaced() { kelno::holdStopsOncePlaced(); }
+void PosixPlatform::holdStopsOncePlaced() {
+  holdsStopsOncePlaced_ = true;
+  kelno::holdStopsOncePlaced(true);
+}
 
 // One wait of the watch: a stop signal (read from `signals`) or an event of
 // the watched directory (read from watch_).

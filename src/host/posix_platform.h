@@ -101,10 +101,11 @@ class PosixPlatform : public Platform, private HostSystem {
   class DirectoryWait;
 
   HostPathResolver paths_;
-  FileBooks books_;              // the stop table and paths_, told of each file made, placed, removed
-  bool followsProcess_ = false;  // the working directory is the process's own
-  int watchFd_ = -1;             // inotify, on the watched file's directory
-  std::string watchedName_;      // the watched file's name there
+  FileBooks books_;                    // the stop table and paths_, told of each file made, placed, removed
+  bool followsProcess_ = false;        // the working directory is the process's own
+  bool holdsStopsOncePlaced_ = false;  // this platform's watch asked for it, until it goes
+  int watchFd_ = -1;                   // inotify, on the watched file's directory
+  std::string watchedName_;            // the watched file's name there
   std::string consoleBuffer_;
   bool consoleIsTerminal_ = false;
   bool consoleUtf8_ = false;

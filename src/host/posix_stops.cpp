@@ -113,7 +113,7 @@ LiveTemporaries& liveTemporaries() {
   return table;
 }
 
-void holdStopsOncePlaced() { holdOncePlaced = true; }
+void holdStopsOncePlaced(bool hold) { holdOncePlaced = hold; }
 
 void endStopsHeldSincePlaced() {
   if (!heldSincePlaced) return;

@@ -45,11 +45,11 @@ class StopSignalsHeld {
 // starts the hold of holdStopsOncePlaced where it is asked for.
 LiveTemporaries& liveTemporaries();
 
-// From now on (the watch), the stop signals stay held from each placed file
-// to the next temporary file made or the end of the next wait, which reads
-// them: a stop between a run's last file and the wait ends the watch as one
-// during the wait does.
-void holdStopsOncePlaced();
+// With `hold` (the watch's), the stop signals stay held from each placed
+// file to the next temporary file made or the end of the next wait, which
+// reads them: a stop between a run's last file and the wait ends the watch
+// as one during the wait does. False when the platform that asked goes.
+void holdStopsOncePlaced(bool hold);
 // Ends the hold since a placed file, if one goes on: a stop held meanwhile
 // is taken now (the handler ends the process). Made before a temporary file
 // is created, after the wait, and as the platform goes.

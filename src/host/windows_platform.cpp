@@ -405,6 +405,7 @@ WindowsPlatform::~WindowsPlatform() {
   if (watch_) FindCloseChangeNotification(watch_);
   // A stop kept since the last file was placed ends the process as it would
   // have then.
+  if (holdsStopsOncePlaced_) kelno::holdStopsOncePlaced(false);
   endStopsHeldSincePlaced();
 }
 
@@ -1135,7 +1136,10 @@ bool WindowsPlatform::watchFile(std::string_view path, std::string* reason) {
   return true;
 }
 
-void WindowsPlatform::holdStopsOncePlaced() { kelno::holdStopsOncePlaced(); }
+void WindowsPlatform::holdStopsOncePlaced() {
+  holdsStopsOncePlaced_ = true;
+  kelno::holdStopsOncePlaced(true);
+}
 
 // One wait of the watch: a stop (its event) or the directory's notification,
 // which counts only when the file's size or times moved with it.

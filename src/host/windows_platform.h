@@ -142,10 +142,11 @@ class WindowsPlatform : public Platform, private HostSystem {
 
   HostPathResolver paths_;
   WindowsLiveTemporaries live_;
-  FileBooks books_;              // the stop table and paths_, told of each file made, placed, removed
-  bool followsProcess_ = false;  // the working directory is the process's own
-  void* watch_ = nullptr;        // the change notification, on the file's directory
-  std::string watchedPath_;      // the watched file's host path
+  FileBooks books_;                    // the stop table and paths_, told of each file made, placed, removed
+  bool followsProcess_ = false;        // the working directory is the process's own
+  bool holdsStopsOncePlaced_ = false;  // this platform's watch asked for it, until it goes
+  void* watch_ = nullptr;              // the change notification, on the file's directory
+  std::string watchedPath_;            // the watched file's host path
   WatchedState watched_;
   std::string consoleBuffer_;
   bool consoleIsTerminal_ = false;

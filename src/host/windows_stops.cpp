@@ -79,9 +79,9 @@ void WindowsLiveTemporaries::placed() {
   if (table.holdOncePlaced) table.heldSincePlaced = true;
 }
 
-void holdStopsOncePlaced() {
+void holdStopsOncePlaced(bool hold) {
   const StopsHeld held;
-  stopTable().holdOncePlaced = true;
+  stopTable().holdOncePlaced = hold;
 }
 
 void endStopsHeldSincePlaced() {

@@ -52,10 +52,11 @@ class WindowsLiveTemporaries : public LiveTemporaries {
   std::function<std::wstring(const std::string&)> callForm_;
 };
 
-// From now on (the watch), a stop from a placed file to the next temporary
+// With `hold` (the watch's), a stop from a placed file to the next temporary
 // file made or the end of the next wait is kept for the program: the wait
-// takes it, a new temporary file or the platform's end ends the process by it.
-void holdStopsOncePlaced();
+// takes it, a new temporary file or the platform's end ends the process by
+// it. False when the platform that asked goes.
+void holdStopsOncePlaced(bool hold);
 // Ends the hold since a placed file, if one goes on: a stop kept meanwhile
 // removes the live temporaries and ends the process now. Made before a
 // temporary file is created and as the platform goes.
