@@ -54,6 +54,7 @@ class MemoryPlatform : public Platform {
     return false;
   }
   WatchEvent waitForChange(int, std::string*) override { return WatchEvent::kStopped; }
+  void holdStopsOncePlaced() override {}
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
@@ -24,6 +23,8 @@
 #include <functional>
 
 #include "host/directory_locks.h"
+#include "host/posix_stops.h"
+#include "host/quiet_wait.h"
 #include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
@@ -35,86 +36,6 @@ namespace {
 
 constexpr std::size_t kConsoleBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
-
-// The signals that stop a run from outside: systemctl stop, a shutdown, a
-// timeout (SIGTERM), Ctrl-C (SIGINT), a hang-up (SIGHUP).
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-// The host paths of the process's live temporary files, for the stop
-// handler: fixed buffers, changed only while the stop signals are held back,
-// so the handler never finds one half written and needs no allocation. A run
-// has three at most (a pair and kelno.dat).
-constexpr int kTrackedTemporaries = 32;
-struct TrackedTemporary {
-  volatile sig_atomic_t live;
-  char path[PATH_MAX];
-};
-TrackedTemporary trackedTemporaries[kTrackedTemporaries];
-
-// Removes the live temporary files and ends the process as a stopped run
-// ends. Only async-signal-safe calls: unlink and _exit. Whatever was placed is
-// whole; a pair being placed has the signals held back until it is.
-void stopRun(int signal) {
-  for (TrackedTemporary& temporary : trackedTemporaries) {
-    if (temporary.live) ::unlink(temporary.path);
-  }
-  _exit(128 + signal);
-}
-
-void installStopHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (const int signal : kStopSignals) {
-    struct sigaction old {};
-    // A signal ignored when the run started (SIGHUP under nohup) stays so.
-    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-    struct sigaction stop {};
-    stop.sa_handler = stopRun;
-    sigfillset(&stop.sa_mask);
-    sigaction(signal, &stop, nullptr);
-  }
-}
-
-// Holds the stop signals back while it lives: a temporary file's creation or
-// removal and its entry in the table happen together, and a pair is placed
-// whole. A signal that came meanwhile is taken when it ends.
-class StopSignalsHeld {
- public:
-  StopSignalsHeld() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal : kStopSignals) sigaddset(&stops, signal);
-    pthread_sigmask(SIG_BLOCK, &stops, &saved_);
-  }
-  ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  StopSignalsHeld(const StopSignalsHeld&) = delete;
-  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
-// With the stop signals held. A path too long for a buffer could not have
-// been opened; a full table leaves the file to the next run's sweep.
-void trackTemporary(const std::string& path) {
-  if (path.size() >= PATH_MAX) return;
-  for (TrackedTemporary& temporary : trackedTemporaries) {
-    if (temporary.live) continue;
-    std::memcpy(temporary.path, path.c_str(), path.size() + 1);
-    temporary.live = 1;
-    return;
-  }
-}
-
-void untrackTemporary(const std::string& path) {
-  for (TrackedTemporary& temporary : trackedTemporaries) {
-    if (temporary.live && path == temporary.path) {
-      temporary.live = 0;
-      return;
-    }
-  }
-}
 
 // A directory standing at `path` itself, not one a link there leads to.
 bool isDirectoryAt(const std::string& path) {
@@ -383,9 +304,11 @@ bool syncHostDirectory(const std::string& directory) {
 }  // namespace
 
 PosixPlatform::PosixPlatform(std::string workingDirectory)
-    : paths_(*this, orProcessDirectory(workingDirectory)), followsProcess_(workingDirectory.empty()) {
+    : paths_(*this, orProcessDirectory(workingDirectory)),
+      books_(paths_, liveTemporaries()),
+      followsProcess_(workingDirectory.empty()) {
   openStandardDescriptors();
-  installStopHandlers();
+  installStopHandler();
   temporarySequence_ = firstTemporaryNumber();
   // A closed pipe on standard output is an output failure, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
@@ -401,6 +324,10 @@ PosixPlatform::~PosixPlatform() {
   flushConsole();
   releaseDirectoryLocks();
   if (watchFd_ >= 0) ::close(watchFd_);
+  // A stop held since the last file was placed ends the process as it
+  // would have then.
+  if (holdsStopsOncePlaced_) kelno::holdStopsOncePlaced(false);
+  endStopsHeldSincePlaced();
 }
 
 void PosixPlatform::writeOut(std::string_view bytes) {
@@ -529,6 +456,47 @@ bool PosixPlatform::watchFile(std::string_view path, std::string* reason) {
   return true;
 }
 
+void PosixPlatform::holdStopsOncePlaced() {
+  holdsStopsOncePlaced_ = true;
+  kelno::holdStopsOncePlaced(true);
+}
+
+// One wait of the watch: a stop signal (read from `signals`) or an event of
+// the watched directory (read from watch_).
+class PosixPlatform::DirectoryWait : public HostWait {
+ public:
+  DirectoryWait(PosixPlatform& platform, int signals) : platform_(platform), signals_(signals) {}
+
+  uint64_t milliseconds() override { return clockMilliseconds(); }
+
+  HostWake waitOnce(int milliseconds) override {
+    struct pollfd fds[2] = {{signals_, POLLIN, 0}, {platform_.watchFd_, POLLIN, 0}};
+    const int ready = poll(fds, 2, milliseconds);
+    if (ready < 0 && errno != EINTR) return HostWake::kUnavailable;
+    if (ready <= 0) return HostWake::kTimeout;
+    if (fds[0].revents & POLLIN) {
+      struct signalfd_siginfo info {};
+      if (::read(signals_, &info, sizeof(info)) == sizeof(info)) return HostWake::kStop;
+    }
+    if ((fds[1].revents & POLLIN) == 0) return HostWake::kTimeout;
+    alignas(struct inotify_event) char buffer[4096];
+    const ssize_t got = ::read(platform_.watchFd_, buffer, sizeof(buffer));
+    bool changed = false;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+      if (event->mask & IN_IGNORED) return HostWake::kUnavailable;
+      if (event->mask & IN_Q_OVERFLOW) changed = true;  // events were lost: the file's may be among them
+      if (event->len > 0 && equalIgnoreCase(event->name, platform_.watchedName_)) changed = true;
+      at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+    }
+    return changed ? HostWake::kChange : HostWake::kTimeout;
+  }
+
+ private:
+  PosixPlatform& platform_;
+  int signals_;
+};
+
 // The stop signals are held back and read from a signalfd while it waits:
 // none ends the process then, and none that comes during a run is lost to it.
 WatchEvent PosixPlatform::waitForChange(int quietMilliseconds, std::string* reason) {
@@ -537,61 +505,19 @@ WatchEvent PosixPlatform::waitForChange(int quietMilliseconds, std::string* reas
     *reason = "no file watched";
     return WatchEvent::kUnavailable;
   }
-  const StopSignalsHeld held;
-  // A signal ignored when the program started (SIGHUP under nohup) stays so:
-  // a held one would be queued all the same.
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (const int signal : kStopSignals) {
-    struct sigaction now {};
-    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaddset(&stops, signal);
+  WatchEvent event = WatchEvent::kUnavailable;
+  {
+    const StopSignalsHeld held;
+    const int signals = openStopSignals(reason);
+    if (signals < 0) return WatchEvent::kUnavailable;
+    DirectoryWait wait(*this, signals);
+    event = waitForQuietChange(wait, quietMilliseconds);
+    ::close(signals);
   }
-  const int signals = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
-  if (signals < 0) {
-    const char* why = std::strerror(errno);  // before a string is built
-    *reason = std::string("signalfd: ") + why;
-    return WatchEvent::kUnavailable;
-  }
-  Woken woken = waitOnce(signals, -1);
-  // Each further change starts the quiet time again.
-  while (woken == Woken::kChanged) {
-    woken = waitOnce(signals, quietMilliseconds);
-  }
-  ::close(signals);
-  if (woken == Woken::kFailed) *reason = "the watch of " + watchedName_ + " ended";
-  if (woken == Woken::kTimeout) return WatchEvent::kChanged;
-  return woken == Woken::kStopped ? WatchEvent::kStopped : WatchEvent::kUnavailable;
-}
-
-PosixPlatform::Woken PosixPlatform::waitOnce(int signals, int milliseconds) {
-  // The host's own clock: a platform may pace its console by another.
-  const uint64_t end = clockMilliseconds() + static_cast<uint64_t>(milliseconds < 0 ? 0 : milliseconds);
-  for (;;) {
-    const uint64_t now = clockMilliseconds();
-    if (milliseconds >= 0 && now >= end) return Woken::kTimeout;
-    struct pollfd fds[2] = {{signals, POLLIN, 0}, {watchFd_, POLLIN, 0}};
-    const int timeout = milliseconds < 0 ? -1 : static_cast<int>(end - now);
-    const int ready = poll(fds, 2, timeout);
-    if (ready < 0 && errno != EINTR) return Woken::kFailed;
-    if (ready <= 0) continue;
-    if (fds[0].revents & POLLIN) {
-      struct signalfd_siginfo info {};
-      if (::read(signals, &info, sizeof(info)) == sizeof(info)) return Woken::kStopped;
-    }
-    if (fds[1].revents & POLLIN) {
-      alignas(struct inotify_event) char buffer[4096];
-      const ssize_t got = ::read(watchFd_, buffer, sizeof(buffer));
-      bool changed = false;
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
-        if (event->mask & IN_IGNORED) return Woken::kFailed;
-        if (event->mask & IN_Q_OVERFLOW) changed = true;  // events were lost: the file's may be among them
-        if (event->len > 0 && equalIgnoreCase(event->name, watchedName_)) changed = true;
-        at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
-      }
-      if (changed) return Woken::kChanged;
-    }
-  }
+  // The next run's stops end it again.
+  endStopsHeldSincePlaced();
+  if (event == WatchEvent::kUnavailable) *reason = "the watch of " + watchedName_ + " ended";
+  return event;
 }
 
 std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
@@ -741,6 +667,8 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
   const std::string& hostDirectory = place.hostDirectory;
   struct stat old {};
   const bool replacesFile = lstat(host->c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  // A stop held since the run's last file was placed ends the run now.
+  endStopsHeldSincePlaced();
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = nextTemporaryName();
     const StopSignalsHeld held;
@@ -751,8 +679,7 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
       noteFailure(target, host, std::strerror(errno));
       return nullptr;
     }
-    trackTemporary(hostDirectory + name);
-    paths_.created(hostDirectory + name);
+    books_.temporaryCreated(hostDirectory + name);
     if (replacesFile) takeOwnerAndMode(fd, old);
     path->assign(place.dosDirectory);
     path->append(name);
@@ -769,8 +696,7 @@ bool PosixPlatform::replaceFile(std::string_view from, std::string_view to) {
   if (!hostFrom || !hostTo) return noteFailure(to, hostTo, kNoHostPath);
   const StopSignalsHeld held;
   if (std::rename(hostFrom->c_str(), hostTo->c_str()) != 0) return noteFailure(to, hostTo, std::strerror(errno));
-  untrackTemporary(*hostFrom);
-  paths_.renamed(*hostFrom, *hostTo);
+  books_.placed(*hostFrom, *hostTo);
   return true;
 }
 
@@ -794,20 +720,17 @@ bool PosixPlatform::replaceFilePair(std::string_view from, std::string_view to, 
     undoFirst(first, *hostFrom, *hostTo);
     if (first == Placed::kReplaced) {
       // Nothing to put back: the first file stays placed, its temporary gone.
-      paths_.renamed(*hostFrom, *hostTo);
-      untrackTemporary(*hostFrom);
+      books_.placed(*hostFrom, *hostTo);
     }
     return noteFailure(secondTo, hostSecondTo, std::strerror(error));
   }
-  untrackTemporary(*hostSecondFrom);
-  paths_.renamed(*hostSecondFrom, *hostSecondTo);
+  books_.placed(*hostSecondFrom, *hostSecondTo);
   if (first == Placed::kExchanged) {
     ::unlink(hostFrom->c_str());  // the old file, swapped out
-    paths_.removed(*hostFrom);
+    books_.placedByExchange(*hostFrom);
   } else {
-    paths_.renamed(*hostFrom, *hostTo);
+    books_.placed(*hostFrom, *hostTo);
   }
-  untrackTemporary(*hostFrom);
   return true;
 }
 
@@ -816,8 +739,7 @@ bool PosixPlatform::removeFile(std::string_view path) {
   if (!host) return false;
   const StopSignalsHeld held;
   if (::unlink(host->c_str()) != 0) return false;
-  untrackTemporary(*host);
-  paths_.removed(*host);
+  books_.removed(*host);
   return true;
 }
 

@@ -4,7 +4,7 @@
 // and the console shows CP437 as Unicode on a UTF-8 terminal. SIGTERM, SIGINT
 // and SIGHUP end the process with 128 plus the signal's number, once its live
 // temporary files are removed; while it waits for a watched file, they only
-// end the wait.
+// end the wait (posix_stops).
 #pragma once
 
 #include <optional>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/directory_locks.h"
+#include "host/file_books.h"
 #include "host/host_paths.h"
 #include "platform/platform.h"
 
@@ -51,6 +52,7 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   void sleepMilliseconds(int milliseconds) override;
   bool watchFile(std::string_view path, std::string* reason) override;
   WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override;
+  void holdStopsOncePlaced() override;
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -97,16 +99,16 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   // The next name of this run's own for a temporary file: an 8.3 name.
   std::string nextTemporaryName();
 
-  // Whether a stop signal came (read from `signals`) or the watched file
-  // changed (its events read from watch_), within `milliseconds` (-1: no end).
-  enum class Woken { kTimeout, kChanged, kStopped, kFailed };
-  Woken waitOnce(int signals, int milliseconds);
+  // The host's single wait of the watch, for waitForQuietChange.
+  class DirectoryWait;
 
   HostPathResolver paths_;
   DirectoryLocks lockWalk_{*this, paths_};
-  bool followsProcess_ = false;  // the working directory is the process's own
-  int watchFd_ = -1;             // inotify, on the watched file's directory
-  std::string watchedName_;      // the watched file's name there
+  FileBooks books_;                    // the stop table and paths_, told of each file made, placed, removed
+  bool followsProcess_ = false;        // the working directory is the process's own
+  bool holdsStopsOncePlaced_ = false;  // this platform's watch asked for it, until it goes
+  int watchFd_ = -1;                   // inotify, on the watched file's directory
+  std::string watchedName_;            // the watched file's name there
   std::string consoleBuffer_;
   bool consoleIsTerminal_ = false;
   bool consoleUtf8_ = false;

@@ -9,14 +9,15 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <mutex>
 #include <set>
 
 #include "host/directory_locks.h"
+#include "host/quiet_wait.h"
 #include "host/windows_paths.h"
+#include "host/windows_stops.h"
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/temporary_names.h"
@@ -105,66 +106,6 @@ bool writeAll(HANDLE handle, const char* data, std::size_t n) {
     n -= wrote;
   }
   return true;
-}
-
-// ---- The stop handler ----
-
-// The live temporary files of the process (their \\?\ paths) and whether a
-// wait for a watched file is under way, for the console's control handler.
-// The handler runs on a thread of its own: the lock is held while a
-// temporary file is created, removed or placed with its entry in the table,
-// and while a pair is placed, so the handler waits for those to be whole.
-struct StopTable {
-  SRWLOCK lock = SRWLOCK_INIT;
-  std::vector<std::wstring> live;
-  HANDLE stopEvent = nullptr;  // set by a stop during a wait
-  std::atomic<bool> waiting{false};
-};
-// Never destroyed: the handler may use it while the process ends.
-StopTable& stopTable() {
-  static StopTable* const table = new StopTable;
-  return *table;
-}
-
-class StopsHeld {
- public:
-  StopsHeld() { AcquireSRWLockExclusive(&stopTable().lock); }
-  ~StopsHeld() { ReleaseSRWLockExclusive(&stopTable().lock); }
-  StopsHeld(const StopsHeld&) = delete;
-  StopsHeld& operator=(const StopsHeld&) = delete;
-};
-
-// With the stops held.
-void trackTemporary(const std::string& path) { stopTable().live.push_back(wideForm(path)); }
-void untrackTemporary(const std::string& path) {
-  std::vector<std::wstring>& live = stopTable().live;
-  const auto at = std::find(live.begin(), live.end(), wideForm(path));
-  if (at != live.end()) live.erase(at);
-}
-
-BOOL WINAPI stopRun(DWORD event) {
-  StopTable& table = stopTable();
-  const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-  // A wait for a watched file only ends. The window's close, a logoff or a
-  // shutdown end the process once the handler returns: it waits meanwhile
-  // for the program to end as after the wait (Windows gives it a few
-  // seconds).
-  if (table.waiting.load()) {
-    SetEvent(table.stopEvent);
-    if (!interrupt) Sleep(INFINITE);
-    return TRUE;
-  }
-  AcquireSRWLockExclusive(&table.lock);
-  for (const std::wstring& path : table.live) DeleteFileW(path.c_str());
-  ExitProcess(interrupt ? 130 : 129);
-}
-
-void installStopHandler() {
-  static std::once_flag installed;
-  std::call_once(installed, [] {
-    stopTable().stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    SetConsoleCtrlHandler(stopRun, TRUE);
-  });
 }
 
 // ---- Files ----
@@ -284,6 +225,8 @@ DWORD lastErrorOr(DWORD fallback) {
 
 WindowsPlatform::WindowsPlatform(std::string workingDirectory)
     : paths_(*this, workingDirectory.empty() ? processDirectory() : fullPathOf(workingDirectory)),
+      live_([](const std::string& path) { return wideForm(path); }),
+      books_(paths_, live_),
       followsProcess_(workingDirectory.empty()) {
   // A drive without its disk (a floppy, a card reader) fails its calls
   // instead of asking someone to insert one.
@@ -304,6 +247,10 @@ WindowsPlatform::~WindowsPlatform() {
   flushConsole();
   releaseDirectoryLocks();
   if (watch_) FindCloseChangeNotification(watch_);
+  // A stop kept since the last file was placed ends the process as it would
+  // have then.
+  if (holdsStopsOncePlaced_) kelno::holdStopsOncePlaced(false);
+  endStopsHeldSincePlaced();
 }
 
 // ---- Console ----
@@ -619,6 +566,8 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
   }
   const std::optional<std::string>& host = place.hostPath;
   const std::string& hostDirectory = place.hostDirectory;
+  // A stop kept since the run's last file was placed ends the run now.
+  endStopsHeldSincePlaced();
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = nextTemporaryName();
     const StopsHeld held;
@@ -632,8 +581,7 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
       noteError(target, host, error);
       return nullptr;
     }
-    trackTemporary(hostDirectory + name);
-    paths_.created(hostDirectory + name);
+    books_.temporaryCreated(hostDirectory + name);
     path->assign(place.dosDirectory);
     path->append(name);
     return std::make_unique<WindowsWriteFile>(handle);
@@ -646,7 +594,8 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
 // renamed over (a sharing violation, or access denied from MoveFileEx): it
 // is tried again for a while. The caller holds the stops meanwhile: a stop
 // waits for the file to be placed or given up.
-unsigned long WindowsPlatform::moveHeld(const std::string& from, const std::string& to, unsigned long flags) {
+unsigned long WindowsPlatform::moveRetryingWhileOpen(const std::string& from, const std::string& to,
+                                                     unsigned long flags) {
   const std::wstring wideFrom = wideForm(from);
   const std::wstring wideTo = wideForm(to);
   for (int waited = 0;; waited += kHeldRetryStep) {
@@ -668,10 +617,9 @@ bool WindowsPlatform::replaceFile(std::string_view from, std::string_view to) {
   // A directory there is no file held open: it fails at once.
   if (isDirectory(*hostTo)) return noteFailure(to, hostTo, kIsDirectory);
   const StopsHeld held;
-  const DWORD error = moveHeld(*hostFrom, *hostTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  const DWORD error = moveRetryingWhileOpen(*hostFrom, *hostTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (error != 0) return noteError(to, hostTo, error);
-  untrackTemporary(*hostFrom);
-  paths_.renamed(*hostFrom, *hostTo);
+  books_.placed(*hostFrom, *hostTo);
   return true;
 }
 
@@ -679,7 +627,7 @@ std::optional<std::string> WindowsPlatform::moveAside(const std::string& to, uns
   const std::string directory = hostDirectoryPart(to);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::string aside = directory + nextTemporaryName();
-    *error = moveHeld(to, aside, MOVEFILE_WRITE_THROUGH);
+    *error = moveRetryingWhileOpen(to, aside, MOVEFILE_WRITE_THROUGH);
     if (*error == 0) return aside;
     if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) return std::nullopt;
   }
@@ -711,24 +659,22 @@ bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to
     aside = moveAside(*hostTo, &error);
     if (!aside) return noteError(to, hostTo, error);
   }
-  error = moveHeld(*hostFrom, *hostTo, kReplace);
+  error = moveRetryingWhileOpen(*hostFrom, *hostTo, kReplace);
   if (error != 0) {
-    if (aside) moveHeld(*aside, *hostTo, kReplace);
+    if (aside) moveRetryingWhileOpen(*aside, *hostTo, kReplace);
     return noteError(to, hostTo, error);
   }
-  error = moveHeld(*hostSecondFrom, *hostSecondTo, kReplace);
+  error = moveRetryingWhileOpen(*hostSecondFrom, *hostSecondTo, kReplace);
   if (error != 0) {
-    moveHeld(*hostTo, *hostFrom, kReplace);
-    if (aside) moveHeld(*aside, *hostTo, kReplace);
+    moveRetryingWhileOpen(*hostTo, *hostFrom, kReplace);
+    if (aside) moveRetryingWhileOpen(*aside, *hostTo, kReplace);
     return noteError(secondTo, hostSecondTo, error);
   }
   // The old file goes; one that cannot (opened meanwhile) is a leftover
   // temporary, which a later run sweeps.
   if (aside) DeleteFileW(wideForm(*aside).c_str());
-  untrackTemporary(*hostFrom);
-  untrackTemporary(*hostSecondFrom);
-  paths_.renamed(*hostFrom, *hostTo);
-  paths_.renamed(*hostSecondFrom, *hostSecondTo);
+  books_.placed(*hostFrom, *hostTo);
+  books_.placed(*hostSecondFrom, *hostSecondTo);
   return true;
 }
 
@@ -737,8 +683,7 @@ bool WindowsPlatform::removeFile(std::string_view path) {
   if (!host || namesDevice(path)) return false;
   const StopsHeld held;
   if (!DeleteFileW(wideForm(*host).c_str())) return false;
-  untrackTemporary(*host);
-  paths_.removed(*host);
+  books_.removed(*host);
   return true;
 }
 
@@ -780,7 +725,7 @@ namespace {
 // Whether this process's token is granted `access` by the security of host
 // path `path`; none when that cannot be asked (Wine, a file system without
 // security), which counts as granted.
-std::optional<bool> granted(const std::string& path, DWORD access) {
+std::optional<bool> securityGrants(const std::string& path, DWORD access) {
   const std::wstring wide = wideForm(path);
   constexpr SECURITY_INFORMATION kParts =
       OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
@@ -839,14 +784,14 @@ std::string WindowsPlatform::directoryWriteFault(std::string_view path) {
                         (volumeFlags & FILE_READ_ONLY_VOLUME) != 0;
   if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
   if (readOnly) return faultAt(directory, ERROR_WRITE_PROTECT);
-  if (granted(directory, FILE_ADD_FILE) == false) return faultAt(directory, ERROR_ACCESS_DENIED);
+  if (securityGrants(directory, FILE_ADD_FILE) == false) return faultAt(directory, ERROR_ACCESS_DENIED);
   WIN32_FILE_ATTRIBUTE_DATA old{};
   if (!namesDevice(path) && attributesOf(*host, &old, &error) &&
       (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     if ((old.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
       return faultAt(*host, ERROR_ACCESS_DENIED, "a read-only file");
     }
-    if (granted(*host, DELETE) == false && granted(directory, FILE_DELETE_CHILD) == false) {
+    if (securityGrants(*host, DELETE) == false && securityGrants(directory, FILE_DELETE_CHILD) == false) {
       return faultAt(*host, ERROR_ACCESS_DENIED, "a file this user may not replace");
     }
   }
@@ -1012,43 +957,49 @@ bool WindowsPlatform::watchFile(std::string_view path, std::string* reason) {
   return true;
 }
 
+void WindowsPlatform::holdStopsOncePlaced() {
+  holdsStopsOncePlaced_ = true;
+  kelno::holdStopsOncePlaced(true);
+}
+
+// One wait of the watch: a stop (its event) or the directory's notification,
+// which counts only when the file's size or times moved with it.
+class WindowsPlatform::DirectoryWait : public HostWait {
+ public:
+  DirectoryWait(WindowsPlatform& platform, HANDLE stopEvent) : platform_(platform), stopEvent_(stopEvent) {}
+
+  uint64_t milliseconds() override { return GetTickCount64(); }
+
+  HostWake waitOnce(int milliseconds) override {
+    const HANDLE handles[2] = {stopEvent_, platform_.watch_};
+    const DWORD timeout = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds);
+    const DWORD ready = WaitForMultipleObjects(2, handles, FALSE, timeout);
+    if (ready == WAIT_TIMEOUT) return HostWake::kTimeout;
+    if (ready == WAIT_OBJECT_0) return HostWake::kStop;
+    if (ready != WAIT_OBJECT_0 + 1 || !FindNextChangeNotification(platform_.watch_)) return HostWake::kUnavailable;
+    const WatchedState state = platform_.watchedState();
+    if (state == platform_.watched_) return HostWake::kTimeout;
+    platform_.watched_ = state;
+    return HostWake::kChange;
+  }
+
+ private:
+  WindowsPlatform& platform_;
+  HANDLE stopEvent_;
+};
+
 WatchEvent WindowsPlatform::waitForChange(int quietMilliseconds, std::string* reason) {
   flushConsole();
   if (!watch_) {
     *reason = "no file watched";
     return WatchEvent::kUnavailable;
   }
-  StopTable& table = stopTable();
-  ResetEvent(table.stopEvent);
-  table.waiting.store(true);
-  Woken woken = waitOnce(-1);
-  // Each further change starts the quiet time again.
-  while (woken == Woken::kChanged) woken = waitOnce(quietMilliseconds);
-  table.waiting.store(false);
-  ResetEvent(table.stopEvent);
-  if (woken == Woken::kFailed) *reason = "the watch of " + shownForm(watchedPath_) + " ended";
-  if (woken == Woken::kTimeout) return WatchEvent::kChanged;
-  return woken == Woken::kStopped ? WatchEvent::kStopped : WatchEvent::kUnavailable;
-}
-
-WindowsPlatform::Woken WindowsPlatform::waitOnce(int milliseconds) {
-  // The host's own clock: a platform may pace its console by another.
-  const uint64_t end = GetTickCount64() + static_cast<uint64_t>(milliseconds < 0 ? 0 : milliseconds);
-  for (;;) {
-    const uint64_t now = GetTickCount64();
-    if (milliseconds >= 0 && now >= end) return Woken::kTimeout;
-    const HANDLE handles[2] = {stopTable().stopEvent, watch_};
-    const DWORD timeout = milliseconds < 0 ? INFINITE : static_cast<DWORD>(end - now);
-    const DWORD ready = WaitForMultipleObjects(2, handles, FALSE, timeout);
-    if (ready == WAIT_TIMEOUT) continue;
-    if (ready == WAIT_OBJECT_0) return Woken::kStopped;
-    if (ready != WAIT_OBJECT_0 + 1 || !FindNextChangeNotification(watch_)) return Woken::kFailed;
-    const WatchedState state = watchedState();
-    if (state != watched_) {
-      watched_ = state;
-      return Woken::kChanged;
-    }
-  }
+  DirectoryWait wait(*this, beginStopWait());
+  WatchEvent event = waitForQuietChange(wait, quietMilliseconds);
+  // A stop that came as the wait ended is taken all the same.
+  if (endStopWait()) event = WatchEvent::kStopped;
+  if (event == WatchEvent::kUnavailable) *reason = "the watch of " + shownForm(watchedPath_) + " ended";
+  return event;
 }
 
 }  // namespace kelno

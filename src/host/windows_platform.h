@@ -8,7 +8,7 @@
 // Ctrl-C and Ctrl-Break end the process with 130, a closed console window,
 // a logoff or a shutdown with 129 (as SIGINT and SIGHUP on POSIX), once its
 // live temporary files are removed; while it waits for a watched file,
-// they only end the wait.
+// they only end the wait (windows_stops).
 #pragma once
 
 #include <optional>
@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "host/directory_locks.h"
+#include "host/file_books.h"
 #include "host/host_paths.h"
+#include "host/windows_stops.h"
 #include "platform/platform.h"
 
 namespace kelno {
@@ -55,6 +57,7 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   void sleepMilliseconds(int milliseconds) override;
   bool watchFile(std::string_view path, std::string* reason) override;
   WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override;
+  void holdStopsOncePlaced() override;
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -101,7 +104,7 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   std::unique_ptr<ReadFile> openReadWith(std::string_view path, FileError* error, bool noLink);
   // A MoveFileEx that waits out another program holding `to` (or `from`)
   // open, for a while; the Win32 error, 0 when it moved.
-  unsigned long moveHeld(const std::string& from, const std::string& to, unsigned long flags);
+  unsigned long moveRetryingWhileOpen(const std::string& from, const std::string& to, unsigned long flags);
   // Moves the old file at `to` to a free temporary name of its own beside
   // it; that name's host path, or none with the error in `error`.
   std::optional<std::string> moveAside(const std::string& to, unsigned long* error);
@@ -114,10 +117,8 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   // Writes bytes to the output or error handle: as characters on a console.
   bool writeHandle(void* handle, bool console, std::string_view bytes);
 
-  enum class Woken { kTimeout, kChanged, kStopped, kFailed };
-  // Whether a stop came or the watched file changed within `milliseconds`
-  // (-1: no end).
-  Woken waitOnce(int milliseconds);
+  // The host's single wait of the watch, for waitForQuietChange.
+  class DirectoryWait;
 
   // What the watch compares to see the watched file changed: the directory's
   // notification says only that something in it did.
@@ -132,9 +133,12 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
 
   HostPathResolver paths_;
   DirectoryLocks lockWalk_{*this, paths_};
-  bool followsProcess_ = false;  // the working directory is the process's own
-  void* watch_ = nullptr;        // the change notification, on the file's directory
-  std::string watchedPath_;      // the watched file's host path
+  WindowsLiveTemporaries live_;
+  FileBooks books_;                    // the stop table and paths_, told of each file made, placed, removed
+  bool followsProcess_ = false;        // the working directory is the process's own
+  bool holdsStopsOncePlaced_ = false;  // this platform's watch asked for it, until it goes
+  void* watch_ = nullptr;              // the change notification, on the file's directory
+  std::string watchedPath_;            // the watched file's host path
   WatchedState watched_;
   std::string consoleBuffer_;
   bool consoleIsTerminal_ = false;

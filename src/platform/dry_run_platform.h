@@ -81,6 +81,7 @@ class DryRunPlatform : public Platform {
   WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override {
     return below_.waitForChange(quietMilliseconds, reason);
   }
+  void holdStopsOncePlaced() override {}  // it places nothing, and never watches
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;

@@ -48,6 +48,7 @@ class ForwardingPlatform : public Platform {
   WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override {
     return below_.waitForChange(quietMilliseconds, reason);
   }
+  void holdStopsOncePlaced() override { below_.holdStopsOncePlaced(); }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override { return below_.fileStatus(path, out); }
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override {

@@ -211,6 +211,12 @@ class Platform {
   // without another (several changes close together are one). kStopped when
   // a stop signal came meanwhile: it is taken, and does not end the process.
   virtual WatchEvent waitForChange(int quietMilliseconds, std::string* reason) = 0;
+  // For a watch, from its first run on: a stop signal that comes once a file
+  // is placed (replaceFile, replaceFilePair) is held until the next temporary
+  // file is made, which it then ends as a stop during a run does, or until
+  // waitForChange takes it (kStopped). So a stop between a run's last file
+  // and the wait ends the watch as one during the wait does.
+  virtual void holdStopsOncePlaced() = 0;
 
   // Files, by DOS path. The BBS's files are shared with the BBS itself; the
   // host has no share modes, so opens never lock anything.

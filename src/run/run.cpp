@@ -193,6 +193,8 @@ ExitCode runOnce(Platform& platform, Console& console, std::string_view configFi
 // BBS has been quiet for a moment, until a stop signal. A board whose
 // LASTCALL.BBS is not known after the first run ends with that run's code.
 ExitCode watchBoard(Platform& platform, Console& console, std::string_view configFileName) {
+  // A stop after a run's last file waits for the wait, which it ends.
+  platform.holdStopsOncePlaced();
   std::unique_ptr<RunState> state;
   const ExitCode first = runOnce(platform, console, configFileName, state);
   if (state->stage < RunStage::kSetupRead || !state->paths.lastCallPathFits()) return first;

@@ -145,6 +145,53 @@ TEST_F(PlatformFiles, AStopSignalRemovesTheLiveTemporariesAndEndsWith128PlusItsN
   }
 }
 
+// Under a watch, a stop that comes once a file is placed is held: the next
+// temporary file ends the run by it (its live temporaries removed), the
+// wait takes it and ends with kStopped, and the platform's end ends the
+// process by it as the stop would have then.
+TEST(PosixPlatform, UnderAWatchAStopAfterAPlacedFileWaitsForTheNextFileOrTheWait) {
+  enum class Then { kCreate, kWait, kEnd };
+  const struct {
+    const char* label;
+    Then then;
+    int code;  // the child's exit code: 128 + SIGTERM, or 0 after a wait that took it
+  } cases[] = {{"a new temporary", Then::kCreate, 143}, {"the wait", Then::kWait, 0}, {"the end", Then::kEnd, 143}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir run;
+    run.write("BBS/LASTCALL.BBS", "calls");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      {
+        PosixPlatform platform(run.path());
+        platform.holdStopsOncePlaced();
+        std::string live, placed, reason;
+        if (!platform.createTemporaryFile("LIVE.DAT", &live) || !platform.createTemporaryFile("TOP.ANS", &placed) ||
+            !platform.replaceFile(placed, "TOP.ANS") || !platform.watchFile("BBS\\LASTCALL.BBS", &reason)) {
+          _exit(1);
+        }
+        raise(SIGTERM);  // held
+        if (c.then == Then::kCreate) {
+          std::string next;
+          platform.createTemporaryFile("NEXT.ANS", &next);
+          _exit(2);
+        }
+        if (c.then == Then::kWait) _exit(platform.waitForChange(10, &reason) == WatchEvent::kStopped ? 0 : 3);
+      }
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(c.code, WEXITSTATUS(status));
+    // A stop that ended the process removed the live temporary first.
+    if (c.then != Then::kWait) {
+      EXPECT_EQ(std::set<std::string>{"TOP.ANS"}, run.fileNames());
+    }
+  }
+}
+
 // Devices and sockets are files that cannot be opened, and a FIFO is
 // described without being opened. (A FIFO's open is tried on the real
 // program, where a hang cannot stop the tests.)

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -70,6 +72,35 @@ bool holdsDirectoryLock(pid_t pid, const std::string& directory) {
     }
   }
   return false;
+}
+
+// Whether process `pid` has an inotify watch on the directory (from its
+// fdinfo: "inotify wd:1 ino:<hex inode> sdev:... mask:...").
+bool watchesDirectory(pid_t pid, const std::string& directory) {
+  struct stat st {};
+  if (stat(directory.c_str(), &st) != 0) return false;
+  char inode[32];
+  std::snprintf(inode, sizeof(inode), " ino:%llx ", static_cast<unsigned long long>(st.st_ino));
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fdinfo";
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fds, error)) {
+    std::ifstream info(entry.path());
+    std::string line;
+    while (std::getline(info, line)) {
+      if (line.starts_with("inotify ") && line.find(inode) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// Whether `state` holds within kLimit, looked at every few milliseconds.
+bool becomes(const std::function<bool()>& state) {
+  const auto deadline = std::chrono::steady_clock::now() + kLimit;
+  while (!state()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 TEST(Process, ASecondRunWaitsForTheFirstAndBothEndWhole) {
@@ -319,24 +350,26 @@ TEST(Process, DirectoryOptionsMoveTheProcessIntoTheHistoryDirectory) {
 
 // --watch: the first run at once, another after each call the BBS appends
 // to LASTCALL.BBS (a call written in two steps makes one run), each a whole
-// run that gives its locks back; a SIGTERM while it waits ends it with 0.
+// run that gives its locks back; a SIGTERM once a run has placed its files
+// (its last line shown) ends it with 0, whether the wait has begun or not.
 TEST(Process, WatchRunsAfterEachCallAndEndsWithZeroOnSigterm) {
   BbsFixture bbs;
   writeBbs(bbs);
   ProgramRun watch(bbs.dir.path(), {}, {}, test::ProgramInvocation{{"--watch"}});
   constexpr const char* kDoneLine = "\n\nKELNO done.\n";
   ASSERT_TRUE(watch.waitForOutput(kDoneLine, kLimit));
+  // The watch is made after the first run: a call the BBS appends before
+  // would not be seen.
+  ASSERT_TRUE(becomes([&] { return watchesDirectory(watch.pid(), bbs.dir.file("BBS")); }));
   std::size_t runs = 1;
   for (const char* caller : {"Cara Cole", "Dan Dale"}) {
     SCOPED_TRACE(caller);
-    // Each run ends with its last line and waits; between the two the
-    // watch is made (after the first run) and the locks given back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(holdsDirectoryLock(watch.pid(), bbs.dir.path()));
+    // Each run gives its locks back after its last line.
+    EXPECT_TRUE(becomes([&] { return !holdsDirectoryLock(watch.pid(), bbs.dir.path()); }));
+    // One call, written in two steps: two changes, one run.
     const std::string record = BbsFixture::callerRecord({caller, "", "11:00", 0});
     std::ofstream lastCall(bbs.dir.file("BBS/LASTCALL.BBS"), std::ios::binary | std::ios::app);
     lastCall << record.substr(0, 50) << std::flush;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     lastCall << record.substr(50) << std::flush;
     ASSERT_TRUE(watch.waitForOutput(kDoneLine, kLimit, ++runs));
     EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find(caller));
@@ -349,6 +382,24 @@ TEST(Process, WatchRunsAfterEachCallAndEndsWithZeroOnSigterm) {
   for (std::size_t at = 0; (at = outcome.out.find(kDoneLine, at)) != std::string::npos; at += 1) ++done;
   EXPECT_EQ(3u, done);
   EXPECT_BYTES("", outcome.err);
+}
+
+// A SIGTERM right after the first run's last line comes before the watch
+// is made, most times: it waits for the wait all the same, and ends the
+// watch with 0, no temporary file left.
+TEST(Process, WatchStoppedBetweenARunAndItsWaitEndsWithZero) {
+  BbsFixture bbs;
+  writeBbs(bbs);
+  ProgramRun watch(bbs.dir.path(), {}, {}, test::ProgramInvocation{{"--watch"}});
+  ASSERT_TRUE(watch.waitForOutput("\n\nKELNO done.\n", kLimit));
+  kill(watch.pid(), SIGTERM);
+  const ProgramOutcome outcome = watch.finish(kLimit);
+  EXPECT_EQ(0, exitCode(outcome)) << outcome.err;
+  EXPECT_BYTES("", outcome.err);
+  for (const char* directory : {"", "BBS/TXT"}) {
+    for (const std::string& name : bbs.dir.fileNames(directory)) EXPECT_FALSE(isTemporaryName(name)) << name;
+  }
+  EXPECT_EQ(std::set<std::string>(std::begin(kNames), std::end(kNames)), bbs.dir.fileNames("BBS/TXT"));
 }
 
 }  // namespace

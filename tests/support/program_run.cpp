@@ -94,6 +94,11 @@ ProgramRun::ProgramRun(const std::string& root, Options options, const std::vect
   }
   pid_ = fork();
   if (pid_ == 0) {
+    // The program starts with no signal held, as a service does: a platform
+    // of this test process may be holding its stops.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, 0);
     if (options.closeStdout) {
