@@ -1,27 +1,28 @@
 // Everything the program needs of the operating system. Nothing above this
 // interface touches the host: paths are DOS paths ("C:\RA\USERS.BBS"), and the
-// implementation turns each one into a host path when it is used.
+// host's implementation turns each one into a host path when it is used.
 //
-// The files of src/platform are of two kinds. The operating-system seam is
-// this interface and what implements it or stands in for it:
-//   platform.h             the interface
-//   posix_platform.*       the POSIX host's platform, the one place of POSIX calls
-//   windows_platform.*     the Windows host's platform, the one place of Win32 calls
-//   host_platform.h        HostPlatform: whichever of the two the build is for
-//   host_paths.*           DOS paths to host paths for a host's platform,
-//                          which gives it what it needs of the host
-//   forwarding_platform.h  passes every call to a platform below
-//   dry_run_platform.*     the check's platform: reads below, writes nothing
-//   memory_write_file.*    a write file in memory, for platforms that write
-//                          nothing to disk
-// Everything else is plain ground that knows no host, at most this interface:
-// text (ascii, cp437, utf8, fixed_text, shown_text), DOS path syntax
-// (dos_path), a listing's names (directory_names), files over the interface
-// (record_reader, text_file, replacement_file), the console's messages
-// (console, progress_line, exit_code, log_line: a quiet run's log lines),
-// the walk over a run's directory locks (directory_locks), the compiler's
-// printf format check (printf_format) and the program's own time-zone rule
-// (local_time).
+// Each host implements it in src/host (PosixPlatform, WindowsPlatform; the
+// build picks one as HostPlatform, and only main() names it). What every
+// host promises here is pinned once by tests/host/platform_contract_test.cpp,
+// run on each host; what one host alone has, by that host's own tests.
+//
+// src/platform itself holds this interface, the platforms that stand on
+// another one (forwarding_platform.h passes every call on; dry_run_platform.*
+// is the check's, which reads below and writes nothing), a write file in
+// memory (memory_write_file.*), the form of the temporary names every
+// implementation gives (temporary_names.*), and plain ground that knows no
+// host: text (ascii, cp437, utf8, fixed_text, shown_text), DOS path syntax
+// (dos_path), files over this interface (record_reader, text_file,
+// replacement_file), the console's messages and the run's ends (console,
+// progress_line, exit_code, log_line), the compiler's printf format check
+// (printf_format) and the program's own time-zone rule (local_time).
+//
+// A new call is pure virtual, with no default body: the build then fails
+// until PosixPlatform, WindowsPlatform, ForwardingPlatform, DryRunPlatform
+// (which decides every call itself: a forwarded write would write during a
+// check) and the fuzzers' MemoryPlatform implement it. The default Linux
+// build compiles all but WindowsPlatform, which tools/test_windows.sh builds.
 #pragma once
 
 #include <cstddef>
@@ -41,7 +42,7 @@ struct LocalDate {
 };
 
 // The host's clock at one moment: seconds since 1970 UTC, and how far the
-// host's own local time (its TZ or /etc/localtime) is east of UTC then.
+// host's own local time (its zone setting) is east of UTC then.
 struct HostClock {
   int64_t utcSeconds = 0;
   int64_t secondsEast = 0;
@@ -113,7 +114,7 @@ struct LockResult {
 // How a wait for a watched file ended.
 enum class WatchEvent {
   kChanged,
-  kStopped,      // a stop signal (SIGTERM, SIGINT, SIGHUP)
+  kStopped,      // a stop from outside (a signal on POSIX, a console event on Windows)
   kUnavailable,  // the watch failed (its directory went away, a host fault)
 };
 
@@ -218,8 +219,9 @@ class Platform {
   // and the wait ends the watch as one during the wait does.
   virtual void holdStopsOncePlaced() = 0;
 
-  // Files, by DOS path. The BBS's files are shared with the BBS itself; the
-  // host has no share modes, so opens never lock anything.
+  // Files, by DOS path. The BBS's files are shared with the BBS itself, so
+  // opens never lock anything (on Windows they share reading, writing and
+  // deleting).
   virtual FileError fileStatus(std::string_view path, FileStatus* out) = 0;
   // Opens a regular file for reading, without ever waiting: anything else (a
   // directory, device, FIFO or socket) fails as kFailed. Reads stop at the
@@ -247,7 +249,7 @@ class Platform {
   virtual bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
                                std::string_view secondTo) = 0;
   virtual bool removeFile(std::string_view path) = 0;
-  // The temporary files that runs ended by force (a SIGKILL, a power cut)
+  // The temporary files that runs ended by force (killed, a power cut)
   // left in the directory of `path`: plain files under names of the form
   // createTemporaryFile gives, unchanged for over an hour. Their DOS paths.
   virtual std::vector<std::string> leftoverTemporaries(std::string_view path) = 0;
