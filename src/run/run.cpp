@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "run/board_run.h"
 #include "run/check_report.h"
+#include "run/preview_platform.h"
 
 namespace kelno {
 
@@ -77,12 +78,13 @@ struct Options {
   bool version = false;
   bool check = false;
   bool watch = false;
-  std::vector<std::string_view> directories;   // -C, in the order given
-  std::string usageFault;                      // the line of a command line not taken
-  std::optional<std::string_view> configFile;  // none: the default name
+  std::optional<std::string_view> previewDirectory;  // --preview: the host directory the bulletins go to
+  std::vector<std::string_view> directories;         // -C, in the order given
+  std::string usageFault;                            // the line of a command line not taken
+  std::optional<std::string_view> configFile;        // none: the default name
 };
 
-enum class OptionFlag { kQuiet, kHelp, kVersion, kCheck, kWatch, kDirectory, kEndOfOptions };
+enum class OptionFlag { kQuiet, kHelp, kVersion, kCheck, kWatch, kDirectory, kPreview, kEndOfOptions };
 
 struct OptionName {
   std::string_view name;
@@ -90,10 +92,10 @@ struct OptionName {
 };
 
 constexpr OptionName kOptions[] = {
-    {"-q", OptionFlag::kQuiet},        {"--quiet", OptionFlag::kQuiet},     {"-h", OptionFlag::kHelp},
-    {"--help", OptionFlag::kHelp},     {"--version", OptionFlag::kVersion}, {"--check", OptionFlag::kCheck},
-    {"--watch", OptionFlag::kWatch},   {"-C", OptionFlag::kDirectory},      {"--directory", OptionFlag::kDirectory},
-    {"--", OptionFlag::kEndOfOptions},
+    {"-q", OptionFlag::kQuiet},          {"--quiet", OptionFlag::kQuiet},     {"-h", OptionFlag::kHelp},
+    {"--help", OptionFlag::kHelp},       {"--version", OptionFlag::kVersion}, {"--check", OptionFlag::kCheck},
+    {"--watch", OptionFlag::kWatch},     {"-C", OptionFlag::kDirectory},      {"--directory", OptionFlag::kDirectory},
+    {"--preview", OptionFlag::kPreview}, {"--", OptionFlag::kEndOfOptions},
 };
 
 // The option `arg` names, and in `value` a directory given in the same
@@ -104,7 +106,9 @@ const OptionName* findOption(std::string_view arg, std::optional<std::string_vie
   }
   static constexpr OptionName kLongDirectory{"--directory=", OptionFlag::kDirectory};
   static constexpr OptionName kShortDirectory{"-C", OptionFlag::kDirectory};
+  static constexpr OptionName kLongPreview{"--preview=", OptionFlag::kPreview};
   const OptionName* joined = arg.starts_with(kLongDirectory.name) ? &kLongDirectory
+                             : arg.starts_with(kLongPreview.name) ? &kLongPreview
                              : arg.starts_with("-C")              ? &kShortDirectory
                                                                   : nullptr;
   if (joined) *value = arg.substr(joined->name.size());
@@ -128,7 +132,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       options.usageFault = usageLine("unknown option ", args[i]);
       return options;
     }
-    if (match->flag == OptionFlag::kDirectory && !value && i + 1 < args.size()) value = args[++i];
+    const bool takesValue = match->flag == OptionFlag::kDirectory || match->flag == OptionFlag::kPreview;
+    if (takesValue && !value && i + 1 < args.size()) value = args[++i];
     // clang-format off
     switch (match->flag) {
       case OptionFlag::kQuiet: options.quiet = true; break;
@@ -137,15 +142,25 @@ Options parseOptions(const std::vector<std::string>& args) {
       case OptionFlag::kCheck: options.check = true; break;
       case OptionFlag::kWatch: options.watch = true; break;
       case OptionFlag::kDirectory: options.directories.push_back(value.value_or("")); break;
+      case OptionFlag::kPreview: options.previewDirectory = value.value_or(""); break;
       case OptionFlag::kEndOfOptions: endOfOptions = true; break;
     }
     // clang-format on
-    if (match->flag == OptionFlag::kDirectory && options.directories.back().empty()) {
+    const bool noValue = match->flag == OptionFlag::kDirectory ? options.directories.back().empty()
+                         : match->flag == OptionFlag::kPreview ? options.previewDirectory->empty()
+                                                               : false;
+    if (noValue) {
       options.usageFault = usageLine("a directory is needed after ", match->name);
       return options;
     }
   }
   if (options.check && options.watch) options.usageFault = usageLine("--check and --watch", " do not go together");
+  if (options.previewDirectory && options.check) {
+    options.usageFault = usageLine("--preview and --check", " do not go together");
+  }
+  if (options.previewDirectory && options.watch) {
+    options.usageFault = usageLine("--preview and --watch", " do not go together");
+  }
   if (i < args.size()) options.configFile = args[i];
   return options;
 }
@@ -214,9 +229,21 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
   }
 }
 
+// The platform over the preview directory, made before any -C is entered: a
+// relative directory is taken from where the program started. None, with
+// the fault on standard error, when it is no directory that can be entered.
+std::unique_ptr<Platform> previewPlace(Platform& platform, PlatformMaker makePlatform, std::string_view directory) {
+  std::string reason = "this build cannot preview";
+  std::unique_ptr<Platform> place = makePlatform ? makePlatform() : nullptr;
+  if (place && place->changeDirectory(directory, &reason)) return place;
+  std::string line("kelno: cannot use the preview directory ");
+  platform.writeError(line.append(directory).append(": ").append(reason).append("\n"));
+  return nullptr;
+}
+
 }  // namespace
 
-ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
+ExitCode runKelno(Platform& platform, const std::vector<std::string>& args, PlatformMaker makePlatform) {
   const Options options = parseOptions(args);
   // A quiet run is a service's or cron's: its faults and warnings go to the
   // log. The check keeps its report on standard output.
@@ -235,8 +262,20 @@ ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
     console.writeOutput("\n");
     return finish(platform, ExitCode::kDone);
   }
+  std::unique_ptr<Platform> place;
+  if (options.previewDirectory) {
+    place = previewPlace(platform, makePlatform, *options.previewDirectory);
+    if (!place) return ExitCode::kConfigFault;
+  }
   if (!enterDirectories(platform, options)) return ExitCode::kConfigFault;
   const std::string_view configFileName = options.configFile.value_or(kDefaultConfigFileName);
+  if (place) {
+    // The preview's log lines name its own files' failures: its console is over it.
+    PreviewPlatform preview(platform, *place);
+    Console previewConsole(preview, options.quiet, options.quiet);
+    std::unique_ptr<RunState> state;
+    return finish(platform, runOnce(preview, previewConsole, configFileName, state));
+  }
   if (options.check) return finish(platform, checkBoard(platform, console, configFileName));
   if (options.watch) return finish(platform, watchBoard(platform, console, configFileName));
   std::unique_ptr<RunState> state;
