@@ -87,7 +87,7 @@ class PreviewPlatform : public Platform {
 
   Platform& board_;
   Platform& place_;
-  Platform* failed_ = &board_;  // the platform of the last call that could fail
+  Platform* failed_ = &board_;        // the platform of the last call that could fail
   std::vector<std::string> placed_;   // temporary files in the preview directory
   std::vector<std::string> dropped_;  // temporary files of files left out, nowhere
   uint64_t dropSequence_ = 0;
