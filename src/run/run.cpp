@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "run/board_run.h"
 #include "run/check_report.h"
+#include "run/preview_platform.h"
 
 namespace kelno {
 
@@ -21,7 +22,9 @@ constexpr const char* kUsageBody =
     " - Top Ten bulletins for the BBS\n"
     "\n"
     "usage: kelno [CONFIGFILE]\n"
-    "       kelno [-q] [-C DIR]... [--check | --watch] [--] [CONFIGFILE]\n"
+    "       kelno [-q] [-C DIR]... [--watch] [--] [CONFIGFILE]\n"
+    "       kelno [-q] [-C DIR]... --check [--] [CONFIGFILE]\n"
+    "       kelno [-q] [-C DIR]... --preview DIR [--] [CONFIGFILE]\n"
     "\n"
     "Options:\n"
     "  -q, --quiet     print nothing on stdout, and each fault and warning as one\n"
@@ -36,6 +39,9 @@ constexpr const char* kUsageBody =
     "  --watch         run, then run again a few seconds after each change of\n"
     "                  LASTCALL.BBS, until stopped (SIGTERM while waiting ends\n"
     "                  with 0)\n"
+    "  --preview DIR   a whole run that writes the bulletins into host directory\n"
+    "                  DIR (relative: from where kelno starts) instead of their\n"
+    "                  places, and nothing else: no kelno.dat, no lock, no sweep\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "  --              end of the options (for a CONFIGFILE that starts with -)\n"
@@ -46,6 +52,8 @@ constexpr const char* kUsageBody =
     "                  host path it becomes, whether it is there), the drive map\n"
     "                  and the configuration lines the run takes otherwise than\n"
     "                  meant; ends with the code a run would end with\n"
+    "  -q --check      the check's faults and warnings only, as \"kelno: \" lines\n"
+    "                  on stderr, nothing on stdout: a guard before a service's run\n"
     "\n"
     "Reads CONFIG.RA, USERS.BBS, LASTCALL.BBS, FILES.RA and the file-area\n"
     "headers, and writes the enabled Top Ten lists as .ans and .asc bulletins.\n"
@@ -59,15 +67,25 @@ constexpr const char* kUsageBody =
     "  KELNO_DRIVE_<L> host directory that DOS drive L: stands for\n"
     "                  (C: defaults to /; other drives exist only when set)\n"
     "\n"
+    // The same rows as README.md's table and the man page's EXIT STATUS.
     "Exit codes:\n"
-    "  0  done\n"
-    "  1  configuration fault, less than 4 K free on the output drive,\n"
-    "     kelno.dat that cannot be read or saved, or a -C directory that\n"
-    "     cannot be entered\n"
-    "  2  done, but at least one bulletin could not be written\n"
-    "  5  a BBS file cannot be opened or read\n"
-    "  64 a usage fault: an unknown option, -C without its directory\n"
-    "  75 another run is still active after a minute's wait: try again later\n";
+    "  0    done\n"
+    "  1    a configuration fault, less than 4 K free on the output drive, a\n"
+    "       kelno.dat that cannot be read or saved, or a -C or --preview\n"
+    "       directory that cannot be entered\n"
+    "  2    done, but at least one list's bulletins could not be written (its\n"
+    "       old ones stay)\n"
+    "  5    a BBS file (CONFIG.RA, USERS.BBS, FILES.RA, a file-area header)\n"
+    "       cannot be opened or read, or USERS.BBS is of a 1.x version: no\n"
+    "       bulletin is written\n"
+    "  64   a usage fault: an unknown option, -C or --preview without its\n"
+    "       directory, --check with --watch or --preview, --watch with\n"
+    "       --preview; nothing is read or written\n"
+    "  75   another run still holds the history directory or a bulletin\n"
+    "       directory after a minute's wait: try again later\n"
+    "  129  stopped by SIGHUP (a closed terminal)\n"
+    "  130  stopped by SIGINT (Ctrl-C)\n"
+    "  143  stopped by SIGTERM (systemctl stop, a shutdown)\n";
 
 // What the command line asks for. Options come before the configuration
 // file name; what follows the name is ignored.
@@ -77,12 +95,13 @@ struct Options {
   bool version = false;
   bool check = false;
   bool watch = false;
-  std::vector<std::string_view> directories;   // -C, in the order given
-  std::string usageFault;                      // the line of a command line not taken
-  std::optional<std::string_view> configFile;  // none: the default name
+  std::optional<std::string_view> previewDirectory;  // --preview: the host directory the bulletins go to
+  std::vector<std::string_view> directories;         // -C, in the order given
+  std::string usageFault;                            // the line of a command line not taken
+  std::optional<std::string_view> configFile;        // none: the default name
 };
 
-enum class OptionFlag { kQuiet, kHelp, kVersion, kCheck, kWatch, kDirectory, kEndOfOptions };
+enum class OptionFlag { kQuiet, kHelp, kVersion, kCheck, kWatch, kDirectory, kPreview, kEndOfOptions };
 
 struct OptionName {
   std::string_view name;
@@ -90,10 +109,10 @@ struct OptionName {
 };
 
 constexpr OptionName kOptions[] = {
-    {"-q", OptionFlag::kQuiet},        {"--quiet", OptionFlag::kQuiet},     {"-h", OptionFlag::kHelp},
-    {"--help", OptionFlag::kHelp},     {"--version", OptionFlag::kVersion}, {"--check", OptionFlag::kCheck},
-    {"--watch", OptionFlag::kWatch},   {"-C", OptionFlag::kDirectory},      {"--directory", OptionFlag::kDirectory},
-    {"--", OptionFlag::kEndOfOptions},
+    {"-q", OptionFlag::kQuiet},          {"--quiet", OptionFlag::kQuiet},     {"-h", OptionFlag::kHelp},
+    {"--help", OptionFlag::kHelp},       {"--version", OptionFlag::kVersion}, {"--check", OptionFlag::kCheck},
+    {"--watch", OptionFlag::kWatch},     {"-C", OptionFlag::kDirectory},      {"--directory", OptionFlag::kDirectory},
+    {"--preview", OptionFlag::kPreview}, {"--", OptionFlag::kEndOfOptions},
 };
 
 // The option `arg` names, and in `value` a directory given in the same
@@ -104,7 +123,9 @@ const OptionName* findOption(std::string_view arg, std::optional<std::string_vie
   }
   static constexpr OptionName kLongDirectory{"--directory=", OptionFlag::kDirectory};
   static constexpr OptionName kShortDirectory{"-C", OptionFlag::kDirectory};
+  static constexpr OptionName kLongPreview{"--preview=", OptionFlag::kPreview};
   const OptionName* joined = arg.starts_with(kLongDirectory.name) ? &kLongDirectory
+                             : arg.starts_with(kLongPreview.name) ? &kLongPreview
                              : arg.starts_with("-C")              ? &kShortDirectory
                                                                   : nullptr;
   if (joined) *value = arg.substr(joined->name.size());
@@ -128,7 +149,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       options.usageFault = usageLine("unknown option ", args[i]);
       return options;
     }
-    if (match->flag == OptionFlag::kDirectory && !value && i + 1 < args.size()) value = args[++i];
+    const bool takesValue = match->flag == OptionFlag::kDirectory || match->flag == OptionFlag::kPreview;
+    if (takesValue && !value && i + 1 < args.size()) value = args[++i];
     // clang-format off
     switch (match->flag) {
       case OptionFlag::kQuiet: options.quiet = true; break;
@@ -137,15 +159,25 @@ Options parseOptions(const std::vector<std::string>& args) {
       case OptionFlag::kCheck: options.check = true; break;
       case OptionFlag::kWatch: options.watch = true; break;
       case OptionFlag::kDirectory: options.directories.push_back(value.value_or("")); break;
+      case OptionFlag::kPreview: options.previewDirectory = value.value_or(""); break;
       case OptionFlag::kEndOfOptions: endOfOptions = true; break;
     }
     // clang-format on
-    if (match->flag == OptionFlag::kDirectory && options.directories.back().empty()) {
+    const bool noValue = match->flag == OptionFlag::kDirectory ? options.directories.back().empty()
+                         : match->flag == OptionFlag::kPreview ? options.previewDirectory->empty()
+                                                               : false;
+    if (noValue) {
       options.usageFault = usageLine("a directory is needed after ", match->name);
       return options;
     }
   }
   if (options.check && options.watch) options.usageFault = usageLine("--check and --watch", " do not go together");
+  if (options.previewDirectory && options.check) {
+    options.usageFault = usageLine("--preview and --check", " do not go together");
+  }
+  if (options.previewDirectory && options.watch) {
+    options.usageFault = usageLine("--preview and --watch", " do not go together");
+  }
   if (i < args.size()) options.configFile = args[i];
   return options;
 }
@@ -214,9 +246,21 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
   }
 }
 
+// The platform over the preview directory, made before any -C is entered: a
+// relative directory is taken from where the program started. None, with
+// the fault on standard error, when it is no directory that can be entered.
+std::unique_ptr<Platform> previewPlace(Platform& platform, PlatformMaker makePlatform, std::string_view directory) {
+  std::string reason = "this build cannot preview";
+  std::unique_ptr<Platform> place = makePlatform ? makePlatform() : nullptr;
+  if (place && place->changeDirectory(directory, &reason)) return place;
+  std::string line("kelno: cannot use the preview directory ");
+  platform.writeError(line.append(directory).append(": ").append(reason).append("\n"));
+  return nullptr;
+}
+
 }  // namespace
 
-ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
+ExitCode runKelno(Platform& platform, const std::vector<std::string>& args, PlatformMaker makePlatform) {
   const Options options = parseOptions(args);
   // A quiet run is a service's or cron's: its faults and warnings go to the
   // log. The check keeps its report on standard output.
@@ -235,8 +279,20 @@ ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
     console.writeOutput("\n");
     return finish(platform, ExitCode::kDone);
   }
+  std::unique_ptr<Platform> place;
+  if (options.previewDirectory) {
+    place = previewPlace(platform, makePlatform, *options.previewDirectory);
+    if (!place) return ExitCode::kConfigFault;
+  }
   if (!enterDirectories(platform, options)) return ExitCode::kConfigFault;
   const std::string_view configFileName = options.configFile.value_or(kDefaultConfigFileName);
+  if (place) {
+    // The preview's log lines name its own files' failures: its console is over it.
+    PreviewPlatform preview(platform, *place);
+    Console previewConsole(preview, options.quiet, options.quiet);
+    std::unique_ptr<RunState> state;
+    return finish(platform, runOnce(preview, previewConsole, configFileName, state));
+  }
   if (options.check) return finish(platform, checkBoard(platform, console, configFileName));
   if (options.watch) return finish(platform, watchBoard(platform, console, configFileName));
   std::unique_ptr<RunState> state;

@@ -855,15 +855,33 @@ TEST_F(BadInput, CommandLinesThatCannotBeTaken) {
       {"-C without its directory", none, 64, "kelno: a directory is needed after -C (try kelno --help)\n", {"-C"}},
       {"-C with an empty one", none, 64, "kelno: a directory is needed after -C (try kelno --help)\n", {"-C", ""}},
       {"a fault after a -C", none, 64, "kelno: unknown option -x (try kelno --help)\n", {"-C", "NOWHERE", "-x"}},
+      {"--preview without its directory",
+       none,
+       64,
+       "kelno: a directory is needed after --preview (try kelno --help)\n",
+       {"--preview"}},
+      {"--preview with --check",
+       none,
+       64,
+       "kelno: --preview and --check do not go together (try kelno --help)\n",
+       {"--preview", "BBS", "--check"}},
+      {"--preview with --watch",
+       none,
+       64,
+       "kelno: --preview and --watch do not go together (try kelno --help)\n",
+       {"--watch", "--preview", "BBS"}},
       {"options after the name are ignored", none, 0, kDone, {"KELNO.CFG", "-x", "-C"}},
   });
+  bool preview = false;
   for (const auto& [label, breakIt, directory, reason] :
        {std::tuple{"a missing directory", std::function<void(BbsFixture&)>(none), "NOWHERE",
                    "No such file or directory"},
         std::tuple{"a file", std::function<void(BbsFixture&)>(fileAsDirectory), "HISTORY", "Not a directory"}}) {
     inspect_ = [&](const BbsFixture&, const test::ProgramOutcome& outcome) {
       EXPECT_BYTES("", outcome.out);
-      const std::string line = std::string("kelno: cannot enter directory ") + directory + ": ";
+      const std::string line =
+          std::string(preview ? "kelno: cannot use the preview directory " : "kelno: cannot enter directory ") +
+          directory + ": ";
       if (test::windowsProgram()) {
         // The reason is the Windows host's own text.
         EXPECT_TRUE(outcome.err.starts_with(line) && outcome.err.find('\n') == outcome.err.size() - 1) << outcome.err;
@@ -872,6 +890,10 @@ TEST_F(BadInput, CommandLinesThatCannotBeTaken) {
       }
     };
     runCases({{label, breakIt, 1, "", {"-q", "-C", directory}}});
+    // The preview directory is looked at before anything is read or entered.
+    preview = true;
+    runCases({{label, breakIt, 1, "", {"-q", "--preview", directory, "-C", "NOWHERE"}}});
+    preview = false;
   }
   inspect_ = nullptr;
 }

@@ -141,6 +141,11 @@ TEST(Options, UsageFaultsEndWith64BeforeAnyDirectoryIsEntered) {
       {{"-C", "NOWHERE", "--directory"}, "a directory is needed after --directory (try kelno --help)"},
       {{"--directory="}, "a directory is needed after --directory= (try kelno --help)"},
       {{"--check", "--watch"}, "--check and --watch do not go together (try kelno --help)"},
+      {{"--preview"}, "a directory is needed after --preview (try kelno --help)"},
+      {{"--preview="}, "a directory is needed after --preview= (try kelno --help)"},
+      {{"-q", "--preview", ""}, "a directory is needed after --preview (try kelno --help)"},
+      {{"--preview", "BBS", "--check"}, "--preview and --check do not go together (try kelno --help)"},
+      {{"--watch", "--preview=BBS"}, "--preview and --watch do not go together (try kelno --help)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
