@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "host/windows_paths.h"
 #include "platform/ascii.h"
 #include "platform/replacement_file.h"
 #include "support/test_support.h"
@@ -424,6 +425,13 @@ TEST(WindowsPlatform, ClockAndEnvironment) {
   EXPECT_EQ("C:\\B\xC3\xBCro", platform.environment("KELNO_TEST_VALUE").value_or("<none>"));
   SetEnvironmentVariableW(L"KELNO_TEST_VALUE", nullptr);
   EXPECT_EQ(std::nullopt, platform.environment("KELNO_TEST_VALUE"));
+  // Names are found whatever their case, as Windows finds them: a drive
+  // variable set in lower case maps its drive.
+  EXPECT_TRUE(platform.environmentIgnoresCase());
+  SetEnvironmentVariableW(L"kelno_drive_q", utf16Of(dir.path()).c_str());
+  EXPECT_EQ(dir.path(), platform.environment("KELNO_DRIVE_Q").value_or("<none>"));
+  EXPECT_TRUE(platform.driveRoot('Q').has_value());
+  SetEnvironmentVariableW(L"kelno_drive_q", nullptr);
   // The clock's zone offset is that of the local time now.
   const HostClock clock = platform.hostClock();
   SYSTEMTIME local{};

@@ -876,13 +876,13 @@ TEST_F(BadInput, CommandLinesThatCannotBeTaken) {
   inspect_ = nullptr;
 }
 
-// Windows takes CON, NUL, AUX, PRN, COM1-9 and LPT1-9, with or without an
-// extension, for its devices wherever they stand in a path. KELNO never
-// opens one: on Windows such a name is a file that cannot be opened or
-// made; on Linux it is an ordinary name. Either way no bulletin reaches the
+// DOS and Windows take CON, NUL, AUX, PRN, COM1-9 and LPT1-9, with or
+// without an extension, for their devices wherever they stand in a path.
+// KELNO never opens one, and makes no bulletin of such a name on any host:
+// the BBS under DOS (or a DOS emulator on Linux) would open the device. On
+// Linux a file of such a name is read as any other. No bulletin reaches the
 // console and nothing waits on a device.
 TEST_F(BadInput, WindowsDeviceNamesAreNeverDevices) {
-  const bool windows = test::windowsProgram().has_value();
   const auto configWith = [](const std::string& from, const std::string& to) {
     return [=](BbsFixture& b) {
       std::string text = kValidConfig;
@@ -896,10 +896,10 @@ TEST_F(BadInput, WindowsDeviceNamesAreNeverDevices) {
   const std::string callerError = "KELNO error writing top caller file.";
   const std::string posterError = "KELNO error writing top poster file.";
   runCases({
-      {"Calls CON", configWith("Calls TOPCALL", "Calls CON"), windows ? 2 : 0, windows ? callerError : kDone},
-      {"Posters nul", configWith("Posters TOPPOST", "Posters nul"), windows ? 2 : 0, windows ? posterError : kDone},
-      {"Calls COM1.BAK", configWith("Calls TOPCALL", "Calls COM1.BAK"), windows ? 2 : 0, windows ? callerError : kDone},
-      {"Calls LPT9", configWith("Calls TOPCALL", "Calls LPT9"), windows ? 2 : 0, windows ? callerError : kDone},
+      {"Calls CON", configWith("Calls TOPCALL", "Calls CON"), 2, callerError},
+      {"Posters nul", configWith("Posters TOPPOST", "Posters nul"), 2, posterError},
+      {"Calls COM1.BAK", configWith("Calls TOPCALL", "Calls COM1.BAK"), 2, callerError},
+      {"Calls LPT9", configWith("Calls TOPCALL", "Calls LPT9"), 2, callerError},
       // Names that only look like one are ordinary everywhere.
       {"Calls CONX, Posters COM0",
        [&](BbsFixture& b) {
@@ -920,8 +920,7 @@ TEST_F(BadInput, WindowsDeviceNamesAreNeverDevices) {
   inspect_ = [](const BbsFixture&, const test::ProgramOutcome& outcome) {
     EXPECT_EQ(std::string::npos, outcome.out.find("Jane Doe")) << outcome.out;
   };
-  runCases({{"Calls CON, shown nowhere", configWith("Calls TOPCALL", "Calls CON"), windows ? 2 : 0,
-             windows ? callerError : kDone}});
+  runCases({{"Calls CON, shown nowhere", configWith("Calls TOPCALL", "Calls CON"), 2, callerError}});
   inspect_ = nullptr;
 }
 

@@ -872,11 +872,16 @@ TEST(Check, NamesALowerCaseDriveVariableAsIgnored) {
   bbs.platform.setEnv("KELNO_DRIVE_c", bbs.dir.path());
   bbs.platform.setEnv("KELNO_DRIVE_z", "");
   EXPECT_EQ(0, check(bbs));
-  EXPECT_EQ(
-      (std::vector<std::string>{
-          "warning: KELNO_DRIVE_c is ignored: the drive variables are named with a capital letter (KELNO_DRIVE_C)",
-          "warning: KELNO_DRIVE_z is ignored: the drive variables are named with a capital letter (KELNO_DRIVE_Z)"}),
-      lines(bbs, "warning: KELNO_DRIVE_"));
+  // Windows finds a name whatever its case: there the lower-case name is
+  // the capital one, which the drive map reads, and nothing is ignored.
+  const std::vector<std::string> warned = bbs.platform.environmentIgnoresCase()
+                                              ? std::vector<std::string>{}
+                                              : std::vector<std::string>{
+                                                    "warning: KELNO_DRIVE_c is ignored: the drive variables are named "
+                                                    "with a capital letter (KELNO_DRIVE_C)",
+                                                    "warning: KELNO_DRIVE_z is ignored: the drive variables are named "
+                                                    "with a capital letter (KELNO_DRIVE_Z)"};
+  EXPECT_EQ(warned, lines(bbs, "warning: KELNO_DRIVE_"));
 }
 
 TEST(Check, HintsAtAHistoryBesideAConfigurationFileElsewhere) {
