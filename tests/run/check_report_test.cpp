@@ -884,6 +884,27 @@ TEST(Check, NamesALowerCaseDriveVariableAsIgnored) {
   EXPECT_EQ(warned, lines(bbs, "warning: KELNO_DRIVE_"));
 }
 
+// An output name DOS takes for a device is refused on every host: the check
+// names it and ends as the run does, with 2 for that list.
+TEST(Check, NamesAnOutputNameDosTakesForADevice) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  std::string config = BbsFixture::kEveryListConfig;
+  config.replace(config.find("Calls TOPCALL"), 13, "Calls Con");
+  bbs.writeConfig(config);
+  EXPECT_EQ(2, check(bbs));
+  const std::vector<std::string> written = lines(bbs, "write bulletin C:\\BBS\\TXT\\Con.");
+  ASSERT_EQ(2u, written.size()) << bbs.platform.console();
+  for (const std::string& line : written) {
+    EXPECT_NE(std::string::npos,
+              line.find(": could not be written: a DOS device name: DOS would open the device, not a file"))
+        << line;
+  }
+  EXPECT_EQ(2, bbs.run());
+  EXPECT_EQ("", bbs.bulletin("Con.ans"));
+  EXPECT_NE("", bbs.bulletin("TOPPOST.asc"));
+}
+
 TEST(Check, HintsAtAHistoryBesideAConfigurationFileElsewhere) {
   BbsFixture bbs;
   bbs.writeSmallBoard();
