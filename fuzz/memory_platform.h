@@ -37,6 +37,7 @@ class MemoryPlatform : public Platform {
   LocalDate today() override { return today_; }
   HostClock hostClock() override { return {}; }
   std::optional<std::string> environment(const char* name) override;
+  bool environmentIgnoresCase() override { return false; }
   // The fuzzed runs stay in the root of drive C:.
   bool changeDirectory(std::string_view, std::string* reason) override {
     if (reason) *reason = "no directories to enter";

@@ -71,6 +71,8 @@ TemporaryTarget temporaryTargetOf(HostPathResolver& paths, std::string_view targ
     place.refused = kNoHostPath;
   } else if (place.dosDirectory.size() == target.size()) {
     place.refused = "names no file";
+  } else if (namesDosDevice(target)) {
+    place.refused = kDosDeviceName;  // on every host: the BBS under DOS would open the device
   } else {
     place.hostDirectory = hostDirectoryPart(*place.hostPath);
   }

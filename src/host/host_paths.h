@@ -199,8 +199,9 @@ struct TemporaryTarget {
   std::optional<std::string> hostPath;  // the target's
   std::string hostDirectory;            // with its final slash
   std::string_view dosDirectory;        // `target` up to its last separator
-  // Why none can be made: a target without a host path, or one that ends in
-  // its directory ("TXT\", "D:") and names no file. Null where one can.
+  // Why none can be made: a target without a host path, one that ends in
+  // its directory ("TXT\", "D:") and names no file, or one that DOS takes
+  // for a device (CON.ANS). Null where one can.
   const char* refused = nullptr;
 };
 TemporaryTarget temporaryTargetOf(HostPathResolver& paths, std::string_view target);

@@ -9,6 +9,7 @@
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,8 @@ namespace {
 
 constexpr std::size_t kConsoleBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
+constexpr const char* kSecondName =
+    "a file with more than one name (a hard link), which this file is never read through";
 
 // A directory standing at `path` itself, not one a link there leads to.
 bool isDirectoryAt(const std::string& path) {
@@ -290,6 +293,26 @@ void takeOwnerAndMode(int fd, const struct stat& old) {
     (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   }
   fchmod(fd, old.st_mode & 0777);
+}
+
+// The access ACL of the plain file at `old` (a named user's or group's
+// access beyond the mode), given to the new file open as `fd`, after its
+// mode: the mode's group bits are the ACL's mask. A file system without
+// ACLs, or a file without one, has nothing to give.
+void takeAccessAcl(int fd, const std::string& old) {
+  constexpr const char* kAccessAcl = "system.posix_acl_access";
+  char small[512];
+  std::vector<char> large;
+  char* acl = small;
+  ssize_t n = lgetxattr(old.c_str(), kAccessAcl, small, sizeof(small));
+  if (n < 0 && errno == ERANGE) {
+    const ssize_t size = lgetxattr(old.c_str(), kAccessAcl, nullptr, 0);
+    if (size <= 0) return;
+    large.resize(static_cast<std::size_t>(size));
+    acl = large.data();
+    n = lgetxattr(old.c_str(), kAccessAcl, acl, large.size());
+  }
+  if (n > 0) (void)!fsetxattr(fd, kAccessAcl, acl, static_cast<std::size_t>(n), 0);
 }
 
 bool syncHostDirectory(const std::string& directory) {
@@ -640,10 +663,16 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
     return nullptr;
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  // A second name of a file (a hard link) is a link too: it would read
+  // another file's bytes as the program's own.
+  const char* refused = !plain                                          ? "not a plain file"
+                        : (flags & O_NOFOLLOW) != 0 && st.st_nlink != 1 ? kSecondName
+                                                                        : nullptr;
+  if (refused) {
     ::close(fd);
     *error = FileError::kFailed;
-    noteFailure(path, hostPath(), "not a plain file");
+    noteFailure(path, hostPath(), refused);
     return nullptr;
   }
   *error = FileError::kNone;
@@ -680,7 +709,10 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
       return nullptr;
     }
     books_.temporaryCreated(hostDirectory + name);
-    if (replacesFile) takeOwnerAndMode(fd, old);
+    if (replacesFile) {
+      takeOwnerAndMode(fd, old);
+      takeAccessAcl(fd, *host);
+    }
     path->assign(place.dosDirectory);
     path->append(name);
     return std::make_unique<PosixWriteFile>(fd);
@@ -734,13 +766,23 @@ bool PosixPlatform::replaceFilePair(std::string_view from, std::string_view to, 
   return true;
 }
 
+// Only a plain file of one name goes: a temporary of this run, or a leftover
+// of a run that stopped. A link or another file's second name under such a
+// name is none of the program's, and is left as it is.
 bool PosixPlatform::removeFile(std::string_view path) {
   const std::optional<std::string> host = paths_.hostPath(path);
   if (!host) return false;
+  const std::string directory = hostDirectoryPart(*host);
+  const std::string name = host->substr(directory.size());
+  const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return false;
   const StopSignalsHeld held;
-  if (::unlink(host->c_str()) != 0) return false;
-  books_.removed(*host);
-  return true;
+  struct stat st {};
+  const bool removed = fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                       st.st_nlink == 1 && unlinkat(dirFd, name.c_str(), 0) == 0;
+  ::close(dirFd);
+  if (removed) books_.removed(*host);
+  return removed;
 }
 
 std::vector<std::string> PosixPlatform::leftoverTemporaries(std::string_view path) {
@@ -752,7 +794,7 @@ std::vector<std::string> PosixPlatform::leftoverTemporaries(std::string_view pat
   while (const struct dirent* entry = readdir(dir)) {
     struct stat st {};
     if (!isTemporaryName(entry->d_name) || fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || st.st_mtime >= before) {
+        !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_mtime >= before) {
       continue;
     }
     found.push_back(std::string(dosDirectoryPart(path)).append(entry->d_name));

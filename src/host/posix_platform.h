@@ -40,6 +40,7 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   LocalDate today() override;
   HostClock hostClock() override;
   std::optional<std::string> environment(const char* name) override;
+  bool environmentIgnoresCase() override { return false; }
   std::optional<uint64_t> freeKilobytes(int drive) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 

@@ -45,6 +45,7 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   LocalDate today() override;
   HostClock hostClock() override;
   std::optional<std::string> environment(const char* name) override;
+  bool environmentIgnoresCase() override { return true; }  // as Windows looks names up
   std::optional<uint64_t> freeKilobytes(int drive) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 

@@ -21,6 +21,7 @@ std::string directoryOf(std::string_view path) {
 }  // namespace
 
 bool couldCreate(Platform& platform, std::string_view path) {
+  if (namesDosDevice(path)) return false;  // no host makes a file DOS would take for a device
   const PathState there = platform.describePath(path).state;
   if (there != PathState::kMissing && there != PathState::kRegular && there != PathState::kUnreadable) return false;
   if (platform.describePath(directoryOf(path)).state != PathState::kDirectory) return false;

@@ -14,8 +14,8 @@
 namespace kelno {
 
 // Whether a run could create the file at `path`: the directory it goes in
-// exists and lets this user create and rename there, and no directory or
-// device stands in its place.
+// exists and lets this user create and rename there, no directory or
+// device stands in its place, and DOS would not take its name for a device.
 bool couldCreate(Platform& platform, std::string_view path);
 
 // Why the directory `path` goes in, which exists, keeps a run from creating
@@ -61,6 +61,7 @@ class DryRunPlatform : public Platform {
   LocalDate today() override { return below_.today(); }
   HostClock hostClock() override { return below_.hostClock(); }
   std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
+  bool environmentIgnoresCase() override { return below_.environmentIgnoresCase(); }
   // Entering a directory changes no file: the check goes where the run would.
   bool changeDirectory(std::string_view directory, std::string* reason) override {
     return below_.changeDirectory(directory, reason);

@@ -30,6 +30,7 @@ class ForwardingPlatform : public Platform {
   LocalDate today() override { return below_.today(); }
   HostClock hostClock() override { return below_.hostClock(); }
   std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
+  bool environmentIgnoresCase() override { return below_.environmentIgnoresCase(); }
   bool changeDirectory(std::string_view directory, std::string* reason) override {
     return below_.changeDirectory(directory, reason);
   }

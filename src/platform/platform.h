@@ -170,6 +170,9 @@ class Platform {
   // dates of files, which the program's own time rule may not match.
   virtual HostClock hostClock() = 0;
   virtual std::optional<std::string> environment(const char* name) = 0;
+  // Whether environment() finds a name whatever its letter case (Windows),
+  // so that "KELNO_DRIVE_c" is the variable "KELNO_DRIVE_C" too.
+  virtual bool environmentIgnoresCase() = 0;
   // Makes host directory `directory` (relative: to the working directory)
   // the working directory, which relative paths, the current drive and the
   // history directory are taken from. False, with the host's reason, when it
@@ -228,7 +231,8 @@ class Platform {
   // size the file had when it was opened. Console output is pushed out first.
   virtual std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) = 0;
   // Opens as openRead does, but a link at the path itself is not followed:
-  // it fails as kFailed, dangling or not. For the program's own files, which
+  // it fails as kFailed, dangling or not, and so does a file of more than
+  // one name (a hard link: another file's bytes under this name). For the program's own files, which
   // nobody links on purpose; the BBS's files may be links (a directory or
   // disk linked into an emulator's drive) and are opened with openRead.
   virtual std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) = 0;
@@ -244,13 +248,21 @@ class Platform {
   virtual bool replaceFile(std::string_view from, std::string_view to) = 0;
   // Renames `from` over `to` and `secondFrom` over `secondTo` as a pair: both
   // or neither. When the second cannot be placed, `to` is as it was (its old
-  // file, or missing) and `from` holds the new file again. A stop of the run
-  // waits until the pair is placed.
+  // file, or missing) and `from` holds the new file again; only a first name
+  // whose old file the host cannot move aside safely (no exchange on the
+  // file system, a link at `to` on Windows) stays replaced. A link at either
+  // name is replaced, what it points to never moved or removed; a file with
+  // Windows' read-only attribute is not replaced. A stop of the run waits
+  // until the pair is placed.
   virtual bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
                                std::string_view secondTo) = 0;
+  // Removes a plain file of one name (a temporary of the run's own, a
+  // leftover): a link there, or a file that has another name too, is left
+  // as it is (false), and what a link points to is never touched.
   virtual bool removeFile(std::string_view path) = 0;
   // The temporary files that runs ended by force (killed, a power cut)
-  // left in the directory of `path`: plain files under names of the form
+  // left in the directory of `path`: plain files of one name (no link, no
+  // second name of another file) under names of the form
   // createTemporaryFile gives, unchanged for over an hour. Their DOS paths.
   virtual std::vector<std::string> leftoverTemporaries(std::string_view path) = 0;
   // Pushes the entries of the directory that holds `path` (a rename into

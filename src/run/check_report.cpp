@@ -208,7 +208,10 @@ class Report {
   }
 
   // The drive variables take a capital letter; a lower-case one is not read.
+  // Where names have no case (Windows) the lower-case name is the capital
+  // one, the very variable the map reads: nothing is ignored.
   void lowerCaseDriveWarnings() {
+    if (platform_.environmentIgnoresCase()) return;
     for (char letter = 'a'; letter <= 'z'; ++letter) {
       const std::string variable = driveVariable(letter);
       if (!platform_.environment(variable.c_str())) continue;
@@ -266,6 +269,7 @@ class Report {
   }
 
   std::string stateText(const PathDescription& d, const FileRole& role, Use use, bool kept, std::string_view path) {
+    if (use == Use::kWrite && namesDosDevice(path)) return std::string("could not be written: ") + kDosDeviceName;
     switch (d.state) {
       case PathState::kRegular: {
         std::string text = "found, ";

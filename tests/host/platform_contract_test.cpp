@@ -256,6 +256,32 @@ TEST_F(PlatformContract, APairIsPlacedWholeOrNotAtAll) {
 
 // Left over: plain files under a name of the temporary form exactly,
 // unchanged for over an hour; in the directory of the path asked about.
+// A file of two names (a hard link, which every host here makes) is another
+// file's bytes under the program's name: never read as its own, never
+// removed, never swept.
+TEST_F(PlatformContract, AFileOfTwoNamesIsNoneOfTheProgramsOwn) {
+  dir.write("cwd/first.dat", "another file's bytes");
+  fs::create_hard_link(dir.file("cwd/first.dat"), dir.file("cwd/kelno.dat"));
+  dir.write("drive_d/BBS/KELNO1AB.$$$", "another file's bytes");
+  fs::create_hard_link(dir.file("drive_d/BBS/KELNO1AB.$$$"), dir.file("drive_d/BBS/SECOND"));
+  test::setAge(dir.file("drive_d/BBS/KELNO1AB.$$$"), 2 * 60 * 60);
+  dir.write("drive_d/BBS/KELNO1AC.$$$", "a plain temporary");
+
+  FileError error = FileError::kNone;
+  EXPECT_EQ(nullptr, platform.openReadNoLink("kelno.dat", &error));
+  EXPECT_EQ(FileError::kFailed, error);
+  EXPECT_NE(std::string::npos, platform.lastFailure().reason.find("more than one name"))
+      << platform.lastFailure().reason;
+  EXPECT_NE(nullptr, platform.openRead("kelno.dat", &error));  // a BBS's file may be one
+
+  EXPECT_EQ(std::vector<std::string>{}, platform.leftoverTemporaries("D:\\BBS\\X"));
+  EXPECT_FALSE(platform.removeFile("D:\\BBS\\KELNO1AB.$$$"));
+  EXPECT_TRUE(platform.removeFile("D:\\BBS\\KELNO1AC.$$$"));
+  EXPECT_EQ("another file's bytes", dir.read("drive_d/BBS/KELNO1AB.$$$").value_or("<gone>"));
+  EXPECT_EQ("another file's bytes", dir.read("drive_d/BBS/SECOND").value_or("<gone>"));
+  EXPECT_FALSE(dir.exists("drive_d/BBS/KELNO1AC.$$$"));
+}
+
 TEST_F(PlatformContract, LeftoverTemporariesAreOldPlainFilesOfTheTemporaryNameForm) {
   const long long hour = 60 * 60;
   // clang-format off

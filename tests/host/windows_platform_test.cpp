@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "host/windows_paths.h"
 #include "platform/ascii.h"
 #include "platform/replacement_file.h"
 #include "support/test_support.h"
@@ -291,6 +292,34 @@ TEST_F(WindowsFiles, AWriteFaultWhereAReadOnlyFileStands) {
   EXPECT_EQ((std::set<std::wstring>{L"users.bbs", L"KEPT.ANS"}), bbsNames());  // nothing made
 }
 
+// A read-only bulletin is not replaced, alone or as either of a pair (Wine
+// would rename over it, Windows would not, and an old file moved aside
+// could not be deleted): the old pair stays and nothing is left beside it.
+TEST_F(WindowsFiles, AReadOnlyFileIsNotReplaced) {
+  for (const char* readOnly : {"TOP.ANS", "TOP.ASC"}) {
+    SCOPED_TRACE(readOnly);
+    dir.write("drive_d/BBS/TOP.ANS", "old");
+    dir.write("drive_d/BBS/TOP.ASC", "old plain");
+    const std::wstring marked = wide(at(dir, fs::path("drive_d/BBS") / readOnly));
+    SetFileAttributesW(marked.c_str(), FILE_ATTRIBUTE_READONLY);
+    {
+      ReplacementFile ansi(platform, "D:\\BBS\\TOP.ANS", ReplacementFile::Kind::kBinary);
+      ReplacementFile plain(platform, "D:\\BBS\\TOP.ASC", ReplacementFile::Kind::kBinary);
+      ASSERT_TRUE(ansi.file().write("new") && plain.file().write("new plain") && ansi.closeContents(false) &&
+                  plain.closeContents(false));
+      EXPECT_FALSE(installPair(ansi, plain));
+    }
+    const FileFailure failure = platform.lastFailure();
+    EXPECT_EQ(std::string("D:\\BBS\\") + readOnly, failure.path);
+    EXPECT_FALSE(failure.reason.empty());
+    EXPECT_FALSE(replace(std::string("D:\\BBS\\") + readOnly, "new"));
+    EXPECT_EQ("old", dir.read("drive_d/BBS/TOP.ANS").value_or("<none>"));
+    EXPECT_EQ("old plain", dir.read("drive_d/BBS/TOP.ASC").value_or("<none>"));
+    EXPECT_EQ((std::set<std::wstring>{L"TOP.ANS", L"TOP.ASC"}), bbsNames());
+    SetFileAttributesW(marked.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 // The children of the tests below, which run them from this program: each
 // does its part in KELNO_CHILD_TEST_DIR, says READY there and waits to be
 // ended.
@@ -424,6 +453,13 @@ TEST(WindowsPlatform, ClockAndEnvironment) {
   EXPECT_EQ("C:\\B\xC3\xBCro", platform.environment("KELNO_TEST_VALUE").value_or("<none>"));
   SetEnvironmentVariableW(L"KELNO_TEST_VALUE", nullptr);
   EXPECT_EQ(std::nullopt, platform.environment("KELNO_TEST_VALUE"));
+  // Names are found whatever their case, as Windows finds them: a drive
+  // variable set in lower case maps its drive.
+  EXPECT_TRUE(platform.environmentIgnoresCase());
+  SetEnvironmentVariableW(L"kelno_drive_q", utf16Of(dir.path()).c_str());
+  EXPECT_EQ(dir.path(), platform.environment("KELNO_DRIVE_Q").value_or("<none>"));
+  EXPECT_TRUE(platform.driveRoot('Q').has_value());
+  SetEnvironmentVariableW(L"kelno_drive_q", nullptr);
   // The clock's zone offset is that of the local time now.
   const HostClock clock = platform.hostClock();
   SYSTEMTIME local{};

@@ -872,11 +872,37 @@ TEST(Check, NamesALowerCaseDriveVariableAsIgnored) {
   bbs.platform.setEnv("KELNO_DRIVE_c", bbs.dir.path());
   bbs.platform.setEnv("KELNO_DRIVE_z", "");
   EXPECT_EQ(0, check(bbs));
-  EXPECT_EQ(
-      (std::vector<std::string>{
-          "warning: KELNO_DRIVE_c is ignored: the drive variables are named with a capital letter (KELNO_DRIVE_C)",
-          "warning: KELNO_DRIVE_z is ignored: the drive variables are named with a capital letter (KELNO_DRIVE_Z)"}),
-      lines(bbs, "warning: KELNO_DRIVE_"));
+  // Windows finds a name whatever its case: there the lower-case name is
+  // the capital one, which the drive map reads, and nothing is ignored.
+  const std::vector<std::string> warned = bbs.platform.environmentIgnoresCase()
+                                              ? std::vector<std::string>{}
+                                              : std::vector<std::string>{
+                                                    "warning: KELNO_DRIVE_c is ignored: the drive variables are named "
+                                                    "with a capital letter (KELNO_DRIVE_C)",
+                                                    "warning: KELNO_DRIVE_z is ignored: the drive variables are named "
+                                                    "with a capital letter (KELNO_DRIVE_Z)"};
+  EXPECT_EQ(warned, lines(bbs, "warning: KELNO_DRIVE_"));
+}
+
+// An output name DOS takes for a device is refused on every host: the check
+// names it and ends as the run does, with 2 for that list.
+TEST(Check, NamesAnOutputNameDosTakesForADevice) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  std::string config = BbsFixture::kEveryListConfig;
+  config.replace(config.find("Calls TOPCALL"), 13, "Calls Con");
+  bbs.writeConfig(config);
+  EXPECT_EQ(2, check(bbs));
+  const std::vector<std::string> written = lines(bbs, "write bulletin C:\\BBS\\TXT\\Con.");
+  ASSERT_EQ(2u, written.size()) << bbs.platform.console();
+  for (const std::string& line : written) {
+    EXPECT_NE(std::string::npos,
+              line.find(": could not be written: a DOS device name: DOS would open the device, not a file"))
+        << line;
+  }
+  EXPECT_EQ(2, bbs.run());
+  EXPECT_EQ("", bbs.bulletin("Con.ans"));
+  EXPECT_NE("", bbs.bulletin("TOPPOST.asc"));
 }
 
 TEST(Check, HintsAtAHistoryBesideAConfigurationFileElsewhere) {

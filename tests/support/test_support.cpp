@@ -297,10 +297,15 @@ std::map<std::string, std::string> TempDir::snapshot() const {
   return tree;
 }
 
+// Names are looked up as the host looks them up: on Windows whatever their case.
 std::optional<std::string> FakePlatform::environment(const char* name) {
-  const auto it = env_.find(name);
-  if (it == env_.end()) return std::nullopt;
-  return it->second;
+  if (const auto it = env_.find(name); it != env_.end()) return it->second;
+  if (environmentIgnoresCase()) {
+    for (const auto& [key, value] : env_) {
+      if (equalIgnoreCase(key, name)) return value;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<uint64_t> FakePlatform::freeKilobytes(int drive) {
