@@ -40,6 +40,7 @@ class PreviewPlatform : public Platform {
   LocalDate today() override { return board_.today(); }
   HostClock hostClock() override { return board_.hostClock(); }
   std::optional<std::string> environment(const char* name) override { return board_.environment(name); }
+  bool environmentIgnoresCase() override { return board_.environmentIgnoresCase(); }
   bool changeDirectory(std::string_view directory, std::string* reason) override {
     return board_.changeDirectory(directory, reason);
   }
