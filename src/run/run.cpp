@@ -191,7 +191,8 @@ ExitCode runOnce(Platform& platform, Console& console, std::string_view configFi
   return code;
 }
 
-// What made a watch run, for its log line.
+// What made a watch run, for its log line: its first run, or the end of a wait.
+constexpr const char* kFirstRunCause = "the watch started";
 const char* watchCause(WatchEvent event) {
   switch (event) {
     case WatchEvent::kChanged:
@@ -204,7 +205,7 @@ const char* watchCause(WatchEvent event) {
     case WatchEvent::kUnavailable:
       break;
   }
-  return "the watch started";
+  return kFirstRunCause;
 }
 
 // "2 new calls", "1 list", ...: a count and its noun.
@@ -247,16 +248,16 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
   std::unique_ptr<RunState> state;
   ExitCode first = runOnce(platform, console, configFileName, state);
   while (first == ExitCode::kTryLater && state->stage < RunStage::kSetupRead) {
-    logWatchRun(console, watchCause(WatchEvent::kStopped), *state, first);
+    logWatchRun(console, kFirstRunCause, *state, first);
     first = runOnce(platform, console, configFileName, state);
   }
-  logWatchRun(console, watchCause(WatchEvent::kStopped), *state, first);
   if (state->stage < RunStage::kSetupRead || !state->paths.lastCallPathFits()) return first;
   std::string reason;
   if (!platform.watchFile(state->paths.lastCallPath.view(), &reason)) {
     platform.writeError("kelno: cannot watch " + reason + "\n");
     return ExitCode::kConfigFault;
   }
+  logWatchRun(console, kFirstRunCause, *state, first);
   for (;;) {
     const WatchEvent event = platform.waitForChange(kWatchQuietMilliseconds, &reason);
     if (event == WatchEvent::kStopped) return ExitCode::kDone;
@@ -265,7 +266,7 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
       return ExitCode::kConfigFault;
     }
     const ExitCode code = runOnce(platform, console, configFileName, state);
-    // After each run.
+    // After each run: its line in the log.
     logWatchRun(console, watchCause(event), *state, code);
   }
 }
