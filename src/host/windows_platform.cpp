@@ -1009,8 +1009,10 @@ class WindowsPlatform::DirectoryWait : public HostWait {
     return HostWake::kChange;
   }
 
+  // A directory whose identity could not be had is taken as the one watched:
+  // its notification's failure is then all that tells it went.
   bool directoryStands() override {
-    return platform_.watchedIdentity_ && directoryIdentity(platform_.watchedDirectory_) == platform_.watchedIdentity_;
+    return !platform_.watchedIdentity_ || directoryIdentity(platform_.watchedDirectory_) == platform_.watchedIdentity_;
   }
 
   bool watchAgain() override {
