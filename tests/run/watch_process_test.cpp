@@ -142,7 +142,8 @@ TEST(WatchProcess, WithoutAWatchSighupStopsTheRun) {
 
 // A quiet watch logs one line per run, what made it run and what it did;
 // a run that fails (a configuration file gone) is logged and the watch goes
-// on, and the next run, asked for by SIGHUP, takes the call it missed.
+// on, and the next run, asked for by SIGHUP, takes the call it missed; a
+// list that cannot be written is counted out of the lists.
 TEST(WatchProcess, AQuietWatchLogsEachRunAndGoesOnPastAFault) {
   BbsFixture bbs;
   writeBbs(bbs);
@@ -159,12 +160,19 @@ TEST(WatchProcess, AQuietWatchLogsEachRunAndGoesOnPastAFault) {
   ASSERT_TRUE(watch.waitForErrors("kelno: a run was asked for: 1 new call, 2 lists written\n", kLimit))
       << watch.sofar().err;
   EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find("Cara Cole"));
+
+  // A list that cannot be written (a directory at its bulletin's name).
+  fs::remove(bbs.dir.file("BBS/TXT/TOPCALL.asc"));
+  bbs.dir.makeDir("BBS/TXT/TOPCALL.asc");
+  kill(watch.pid(), SIGHUP);
+  ASSERT_TRUE(watch.waitForErrors("kelno: a run was asked for: 0 new calls, 1 of 2 lists written\n", kLimit))
+      << watch.sofar().err;
   kill(watch.pid(), SIGTERM);
   const ProgramOutcome outcome = watch.finish(kLimit);
   EXPECT_EQ(0, exitCode(outcome)) << outcome.err;
   EXPECT_EQ("", outcome.out);
-  // One line per run, and the fault's own line before the line of its run.
-  EXPECT_EQ(4u, countOf(outcome.err, "\n")) << outcome.err;
+  // One line per run, and each fault's own line before the line of its run.
+  EXPECT_EQ(6u, countOf(outcome.err, "\n")) << outcome.err;
 }
 
 // The BBS's directory renamed away and another renamed in (a restore, an
