@@ -56,6 +56,7 @@ class MemoryPlatform : public Platform {
   }
   WatchEvent waitForChange(int, std::string*) override { return WatchEvent::kStopped; }
   void holdStopsOncePlaced() override {}
+  void takeHangUpAsRun() override {}
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;

@@ -88,6 +88,12 @@ void HostPathResolver::setWorkingDirectory(std::string directory) {
   lastDirectory_.reset();
 }
 
+void HostPathResolver::forgetDirectories() {
+  lastDirectory_.reset();
+  listings_.clear();
+  driveAnswer_.reset();
+}
+
 std::optional<std::string> HostPathResolver::driveRoot(char letter) {
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   char name[] = "KELNO_DRIVE_?";

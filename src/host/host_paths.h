@@ -119,6 +119,12 @@ class HostPathResolver {
   void renamed(const std::string& from, const std::string& to);
   void removed(const std::string& path);
 
+  // Forgets every listing kept, the directories it keeps open, and where
+  // the working directory lies among the drives: a watch's next run finds
+  // every path afresh, so a directory replaced or made anew meanwhile is the
+  // one it reads.
+  void forgetDirectories();
+
   // How many times a directory's entries have been read: once per directory
   // and run, and again only for a name that a listing lacks after the
   // directory changed (the first bulletins of a board, another program).

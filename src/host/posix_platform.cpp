@@ -462,19 +462,33 @@ void PosixPlatform::sleepMilliseconds(int milliseconds) {
 // The directory is watched, not the file: the BBS may write the file anew
 // or rename another over it, and a watch on the old file would see nothing.
 bool PosixPlatform::watchFile(std::string_view path, std::string* reason) {
-  const std::optional<std::string> host = paths_.hostPath(path);
+  watchedPath_.assign(path);
+  return addWatch(reason);
+}
+
+bool PosixPlatform::addWatch(std::string* reason) {
+  const std::optional<std::string> host = paths_.hostPath(watchedPath_);
   if (!host) {
-    *reason = std::string(path) + ": no host path";
+    *reason = watchedPath_ + ": no host path";
     return false;
   }
   const std::string directory = hostDirectoryPart(*host);
   if (watchFd_ < 0) watchFd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  constexpr uint32_t kChanges = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
-  if (watchFd_ < 0 || inotify_add_watch(watchFd_, directory.c_str(), kChanges | IN_ONLYDIR) < 0) {
+  // The directory's own removal or move ends its watch: the one at its path
+  // afterwards is another directory.
+  constexpr uint32_t kChanges =
+      IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+  const int watch = watchFd_ < 0 ? -1 : inotify_add_watch(watchFd_, directory.c_str(), kChanges | IN_ONLYDIR);
+  struct stat st {};
+  if (watch < 0 || stat(directory.c_str(), &st) != 0) {
     const char* why = std::strerror(errno);  // before a string is built
     *reason = directory + ": " + why;
     return false;
   }
+  watchDescriptor_ = watch;
+  watchedDirectory_ = directory;
+  watchedDevice_ = st.st_dev;
+  watchedInode_ = st.st_ino;
   watchedName_ = host->substr(directory.size());
   return true;
 }
@@ -483,6 +497,8 @@ void PosixPlatform::holdStopsOncePlaced() {
   holdsStopsOncePlaced_ = true;
   kelno::holdStopsOncePlaced(true);
 }
+
+void PosixPlatform::takeHangUpAsRun() { kelno::takeHangUpAsRun(); }
 
 // One wait of the watch: a stop signal (read from `signals`) or an event of
 // the watched directory (read from watch_).
@@ -493,26 +509,51 @@ class PosixPlatform::DirectoryWait : public HostWait {
   uint64_t milliseconds() override { return clockMilliseconds(); }
 
   HostWake waitOnce(int milliseconds) override {
+    // A hang-up during the run asked for one more; the signals are held.
+    if (takeAskedRun()) return HostWake::kRunAsked;
     struct pollfd fds[2] = {{signals_, POLLIN, 0}, {platform_.watchFd_, POLLIN, 0}};
     const int ready = poll(fds, 2, milliseconds);
     if (ready < 0 && errno != EINTR) return HostWake::kUnavailable;
     if (ready <= 0) return HostWake::kTimeout;
     if (fds[0].revents & POLLIN) {
       struct signalfd_siginfo info {};
-      if (::read(signals_, &info, sizeof(info)) == sizeof(info)) return HostWake::kStop;
+      if (::read(signals_, &info, sizeof(info)) == sizeof(info)) {
+        return asksForRun(static_cast<int>(info.ssi_signo)) ? HostWake::kRunAsked : HostWake::kStop;
+      }
     }
     if ((fds[1].revents & POLLIN) == 0) return HostWake::kTimeout;
     alignas(struct inotify_event) char buffer[4096];
     const ssize_t got = ::read(platform_.watchFd_, buffer, sizeof(buffer));
-    bool changed = false;
+    HostWake wake = HostWake::kTimeout;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
-      if (event->mask & IN_IGNORED) return HostWake::kUnavailable;
-      if (event->mask & IN_Q_OVERFLOW) changed = true;  // events were lost: the file's may be among them
-      if (event->len > 0 && equalIgnoreCase(event->name, platform_.watchedName_)) changed = true;
       at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) wake = HostWake::kChange;  // events were lost: the file's may be among them
+      // What is left of a directory watched before is passed over.
+      if (event->wd != platform_.watchDescriptor_) continue;
+      if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) return HostWake::kGone;
+      if (event->len > 0 && equalIgnoreCase(event->name, platform_.watchedName_)) {
+        // The file's last event decides: a close after its writes, or more to come.
+        wake = (event->mask & IN_CLOSE_WRITE) ? HostWake::kClosed : HostWake::kChange;
+      }
     }
-    return changed ? HostWake::kChange : HostWake::kTimeout;
+    return wake;
+  }
+
+  // The same directory at the path: a parent replaced or renamed shows here
+  // though the watched directory itself saw nothing.
+  bool directoryStands() override {
+    struct stat st {};
+    return stat(platform_.watchedDirectory_.c_str(), &st) == 0 && st.st_dev == platform_.watchedDevice_ &&
+           st.st_ino == platform_.watchedInode_;
+  }
+
+  bool watchAgain() override {
+    if (platform_.watchDescriptor_ >= 0) inotify_rm_watch(platform_.watchFd_, platform_.watchDescriptor_);
+    platform_.watchDescriptor_ = -1;
+    platform_.paths_.forgetDirectories();
+    std::string reason;
+    return platform_.addWatch(&reason);
   }
 
  private:
@@ -528,19 +569,24 @@ WatchEvent PosixPlatform::waitForChange(int quietMilliseconds, std::string* reas
     *reason = "no file watched";
     return WatchEvent::kUnavailable;
   }
-  WatchEvent event = WatchEvent::kUnavailable;
+  QuietEnd end = QuietEnd::kUnavailable;
   {
     const StopSignalsHeld held;
     const int signals = openStopSignals(reason);
     if (signals < 0) return WatchEvent::kUnavailable;
     DirectoryWait wait(*this, signals);
-    event = waitForQuietChange(wait, quietMilliseconds);
+    WatchTimes times = kWatchTimes;
+    times.quiet = quietMilliseconds;
+    end = waitForQuietChange(wait, times);
     ::close(signals);
   }
   // The next run's stops end it again.
   endStopsHeldSincePlaced();
-  if (event == WatchEvent::kUnavailable) *reason = "the watch of " + watchedName_ + " ended";
-  return event;
+  // The board may have changed while it waited: the next run looks afresh.
+  paths_.forgetDirectories();
+  if (end == QuietEnd::kGone) *reason = goneReason(watchedDirectory_);
+  if (end == QuietEnd::kUnavailable) *reason = "the watch of " + watchedName_ + " ended";
+  return watchEventOf(end);
 }
 
 std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {

@@ -1044,13 +1044,31 @@ WindowsPlatform::WatchedState WindowsPlatform::watchedState() const {
   return state;
 }
 
+// Which directory stands at host path `directory`: its volume and file
+// index, none when nothing does.
+static std::optional<std::pair<uint64_t, uint64_t>> directoryIdentity(const std::string& directory) {
+  const HANDLE handle = openExisting(wideForm(directory), 0, FILE_FLAG_BACKUP_SEMANTICS);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (!known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
+  return std::make_pair(static_cast<uint64_t>(info.dwVolumeSerialNumber),
+                        (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
 // The directory is watched, not the file: the BBS may write the file anew
 // or rename another over it. Its notification names nothing, so a change
 // counts only when the file's size or times moved with it.
 bool WindowsPlatform::watchFile(std::string_view path, std::string* reason) {
-  const std::optional<std::string> host = paths_.hostPath(path);
+  watchedDosPath_.assign(path);
+  return addWatch(reason);
+}
+
+bool WindowsPlatform::addWatch(std::string* reason) {
+  const std::optional<std::string> host = paths_.hostPath(watchedDosPath_);
   if (!host) {
-    *reason = std::string(path) + ": no host path";
+    *reason = watchedDosPath_ + ": no host path";
     return false;
   }
   const std::string directory = resolverForm(hostDirectoryPart(*host));
@@ -1063,6 +1081,8 @@ bool WindowsPlatform::watchFile(std::string_view path, std::string* reason) {
   if (watch_) FindCloseChangeNotification(watch_);
   watch_ = watch;
   watchedPath_ = *host;
+  watchedDirectory_ = directory;
+  watchedIdentity_ = directoryIdentity(directory);
   watched_ = watchedState();
   return true;
 }
@@ -1073,7 +1093,8 @@ void WindowsPlatform::holdStopsOncePlaced() {
 }
 
 // One wait of the watch: a stop (its event) or the directory's notification,
-// which counts only when the file's size or times moved with it.
+// which counts only when the file's size or times moved with it. Windows'
+// notices say nothing of a close: the whole quiet time always applies.
 class WindowsPlatform::DirectoryWait : public HostWait {
  public:
   DirectoryWait(WindowsPlatform& platform, HANDLE stopEvent) : platform_(platform), stopEvent_(stopEvent) {}
@@ -1081,16 +1102,35 @@ class WindowsPlatform::DirectoryWait : public HostWait {
   uint64_t milliseconds() override { return GetTickCount64(); }
 
   HostWake waitOnce(int milliseconds) override {
-    const HANDLE handles[2] = {stopEvent_, platform_.watch_};
     const DWORD timeout = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds);
+    if (!platform_.watch_) {
+      // The directory went: only a stop or the time ends the wait.
+      return WaitForSingleObject(stopEvent_, timeout) == WAIT_OBJECT_0 ? HostWake::kStop : HostWake::kTimeout;
+    }
+    const HANDLE handles[2] = {stopEvent_, platform_.watch_};
     const DWORD ready = WaitForMultipleObjects(2, handles, FALSE, timeout);
     if (ready == WAIT_TIMEOUT) return HostWake::kTimeout;
     if (ready == WAIT_OBJECT_0) return HostWake::kStop;
-    if (ready != WAIT_OBJECT_0 + 1 || !FindNextChangeNotification(platform_.watch_)) return HostWake::kUnavailable;
+    if (ready != WAIT_OBJECT_0 + 1) return HostWake::kUnavailable;
+    if (!FindNextChangeNotification(platform_.watch_)) return HostWake::kGone;
     const WatchedState state = platform_.watchedState();
     if (state == platform_.watched_) return HostWake::kTimeout;
     platform_.watched_ = state;
     return HostWake::kChange;
+  }
+
+  // A directory whose identity could not be had is taken as the one watched:
+  // its notification's failure is then all that tells it went.
+  bool directoryStands() override {
+    return !platform_.watchedIdentity_ || directoryIdentity(platform_.watchedDirectory_) == platform_.watchedIdentity_;
+  }
+
+  bool watchAgain() override {
+    if (platform_.watch_) FindCloseChangeNotification(platform_.watch_);
+    platform_.watch_ = nullptr;
+    platform_.paths_.forgetDirectories();
+    std::string reason;
+    return platform_.addWatch(&reason);
   }
 
  private:
@@ -1105,10 +1145,16 @@ WatchEvent WindowsPlatform::waitForChange(int quietMilliseconds, std::string* re
     return WatchEvent::kUnavailable;
   }
   DirectoryWait wait(*this, beginStopWait());
-  WatchEvent event = waitForQuietChange(wait, quietMilliseconds);
+  WatchTimes times = kWatchTimes;
+  times.quiet = quietMilliseconds;
+  const QuietEnd end = waitForQuietChange(wait, times);
+  WatchEvent event = watchEventOf(end);
   // A stop that came as the wait ended is taken all the same.
   if (endStopWait()) event = WatchEvent::kStopped;
-  if (event == WatchEvent::kUnavailable) *reason = "the watch of " + shownForm(watchedPath_) + " ended";
+  // The board may have changed while it waited: the next run looks afresh.
+  paths_.forgetDirectories();
+  if (end == QuietEnd::kGone) *reason = goneReason(shownForm(watchedDirectory_));
+  if (end == QuietEnd::kUnavailable) *reason = "the watch of " + shownForm(watchedPath_) + " ended";
   return event;
 }
 

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/directory_locks.h"
@@ -59,6 +60,7 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   bool watchFile(std::string_view path, std::string* reason) override;
   WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override;
   void holdStopsOncePlaced() override;
+  void takeHangUpAsRun() override {}  // Windows has no hang-up that a run could be asked by
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -120,6 +122,8 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
 
   // The host's single wait of the watch, for waitForQuietChange.
   class DirectoryWait;
+  // Watches the directory of watchedDosPath_ as it resolves now.
+  bool addWatch(std::string* reason);
 
   // What the watch compares to see the watched file changed: the directory's
   // notification says only that something in it did.
@@ -140,6 +144,9 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   bool holdsStopsOncePlaced_ = false;  // this platform's watch asked for it, until it goes
   void* watch_ = nullptr;              // the change notification, on the file's directory
   std::string watchedPath_;            // the watched file's host path
+  std::string watchedDosPath_;         // and its DOS path
+  std::string watchedDirectory_;       // the host directory watched
+  std::optional<std::pair<uint64_t, uint64_t>> watchedIdentity_;  // which one it was: volume, file index
   WatchedState watched_;
   std::string consoleBuffer_;
   bool consoleIsTerminal_ = false;

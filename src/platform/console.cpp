@@ -44,6 +44,13 @@ void Console::writeLogWarning(std::string_view text) {
   platform_.writeError(line);
 }
 
+void Console::writeLogNote(std::string_view text) {
+  if (!logging_) return;
+  std::string line("kelno: ");
+  line.append(logText(text)).append("\n");
+  platform_.writeError(line);
+}
+
 void Console::clearScreen() {
   if (!quiet_) platform_.clearScreen();
 }

@@ -38,6 +38,9 @@ class Console {
   // A warning that only a log has: "kelno: warning: " and `text`. Dropped
   // unless logging.
   void writeLogWarning(std::string_view text);
+  // A line of what was done that only a log has: "kelno: " and `text`.
+  // Dropped unless logging.
+  void writeLogNote(std::string_view text);
   void printWarning(const char* format, ...) KELNO_PRINTF_FORMAT(2, 3);
 
   // What the program was asked to show (help, version, a report): always

@@ -83,6 +83,7 @@ class DryRunPlatform : public Platform {
     return below_.waitForChange(quietMilliseconds, reason);
   }
   void holdStopsOncePlaced() override {}  // it places nothing, and never watches
+  void takeHangUpAsRun() override {}      // it never watches
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;

@@ -50,6 +50,7 @@ class ForwardingPlatform : public Platform {
     return below_.waitForChange(quietMilliseconds, reason);
   }
   void holdStopsOncePlaced() override { below_.holdStopsOncePlaced(); }
+  void takeHangUpAsRun() override { below_.takeHangUpAsRun(); }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override { return below_.fileStatus(path, out); }
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override {

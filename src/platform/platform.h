@@ -114,8 +114,10 @@ struct LockResult {
 // How a wait for a watched file ended.
 enum class WatchEvent {
   kChanged,
-  kStopped,      // a stop from outside (a signal on POSIX, a console event on Windows)
-  kUnavailable,  // the watch failed (its directory went away, a host fault)
+  kRunAsked,      // a run now was asked for (a hang-up, SIGHUP, on POSIX)
+  kWatchedAgain,  // the watched directory went, and the one at its path now is watched
+  kStopped,       // a stop from outside (a signal on POSIX, a console event on Windows)
+  kUnavailable,   // the watch failed (its directory gone for good, a host fault)
 };
 
 class ReadFile {
@@ -212,9 +214,22 @@ class Platform {
   // changed. False, with the host's reason, when it cannot be watched.
   virtual bool watchFile(std::string_view path, std::string* reason) = 0;
   // Waits for a change of the watched file and then for `quietMilliseconds`
-  // without another (several changes close together are one). kStopped when
-  // a stop signal came meanwhile: it is taken, and does not end the process.
+  // without another (several changes close together are one; a burst that
+  // never pauses ends 30 s after its first change; where the host sees the
+  // file closed after a write, a short quiet time follows that close instead).
+  // kStopped when a stop signal came meanwhile: it is taken, and does not end
+  // the process; kRunAsked at once for a run asked for (takeHangUpAsRun) since
+  // the last wait. A watched directory that is removed, moved or replaced is
+  // followed: the one that stands at its path (found afresh) is watched as
+  // soon as there is one (kWatchedAgain); none within 60 s is kUnavailable,
+  // the reason naming the directory. The directories listed so far are
+  // forgotten as the wait ends: the next run finds every path afresh.
   virtual WatchEvent waitForChange(int quietMilliseconds, std::string* reason) = 0;
+  // For a watch, from its first run on: a hang-up (SIGHUP on POSIX; Windows
+  // has none) no longer stops the process but asks for a run, which the next
+  // wait gives at once (kRunAsked): one that comes during a run asks for one
+  // more run.
+  virtual void takeHangUpAsRun() = 0;
   // For a watch, from its first run on: a stop signal that comes once a file
   // is placed (replaceFile, replaceFilePair) is held until the next temporary
   // file is made, which it then ends as a stop during a run does, or until

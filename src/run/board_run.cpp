@@ -186,7 +186,11 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
       continue;
     }
     const BulletinNames& names = state.bulletins[listIndex(list.kind)];
-    if (!writeListBulletins(platform, console, settings, zone, list, names, table)) allWritten = false;
+    if (writeListBulletins(platform, console, settings, zone, list, names, table)) {
+      ++state.listsWritten;
+    } else {
+      allWritten = false;
+    }
   }
   return allWritten;
 }

@@ -44,6 +44,7 @@ struct RunState {
   ListTables tables{};
   std::optional<SysopSeen> sysopSeen;     // once USERS.BBS is scanned
   std::optional<LastCallsTaken> lastTen;  // once the LastTen steps have begun
+  unsigned listsWritten = 0;              // the lists whose pairs were placed
 };
 
 // One run over the configuration file `configFileName`. A fault ends it

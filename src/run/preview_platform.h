@@ -41,6 +41,7 @@ class PreviewPlatform : public Platform {
   HostClock hostClock() override { return board_.hostClock(); }
   std::optional<std::string> environment(const char* name) override { return board_.environment(name); }
   bool environmentIgnoresCase() override { return board_.environmentIgnoresCase(); }
+  void takeHangUpAsRun() override {}  // a preview never watches
   bool changeDirectory(std::string_view directory, std::string* reason) override {
     return board_.changeDirectory(directory, reason);
   }

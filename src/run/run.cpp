@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "rank/list_kind.h"
 #include "run/board_run.h"
 #include "run/check_report.h"
 #include "run/preview_platform.h"
@@ -38,7 +39,8 @@ constexpr const char* kUsageBody =
     "                  turn, each relative to the one before\n"
     "  --watch         run, then run again a few seconds after each change of\n"
     "                  LASTCALL.BBS, until stopped (SIGTERM while waiting ends\n"
-    "                  with 0)\n"
+    "                  with 0); SIGHUP runs the board now, or once more after\n"
+    "                  a run under way\n"
     "  --preview DIR   a whole run that writes the bulletins into host directory\n"
     "                  DIR (relative: from where kelno starts) instead of their\n"
     "                  places, and nothing else: no kelno.dat, no lock, no sweep\n"
@@ -83,7 +85,7 @@ constexpr const char* kUsageBody =
     "       --preview; nothing is read or written\n"
     "  75   another run still holds the history directory or a bulletin\n"
     "       directory after a minute's wait: try again later\n"
-    "  129  stopped by SIGHUP (a closed terminal)\n"
+    "  129  stopped by SIGHUP (a closed terminal; under --watch it asks for a run)\n"
     "  130  stopped by SIGINT (Ctrl-C)\n"
     "  143  stopped by SIGTERM (systemctl stop, a shutdown)\n";
 
@@ -221,20 +223,73 @@ ExitCode runOnce(Platform& platform, Console& console, std::string_view configFi
   return code;
 }
 
+// What made a watch run, for its log line: its first run, or the end of a wait.
+constexpr const char* kFirstRunCause = "the watch started";
+const char* watchCause(WatchEvent event) {
+  switch (event) {
+    case WatchEvent::kChanged:
+      return "LASTCALL.BBS changed";
+    case WatchEvent::kRunAsked:
+      return "a run was asked for";
+    case WatchEvent::kWatchedAgain:
+      return "LASTCALL.BBS's directory is there again and watched";
+    case WatchEvent::kStopped:
+    case WatchEvent::kUnavailable:
+      break;
+  }
+  return kFirstRunCause;
+}
+
+// "2 new calls", "1 list", ...: a count and its noun.
+std::string counted(uint64_t count, const char* noun) {
+  std::string text = std::to_string(count);
+  text.append(" ").append(noun);
+  if (count != 1) text.append("s");
+  return text;
+}
+
+// A watch's log line of one run: why it ran and what it did. The journal is
+// all a watch shows; a fault of the run has had its own line before it.
+void logWatchRun(Console& console, const char* cause, const RunState& state, ExitCode code) {
+  std::string line(cause);
+  line.append(": ");
+  if (code != ExitCode::kDone && code != ExitCode::kBulletinFault) {
+    line.append("the run ended with ").append(std::to_string(static_cast<int>(code))).append("; the watch goes on");
+    console.writeLogNote(line);
+    return;
+  }
+  if (state.lastTen) line.append(counted(state.lastTen->merge.merged, "new call")).append(", ");
+  unsigned enabled = 0;
+  for (const ListInfo& list : kLists) enabled += state.settings.enabled(list.kind) ? 1 : 0;
+  if (state.listsWritten != enabled) line.append(std::to_string(state.listsWritten)).append(" of ");
+  line.append(counted(enabled, "list")).append(" written");
+  console.writeLogNote(line);
+}
+
 // Runs the board, then again after each change of LASTCALL.BBS, once the
-// BBS has been quiet for a moment, until a stop signal. A board whose
-// LASTCALL.BBS is not known after the first run ends with that run's code.
+// BBS has been quiet for a moment, and at once when a run is asked for
+// (SIGHUP), until a stop signal. A run that fails is logged and the watch
+// goes on: a later call, or the sysop, may mend it. A board whose
+// LASTCALL.BBS is not known after the first run ends with that run's code,
+// unless another run's lock held it up (75): it tries again, the lock's wait
+// being its pause. A watched directory that stays gone ends it with 1.
 ExitCode watchBoard(Platform& platform, Console& console, std::string_view configFileName) {
   // A stop after a run's last file waits for the wait, which it ends.
   platform.holdStopsOncePlaced();
+  platform.takeHangUpAsRun();
   std::unique_ptr<RunState> state;
-  const ExitCode first = runOnce(platform, console, configFileName, state);
+  ExitCode first = runOnce(platform, console, configFileName, state);
+  while (first == ExitCode::kTryLater && state->stage < RunStage::kSetupRead) {
+    logWatchRun(console, kFirstRunCause, *state, first);
+    first = runOnce(platform, console, configFileName, state);
+  }
   if (state->stage < RunStage::kSetupRead || !state->paths.lastCallPathFits()) return first;
   std::string reason;
   if (!platform.watchFile(state->paths.lastCallPath.view(), &reason)) {
     platform.writeError("kelno: cannot watch " + reason + "\n");
     return ExitCode::kConfigFault;
   }
+  logWatchRun(console, kFirstRunCause, *state, first);
   for (;;) {
     const WatchEvent event = platform.waitForChange(kWatchQuietMilliseconds, &reason);
     if (event == WatchEvent::kStopped) return ExitCode::kDone;
@@ -242,7 +297,9 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
       platform.writeError("kelno: cannot watch " + reason + "\n");
       return ExitCode::kConfigFault;
     }
-    runOnce(platform, console, configFileName, state);
+    const ExitCode code = runOnce(platform, console, configFileName, state);
+    // After each run: its line in the log.
+    logWatchRun(console, watchCause(event), *state, code);
   }
 }
 

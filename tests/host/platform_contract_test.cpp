@@ -515,5 +515,28 @@ TEST_F(PlatformContract, AStopEndsTheWait) {
   EXPECT_FALSE(stop.pending());
 }
 
+// Each run of a watch finds its paths afresh: a directory replaced by a
+// rename while it waited (a restore of the header files) is the one read
+// after the wait, never the old one through what an earlier run kept.
+TEST_F(PlatformContract, AfterAWaitPathsAreFoundAfresh) {
+  dir.write("drive_d/BBS/LASTCALL.BBS", "old");
+  dir.write("drive_d/HDR/FDB1.HDR", "old headers");
+  const auto readAll = [&](const char* path) {
+    std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
+    if (!file) return std::string("(none)");
+    char buffer[64];
+    const long long got = file->read(buffer, sizeof(buffer));
+    return std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+  };
+  EXPECT_EQ("old headers", readAll("D:\\HDR\\FDB1.HDR"));
+  std::string reason;
+  ASSERT_TRUE(platform.watchFile("D:\\BBS\\LASTCALL.BBS", &reason)) << reason;
+  fs::rename(dir.file("drive_d/HDR"), dir.file("drive_d/HDR.OLD"));
+  dir.write("drive_d/hdr/fdb1.hdr", "new headers");
+  std::ofstream(dir.file("drive_d/BBS/LASTCALL.BBS"), std::ios::binary | std::ios::app) << "more";
+  EXPECT_EQ(WatchEvent::kChanged, platform.waitForChange(20, &reason)) << reason;
+  EXPECT_EQ("new headers", readAll("D:\\HDR\\FDB1.HDR"));
+}
+
 }  // namespace
 }  // namespace kelno

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -263,6 +265,50 @@ TEST_F(PlatformFiles, AWatchThatCannotBeSetGivesTheHostsReason) {
   std::string reason;
   EXPECT_FALSE(platform.watchFile("D:\\NONE\\LASTCALL.BBS", &reason));
   EXPECT_NE(std::string::npos, reason.find("No such file or directory")) << reason;
+}
+
+// The watched directory removed, moved away or replaced with its parent
+// (a board restored, an rsync that swaps directories) is followed to the
+// directory that stands at its path: that wait ends with kWatchedAgain, and
+// the next sees a change there.
+TEST_F(PlatformFiles, AWatchFollowsItsDirectoryToTheOneAtItsPath) {
+  const struct {
+    const char* label;
+    std::function<void(TempDir&)> replace;
+  } cases[] = {
+      {"moved away, another renamed in",
+       [](TempDir& d) {
+         d.write("drive_d/RA/NEW/LASTCALL.BBS", "new");
+         fs::rename(d.file("drive_d/RA/BBS"), d.file("drive_d/RA/OLD"));
+         fs::rename(d.file("drive_d/RA/NEW"), d.file("drive_d/RA/BBS"));
+       }},
+      {"removed and made anew",
+       [](TempDir& d) {
+         fs::remove_all(d.file("drive_d/RA/BBS"));
+         d.write("drive_d/RA/bbs/lastcall.bbs", "new");
+       }},
+      {"its parent replaced",
+       [](TempDir& d) {
+         d.write("drive_d/NEW/BBS/LASTCALL.BBS", "new");
+         fs::rename(d.file("drive_d/RA"), d.file("drive_d/RA.OLD"));
+         fs::rename(d.file("drive_d/NEW"), d.file("drive_d/RA"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir board;
+    FakePlatform watcher(board.file("cwd"));
+    board.makeDir("cwd");
+    board.write("drive_d/RA/BBS/LASTCALL.BBS", "old");
+    watcher.setEnv("KELNO_DRIVE_D", board.file("drive_d"));
+    std::string reason;
+    ASSERT_TRUE(watcher.watchFile("D:\\RA\\BBS\\LASTCALL.BBS", &reason)) << reason;
+    c.replace(board);
+    EXPECT_EQ(WatchEvent::kWatchedAgain, watcher.waitForChange(20, &reason)) << reason;
+    const std::string now = watcher.hostPath("D:\\RA\\BBS\\LASTCALL.BBS").value_or("");
+    std::ofstream(now, std::ios::binary | std::ios::app) << "more";
+    EXPECT_EQ(WatchEvent::kChanged, watcher.waitForChange(20, &reason)) << reason;
+  }
 }
 
 TEST(PosixPlatform, ClosedStandardDescriptorsAreOpenedOnDevNull) {
