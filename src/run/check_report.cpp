@@ -346,6 +346,11 @@ class Report {
     }
     if (taken.load == HistoryLoad::kFailed || !taken.callsRead) return;
     const LastCallMerge& merge = taken.merge;
+    if (merge.readFault) {
+      // The run's own read error says it when the run got that far.
+      if (!state_.lastTen) warning(path + " cannot be read to its end: a run ends with 5 before any list");
+      return;
+    }
     std::string line = "LASTCALL.BBS: " + number(merge.merged) + (merge.merged == 1 ? " call" : " calls");
     if (taken.load == HistoryLoad::kMissing) {
       line.append(", every call of the file (no kelno.dat yet)");

@@ -397,7 +397,7 @@ TEST_F(HistoryTest, TheLaterRunsRulesPassOverRecordsThatAreNoCall) {
        2,
        false},
       {"a fall across one is still a fall",
-       {caller("Alice", "09:00"), caller("Yan", "10:00"), caller("Wes", "WEB"), caller("Zed", "09:50")},
+       {caller("Alice", "09:00"), caller("Yan", "10:51"), caller("Wes", "WEB"), caller("Zed", "09:50")},
        rows(historyWithNewest({{"Zed", at(9, 50)}})),
        1,
        true},
@@ -469,7 +469,9 @@ TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
     bbs.dir.write("kelno.dat", history);
     bbs.platform.clearConsole();
     RankTable table{};
-    EXPECT_FALSE(updateHistory(bbs.platform, console, settings, paths, gmt, table));
+    LastCallsTaken taken = takeLastCalls(bbs.platform, settings, paths, gmt, table);
+    EXPECT_FALSE(updateHistory(bbs.platform, console, paths, table, taken));
+    EXPECT_EQ(HistoryFault::kNone, taken.fault);
     EXPECT_BYTES(
         "\n\xFE KELNO - Cannot access BBS\\LASTCALL.BBS"
         "\n\xFE KELNO - Writing default last ten callers file",
@@ -540,9 +542,9 @@ TEST_F(HistoryTest, KelnoDatIsRewrittenOnlyWhenItsBytesChange) {
     const auto inodeBefore = inode();
     bbs.platform.clearConsole();
     RankTable table{};
-    LastCallsTaken taken;
+    LastCallsTaken taken = takeLastCalls(bbs.platform, settings, paths, gmt, table);
     taken.kept = c.rewritten;  // the wrong answer, so that it must be set
-    EXPECT_TRUE(updateHistory(bbs.platform, console, settings, paths, gmt, table, &taken));
+    EXPECT_TRUE(updateHistory(bbs.platform, console, paths, table, taken));
     EXPECT_EQ(!c.rewritten, taken.kept);
     EXPECT_BYTES("", bbs.platform.console());
     const std::string after = bbs.dir.read("kelno.dat").value_or("<missing>");

@@ -367,6 +367,7 @@ TEST_F(BadInput, EachInputFileThatFailsToRead) {
       {"/USERS.BBS", 5, "\n\nKELNO abort - read error on C:\\BBS\\USERS.BBS\n\n\a"},
       {"/FILES.RA", 5, "\n\nKELNO abort - read error on C:\\BBS\\FILES.RA\n\n\a"},
       {"/fdb1.hdr", 5, "\n\nKELNO abort - read error on C:\\BBS\\FILES\\HDR\\fdb1.hdr\n\n\a"},
+      {"/LASTCALL.BBS", 5, "\n\nKELNO abort - read error on C:\\BBS\\LASTCALL.BBS\n\n\a"},
       {"/kelno.dat", 1, "KELNO abort - cannot read kelno.dat"},
   };
   ASSERT_EQ(0, access(test::kReadFaultLibrary, R_OK)) << test::kReadFaultLibrary;

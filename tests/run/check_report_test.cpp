@@ -75,7 +75,9 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
                          "read header C:\\BBS\\FILES\\HDR\\fdb1.hdr -> " + at("BBS/FILES/HDR/fdb1.hdr") +
                          ": found, 1 record\n"
                          "read header C:\\BBS\\FILES\\HDR\\fdb3.hdr -> " + at("BBS/FILES/HDR/fdb3.hdr") +
-                         ": found, 1 record\n";
+                         ": found, 1 record\n"
+                         "read history kelno.dat -> " + at("kelno.dat") + ": missing\n"
+                         "read callers C:\\BBS\\LASTCALL.BBS -> " + at("BBS/LASTCALL.BBS") + ": found, 2 records\n";
   // clang-format on
   const auto bulletins = [&](const std::string& name) {
     for (const char* extension : {".ans", ".asc"}) {
@@ -84,11 +86,7 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
     }
   };
   for (const char* name : {"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST"}) bulletins(name);
-  // clang-format off
-  expected += "read history kelno.dat -> " + at("kelno.dat") + ": missing\n"
-              "read callers C:\\BBS\\LASTCALL.BBS -> " + at("BBS/LASTCALL.BBS") + ": found, 2 records\n"
-              "write history kelno.dat -> " + at("kelno.dat") + ": missing, would be created\n";
-  // clang-format on
+  expected += "write history kelno.dat -> " + at("kelno.dat") + ": missing, would be created\n";
   bulletins("LASTTEN");
   bulletins("TOPFILES");
   expected +=
@@ -152,6 +150,18 @@ TEST(Check, ShowsWhyARunWouldFail) {
                  ": found, 3 records (the run does not get to it)",
              "write bulletin C:\\BBS\\TXT\\TOPFILES.asc -> " + b.dir.file("BBS/TXT/TOPFILES.asc") +
                  ": missing, would be created (the run does not get to it)"};
+       }},
+      {"LASTCALL.BBS cannot be read",
+       [](BbsFixture& b) { b.platform.faultReads("LASTCALL.BBS", test::ReadFaults::readsFailAfter(0)); },
+       {},
+       5,
+       "\n\nKELNO abort - read error on C:\\BBS\\LASTCALL.BBS\n\n\a\n",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{
+             "read callers C:\\BBS\\LASTCALL.BBS -> " + b.dir.file("BBS/LASTCALL.BBS") + ": found, 2 records",
+             "write history kelno.dat -> " + b.dir.file("kelno.dat") +
+                 ": missing, would be created (the run does not get to it)",
+             "result: 5, the code a run would end with (see the messages above)"};
        }},
       {"a header file missing",
        [](BbsFixture& b) { std::remove(b.dir.file("BBS/FILES/HDR/fdb3.hdr").c_str()); },
@@ -343,9 +353,10 @@ std::vector<std::string> fileOrder(const BbsFixture& bbs) {
   return out;
 }
 
-// The files the run used come in the order it used them; those it does not
-// get to follow, in the order of its steps: the history's before every
-// bulletin.
+// The files the run used come in the order it used them (kelno.dat and
+// LASTCALL.BBS are read with the scans, kelno.dat saved at the LastTen
+// list's turn); those it does not get to follow, in the order of its steps:
+// the history's before every bulletin.
 TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
   const std::vector<std::string> start = {"setup C:\\BBS\\CONFIG.RA", "config KELNO.CFG", "users C:\\BBS\\USERS.BBS"};
   const std::vector<std::string> scans = {"areas C:\\BBS\\FILES.RA", "header C:\\BBS\\FILES\\HDR\\fdb1.hdr",
@@ -379,12 +390,15 @@ TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
              {"areas C:\\BBS\\FILES.RA -", "history kelno.dat -", "callers C:\\BBS\\LASTCALL.BBS -",
               "history kelno.dat -"},
              pairs({"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST", "LASTTEN", "TOPFILES"}, " -")})},
+      // The lists that need no history are written all the same.
       {"kelno.dat cannot be read", [](BbsFixture& b) { b.dir.makeDir("kelno.dat"); },
        join({start,
              scans,
+             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS"},
              userLists,
-             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS -", "history kelno.dat -"},
-             pairs({"LASTTEN", "TOPFILES"}, " -")})},
+             pairs({"TOPFILES"}, ""),
+             {"history kelno.dat -"},
+             pairs({"LASTTEN"}, " -")})},
       {"LASTCALL.BBS gone after a run",
        [](BbsFixture& b) {
          EXPECT_EQ(0, b.run());
@@ -392,8 +406,9 @@ TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
        },
        join({start,
              scans,
+             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS"},
              userLists,
-             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS", "history kelno.dat kept"},
+             {"history kelno.dat kept"},
              pairs({"TOPFILES"}, ""),
              pairs({"LASTTEN"}, " -")})},
   };
