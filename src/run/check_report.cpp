@@ -367,7 +367,8 @@ class Report {
     info(line);
     if (merge.spansDays) {
       warning(path +
-              " holds calls of more than one day (a time of day lower than the one before it): each call takes "
+              " holds calls of more than one day (a time of day more than an hour lower than the one before it): "
+              "each call takes "
               "the date of the file, and a run that finds kelno.dat takes only its last call");
     }
   }

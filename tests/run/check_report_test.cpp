@@ -433,8 +433,9 @@ TEST(Check, SaysHowManyCallsARunWouldTakeFromLastCall) {
     return BbsFixture::callersFile(more);
   };
   const std::string spansDays =
-      "warning: C:\\BBS\\LASTCALL.BBS holds calls of more than one day (a time of day lower than the one before "
-      "it): each call takes the date of the file, and a run that finds kelno.dat takes only its last call";
+      "warning: C:\\BBS\\LASTCALL.BBS holds calls of more than one day (a time of day more than an hour lower than "
+      "the one before it): each call takes the date of the file, and a run that finds kelno.dat takes only its last "
+      "call";
   const auto sizeWarning = [](int bytes) {
     return "warning: C:\\BBS\\LASTCALL.BBS is " + std::to_string(bytes) +
            " bytes, not a whole number of 118-byte records: it may be another program's file of that name; its "
@@ -479,6 +480,12 @@ TEST(Check, SaysHowManyCallsARunWouldTakeFromLastCall) {
        BbsFixture::kEveryListConfig,
        {"LASTCALL.BBS: 1 call from its last record (it holds calls of more than one day)"},
        {spansDays}},
+      {"the clock set back by half an hour: not a new day",
+       beforeAnd({{"Cy", "", "11:00", 0}, {"Dee", "", "10:30", 0}}),
+       true,
+       BbsFixture::kEveryListConfig,
+       {"LASTCALL.BBS: 2 calls since the newest in kelno.dat"},
+       {}},
       {"a partial record at the end",
        beforeAnd({}) + std::string(86, 'x'),
        true,
