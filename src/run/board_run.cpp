@@ -63,6 +63,7 @@ void readConfig(BoardRun& run) {
   RunState& state = run.state;
   parseConfigFile(run.platform, run.console, state.configFileName.view(), state.paths.lastCallPathFits(),
                   state.settings, run.warnings);
+  checkSetupFields(run.console, state.paths, state.settings);
   state.bulletins = bulletinsOfEnabledLists(state.paths, state.settings);
 }
 

@@ -265,10 +265,11 @@ TEST_F(BadInput, EachInputFileReplacedByJunkTruncatedEmptyOrADirectory) {
     Expected random, truncated, empty, directory;
   };
   const Row rows[] = {
+      // Cut before the fields the run uses: CONFIG.RA's read error.
       {{kSetup, 6331, 900},
        {5, "KELNO abort - cannot open "},
-       {5, "KELNO abort - cannot open \\USERS.BBS"},
-       {5, "KELNO abort - cannot open \\USERS.BBS"},
+       {5, "\n\nKELNO abort - read error on C:\\BBS\\CONFIG.RA\n\n\a"},
+       {5, "\n\nKELNO abort - read error on C:\\BBS\\CONFIG.RA\n\n\a"},
        {5, "KELNO abort - cannot open C:\\BBS\\CONFIG.RA"}},
       {{kConfig, 300, 48},
        {1, "KELNO abort - bad cfg option = "},
