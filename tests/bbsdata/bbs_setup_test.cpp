@@ -144,7 +144,7 @@ TEST(BbsSetup, DirectoryTexts) {
 // base (the Files list).
 TEST(BbsSetup, AShortFileIsAReadErrorWhenItCutsAFieldTheRunUses) {
   const std::string record = setupRecord("C:\\B", "C:\\USERS", "E:\\F");
-  const std::size_t userEnd = setup_record::kUserDir + 1 + 9;          // "C:\USERS"
+  const std::size_t userEnd = setup_record::kUserDir + 1 + 8;          // "C:\USERS"
   const std::size_t fileBaseEnd = setup_record::kFileBaseDir + 1 + 4;  // "E:\F"
   std::string longLength = record;
   longLength[setup_record::kUserDir] = static_cast<char>(200);  // counts 200, cut at the field's 63
