@@ -89,10 +89,11 @@ void takeHistory(Platform& platform, Console& console, RunState& state, RankTabl
 void scanBoard(BoardRun& run) {
   RunState& state = run.state;
   SysopSeen sysop;
-  scanUserFile(run.platform, run.console, state.settings, state.paths, state.tables, &sysop);
+  scanUserFile(run.platform, run.console, state.settings, state.paths, state.tables, &sysop, &state.shortFiles);
   state.sysopSeen = sysop;
   if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
-    scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind));
+    scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind),
+                  &state.shortFiles);
   }
   if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kLastCallers)) {
     takeHistory(run.platform, run.console, state, tableOf(state.tables, list->kind));

@@ -12,6 +12,7 @@
 
 #include "bbsdata/bbs_paths.h"
 #include "bbsdata/history.h"
+#include "bbsdata/short_file.h"
 #include "bbsdata/user_scan.h"
 #include "bulletin/list_bulletins.h"
 #include "config/config_warnings.h"
@@ -43,6 +44,7 @@ struct RunState {
   ListBulletins bulletins;  // each enabled list's pair, once the configuration is read
   ListTables tables{};
   std::optional<SysopSeen> sysopSeen;     // once USERS.BBS is scanned
+  std::vector<ShortFile> shortFiles;      // the scans' files that ended short
   std::optional<LastCallsTaken> lastTen;  // once kelno.dat and LASTCALL.BBS are read, with the scans
 };
 

@@ -156,6 +156,7 @@ class Report {
     leftoverLines();
     freeSpaceLine();
     configWarnings();
+    for (const ShortFile& file : state_.shortFiles) warning(shortFileText(file));
     sysopWarning();
     ownerWarning();
     lockWarning();

@@ -308,6 +308,21 @@ TEST(Check, ShowsWhyARunWouldFail) {
   }
 }
 
+// The scans' files that end in a part of a record: a warning with the count
+// of records the run read, beside the file's own line.
+TEST(Check, WarnsOfAScannedFileThatEndsInAPartOfARecord) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.dir.write("BBS/USERS.BBS", bbs.dir.read("BBS/USERS.BBS").value() + std::string(10, 'x'));
+  bbs.dir.write("BBS/FILES/HDR/fdb3.hdr", bbs.dir.read("BBS/FILES/HDR/fdb3.hdr").value() + std::string(20, 'x'));
+  ASSERT_EQ(0, check(bbs));
+  EXPECT_EQ((std::vector<std::string>{
+                "warning: C:\\BBS\\USERS.BBS ends in a part of a record: 3 records read",
+                "warning: C:\\BBS\\FILES\\HDR\\fdb3.hdr ends in a part of a record: 1 record read",
+            }),
+            lines(bbs, "warning: "));
+}
+
 // A user file of 1.x: the run's refusal, then the report says why, and
 // looks for no Sysop in it.
 TEST(Check, SaysWhyAUserFileOfAnOlderVersionIsRefused) {
