@@ -20,11 +20,12 @@ constexpr std::string_view kHeaderSubdir = "HDR\\";
 // The setup path is built in 130 bytes: 129 characters.
 using SetupPath = FixedText<130>;
 
-// Appends a backslash unless the text already ends in one; an empty text
+// Appends a backslash unless the text already ends in a separator (DOS
+// takes a slash for one too, so "C:/BBS/TXT/" gets none); an empty text
 // becomes "\". False when it does not fit.
 template <std::size_t N>
 bool endWithBackslash(FixedText<N>& dir) {
-  if (!dir.empty() && dir.back() == '\\') return true;
+  if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) return true;
   return dir.append("\\");
 }
 

@@ -916,6 +916,29 @@ TEST(Check, NamesALowerCaseDriveVariableAsIgnored) {
       lines(bbs, "warning: KELNO_DRIVE_"));
 }
 
+#if !defined(_WIN32)
+// A drive variable relative to the working directory is shown as the
+// directory it resolves to, as are the paths on it.
+TEST(Check, ShowsARelativeDriveVariableAsTheDirectoryItResolvesTo) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.dir.makeDir("drives/d");
+  for (const char* variable : {"drives/d", "./drives/d", "drives/d/"}) {
+    SCOPED_TRACE(variable);
+    bbs.platform.setEnv("KELNO_DRIVE_D", variable);
+    bbs.platform.clearConsole();
+    check(bbs);
+    const std::string root =
+        std::string(variable).ends_with('/') ? bbs.dir.file("drives/d") + "/" : bbs.dir.file("drives/d");
+    EXPECT_TRUE(hasLine(bbs, "drive D: " + root + " (KELNO_DRIVE_D)")) << bbs.platform.console();
+  }
+  bbs.platform.setEnv("KELNO_DRIVE_D", ".");
+  bbs.platform.clearConsole();
+  check(bbs);
+  EXPECT_TRUE(hasLine(bbs, "drive D: " + bbs.dir.path() + " (KELNO_DRIVE_D)")) << bbs.platform.console();
+}
+#endif
+
 TEST(Check, HintsAtAHistoryBesideAConfigurationFileElsewhere) {
   BbsFixture bbs;
   bbs.writeSmallBoard();
