@@ -54,7 +54,7 @@ int32_t mostDownloadsOfFour(const uint8_t* records) {
 }  // namespace
 
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   RankTable& files) {
+                   RankTable& files, std::vector<ShortFile>* shortFiles) {
   RankFill filesPlaced;
   const std::string path = fileAreasPath(paths);
   const std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
@@ -82,13 +82,13 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
     line.append(" - ");
     appendShownText(line, name);
     console.writeProgress(line);
-    scanAreaHeader(platform, console, paths, n, files, filesPlaced);
+    scanAreaHeader(platform, console, paths, n, files, filesPlaced, shortFiles);
   }
   console.writeProgress("\n");
 }
 
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
-                    RankFill& filesPlaced) {
+                    RankFill& filesPlaced, std::vector<ShortFile>* shortFiles) {
   // The directory, "fdb", the area number and ".hdr": "%sfdb%u.hdr".
   std::string pathText(paths.headerDir.view());
   pathText.append("fdb");
@@ -96,6 +96,10 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
   pathText.append(".hdr");
   const std::unique_ptr<ReadFile> file = platform.openRead(pathText, nullptr);
   if (!file) cannotOpen(console, pathText);
+  // The size as the file is opened, to tell a file the BBS shortens during
+  // the scan; none when the host cannot say.
+  FileStatus status;
+  const bool sized = file->status(&status);
 
   // Once the table is full nearly every file falls below the bar of the
   // tenth place: the loop passes over those by their download counts alone,
@@ -104,10 +108,12 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
   RecordReader reader(*file, header::kSize);
   const uint8_t* records = nullptr;
   std::size_t count = 0;
+  uint64_t read = 0;
   for (;;) {
     const RecordReader::Result result = reader.nextBlock(&records, &count);
     if (result == RecordReader::Result::kError) abortReadError(console, pathText);
     if (result == RecordReader::Result::kEnd) break;
+    read += count;
     const uint8_t* const block = records;  // a copy the offers cannot change
     int32_t bar = topTenBar(files, filesPlaced);
     for (std::size_t i = 0; i < count; ++i) {
@@ -120,6 +126,8 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
       bar = topTenBar(files, filesPlaced);
     }
   }
+  const bool shrank = sized && read < status.size / header::kSize;
+  if (shrank || reader.trailingBytes() != 0) tellShortFile(console, {pathText, read, shrank}, shortFiles);
 }
 
 }  // namespace kelno

@@ -1,7 +1,10 @@
 // FILES.RA and the file areas' header files: the most downloaded files.
 #pragma once
 
+#include <vector>
+
 #include "bbsdata/bbs_paths.h"
+#include "bbsdata/short_file.h"
 #include "config/settings.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -13,12 +16,14 @@ namespace kelno {
 // numbered within LastArea to `files`; an area's number is its record's own
 // number, or its position when that is 0. Ends the run with kBbsFileFault
 // when FILES.RA or such an area's header file cannot be opened or read.
+// A header file that shrinks while it is read, or ends in a part of a
+// record, is told to `console`'s log and to `shortFiles`, when given.
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   RankTable& files);
+                   RankTable& files, std::vector<ShortFile>* shortFiles = nullptr);
 
 // Reads area `area`'s header file and offers its eligible files to `files`.
 // Ends the run with kBbsFileFault when the file cannot be opened or read.
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
-                    RankFill& filesPlaced);
+                    RankFill& filesPlaced, std::vector<ShortFile>* shortFiles = nullptr);
 
 }  // namespace kelno

@@ -615,6 +615,16 @@ bool PosixPlatform::changeDirectory(std::string_view directory, std::string* rea
 }
 
 std::optional<std::string> PosixPlatform::driveRootOf(char letter, std::optional<std::string> mapped) {
+  // A relative drive variable is a directory below the working directory,
+  // named so wherever a path on it is shown.
+  if (mapped && !mapped->starts_with('/')) {
+    std::string_view rest(*mapped);
+    while (rest.starts_with("./")) rest.remove_prefix(2);
+    if (rest == ".") rest = {};
+    std::string root = paths_.workingDirectory();
+    if (!rest.empty()) root.append(root.ends_with('/') ? "" : "/").append(rest);
+    return root;
+  }
   if (mapped) return mapped;
   if (letter == 'C') return std::string("/");
   return std::nullopt;

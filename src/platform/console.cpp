@@ -21,10 +21,18 @@ void Console::writeMessage(std::string_view bytes, std::string_view context) {
 // The failure that the platform met last joins the line when the message or
 // its context names its file.
 void Console::writeLogLine(std::string_view bytes, std::string_view context) {
+  writeLogLine(bytes, context, platform_.lastFailure());
+}
+
+void Console::writeWarning(std::string_view bytes, const FileFailure& failure) {
+  if (logging_) return writeLogLine(bytes, {}, failure);
+  writeMessage(bytes);
+}
+
+void Console::writeLogLine(std::string_view bytes, std::string_view context, const FileFailure& failure) {
   std::string line("kelno: ");
   line.append(logText(bytes));
   std::string detail = logText(context);
-  const FileFailure failure = platform_.lastFailure();
   const bool named =
       bytes.find(failure.path) != std::string_view::npos || context.find(failure.path) != std::string_view::npos;
   if (!failure.path.empty() && named) {

@@ -35,6 +35,10 @@ class Console {
   // A fault on a file: `context` (its keyword and DOS path) joins a log line.
   void writeFault(std::string_view bytes, std::string_view context) { writeMessage(bytes, context); }
   void writeWarning(std::string_view bytes) { writeMessage(bytes); }
+  // A fault or warning on a file whose failure was met before other calls:
+  // `failure` joins a log line as the platform's last one would.
+  void writeFault(std::string_view bytes, const FileFailure& failure) { writeWarning(bytes, failure); }
+  void writeWarning(std::string_view bytes, const FileFailure& failure);
   // A warning that only a log has: "kelno: warning: " and `text`. Dropped
   // unless logging.
   void writeLogWarning(std::string_view text);
@@ -54,6 +58,7 @@ class Console {
   void writeMessage(std::string_view bytes, std::string_view context = {});
   void writeText(std::string_view bytes) { writeMessage(bytes); }
   void writeLogLine(std::string_view bytes, std::string_view context);
+  void writeLogLine(std::string_view bytes, std::string_view context, const FileFailure& failure);
   // Formats and hands the text to `write`.
   void vprintTo(void (Console::*write)(std::string_view), const char* format, va_list args) KELNO_PRINTF_FORMAT(3, 0);
 

@@ -63,6 +63,7 @@ void readConfig(BoardRun& run) {
   RunState& state = run.state;
   parseConfigFile(run.platform, run.console, state.configFileName.view(), state.paths.lastCallPathFits(),
                   state.settings, run.warnings);
+  checkSetupFields(run.console, state.paths, state.settings);
   state.bulletins = bulletinsOfEnabledLists(state.paths, state.settings);
 }
 
@@ -77,13 +78,25 @@ void checkFreeSpace(BoardRun& run) {
   }
 }
 
+// kelno.dat and LASTCALL.BBS, read with the scans: a read fault of
+// LASTCALL.BBS ends the run as the scans' faults do, before any list is
+// written. kelno.dat is saved at the LastTen list's turn.
+void takeHistory(Platform& platform, Console& console, RunState& state, RankTable& table) {
+  state.lastTen = takeLastCalls(platform, state.settings, state.paths, state.timeZone.rule, table);
+  if (state.lastTen->merge.readFault) abortReadError(console, state.paths.lastCallPath.view());
+}
+
 void scanBoard(BoardRun& run) {
   RunState& state = run.state;
   SysopSeen sysop;
-  scanUserFile(run.platform, run.console, state.settings, state.paths, state.tables, &sysop);
+  scanUserFile(run.platform, run.console, state.settings, state.paths, state.tables, &sysop, &state.shortFiles);
   state.sysopSeen = sysop;
   if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
-    scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind));
+    scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind),
+                  &state.shortFiles);
+  }
+  if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kLastCallers)) {
+    takeHistory(run.platform, run.console, state, tableOf(state.tables, list->kind));
   }
 }
 
@@ -178,12 +191,15 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
   const Settings& settings = state.settings;
   const TimeZoneRule& zone = state.timeZone.rule;
   bool allWritten = true;
+  bool historyFault = false;
   for (const ListInfo& list : kLists) {
     if (!settings.enabled(list.kind)) continue;
     RankTable& table = tableOf(state.tables, list.kind);
-    if (list.source == ValueSource::kLastCallers &&
-        !updateHistory(platform, console, settings, state.paths, zone, table, &state.lastTen.emplace())) {
-      continue;
+    if (list.source == ValueSource::kLastCallers) {
+      if (!state.lastTen) takeHistory(platform, console, state, table);
+      const bool listed = updateHistory(platform, console, state.paths, table, *state.lastTen);
+      historyFault = state.lastTen->fault != HistoryFault::kNone;
+      if (!listed) continue;
     }
     const BulletinNames& names = state.bulletins[listIndex(list.kind)];
     if (writeListBulletins(platform, console, settings, zone, list, names, table)) {
@@ -192,6 +208,9 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
       allWritten = false;
     }
   }
+  // One fault costs one list: the others are written, then the history's
+  // fault ends the run.
+  if (historyFault) abortHistoryFault(console, *state.lastTen);
   return allWritten;
 }
 

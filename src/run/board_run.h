@@ -12,6 +12,7 @@
 
 #include "bbsdata/bbs_paths.h"
 #include "bbsdata/history.h"
+#include "bbsdata/short_file.h"
 #include "bbsdata/user_scan.h"
 #include "bulletin/list_bulletins.h"
 #include "config/config_warnings.h"
@@ -43,7 +44,8 @@ struct RunState {
   ListBulletins bulletins;  // each enabled list's pair, once the configuration is read
   ListTables tables{};
   std::optional<SysopSeen> sysopSeen;     // once USERS.BBS is scanned
-  std::optional<LastCallsTaken> lastTen;  // once the LastTen steps have begun
+  std::vector<ShortFile> shortFiles;      // the scans' files that ended short
+  std::optional<LastCallsTaken> lastTen;  // once kelno.dat and LASTCALL.BBS are read, with the scans
   unsigned listsWritten = 0;              // the lists whose pairs were placed
 };
 
@@ -73,11 +75,13 @@ std::vector<RunFile> plannedFiles(const RunState& state);
 // lower-case letter taken as its upper-case drive.
 int outputDriveNumber(const Settings& settings);
 
-// Writes every enabled list of `state` in the order of kLists. The history
-// steps of the list fed by the last callers come right before its bulletins
-// and decide whether they are written; what they found goes to
-// `state.lastTen`. False when the bulletins of at least one list could not
-// be written.
+// Writes every enabled list of `state` in the order of kLists. The save of
+// kelno.dat comes right before the bulletins of the list fed by the last
+// callers and decides whether they are written; the history is taken first
+// (into `state.lastTen`) unless the scans took it. False when the bulletins
+// of at least one list could not be written. A history that cannot be read
+// or saved costs only its own list: the run ends with kConfigFault once the
+// other lists are written.
 bool generateLists(Platform& platform, Console& console, RunState& state);
 
 }  // namespace kelno

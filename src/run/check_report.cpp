@@ -156,6 +156,7 @@ class Report {
     leftoverLines();
     freeSpaceLine();
     configWarnings();
+    for (const ShortFile& file : state_.shortFiles) warning(shortFileText(file));
     sysopWarning();
     ownerWarning();
     lockWarning();
@@ -350,6 +351,11 @@ class Report {
     }
     if (taken.load == HistoryLoad::kFailed || !taken.callsRead) return;
     const LastCallMerge& merge = taken.merge;
+    if (merge.readFault) {
+      // The run's own read error says it when the run got that far.
+      if (!state_.lastTen) warning(path + " cannot be read to its end: a run ends with 5 before any list");
+      return;
+    }
     std::string line = "LASTCALL.BBS: " + number(merge.merged) + (merge.merged == 1 ? " call" : " calls");
     if (taken.load == HistoryLoad::kMissing) {
       line.append(", every call of the file (no kelno.dat yet)");
@@ -366,7 +372,8 @@ class Report {
     info(line);
     if (merge.spansDays) {
       warning(path +
-              " holds calls of more than one day (a time of day lower than the one before it): each call takes "
+              " holds calls of more than one day (a time of day more than an hour lower than the one before it): "
+              "each call takes "
               "the date of the file, and a run that finds kelno.dat takes only its last call");
     }
   }

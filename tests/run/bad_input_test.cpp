@@ -266,10 +266,11 @@ TEST_F(BadInput, EachInputFileReplacedByJunkTruncatedEmptyOrADirectory) {
     Expected random, truncated, empty, directory;
   };
   const Row rows[] = {
+      // Cut before the fields the run uses: CONFIG.RA's read error.
       {{kSetup, 6331, 900},
        {5, "KELNO abort - cannot open "},
-       {5, "KELNO abort - cannot open \\USERS.BBS"},
-       {5, "KELNO abort - cannot open \\USERS.BBS"},
+       {5, "\n\nKELNO abort - read error on C:\\BBS\\CONFIG.RA\n\n\a"},
+       {5, "\n\nKELNO abort - read error on C:\\BBS\\CONFIG.RA\n\n\a"},
        {5, "KELNO abort - cannot open C:\\BBS\\CONFIG.RA"}},
       {{kConfig, 300, 48},
        {1, "KELNO abort - bad cfg option = "},
@@ -444,6 +445,7 @@ TEST_F(BadInput, EachInputFileThatFailsToRead) {
       {"/USERS.BBS", 5, "\n\nKELNO abort - read error on C:\\BBS\\USERS.BBS\n\n\a"},
       {"/FILES.RA", 5, "\n\nKELNO abort - read error on C:\\BBS\\FILES.RA\n\n\a"},
       {"/fdb1.hdr", 5, "\n\nKELNO abort - read error on C:\\BBS\\FILES\\HDR\\fdb1.hdr\n\n\a"},
+      {"/LASTCALL.BBS", 5, "\n\nKELNO abort - read error on C:\\BBS\\LASTCALL.BBS\n\n\a"},
       {"/kelno.dat", 1, "KELNO abort - cannot read kelno.dat"},
   };
   ASSERT_EQ(0, access(test::kReadFaultLibrary, R_OK)) << test::kReadFaultLibrary;

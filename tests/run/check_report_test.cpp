@@ -75,7 +75,9 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
                          "read header C:\\BBS\\FILES\\HDR\\fdb1.hdr -> " + at("BBS/FILES/HDR/fdb1.hdr") +
                          ": found, 1 record\n"
                          "read header C:\\BBS\\FILES\\HDR\\fdb3.hdr -> " + at("BBS/FILES/HDR/fdb3.hdr") +
-                         ": found, 1 record\n";
+                         ": found, 1 record\n"
+                         "read history kelno.dat -> " + at("kelno.dat") + ": missing\n"
+                         "read callers C:\\BBS\\LASTCALL.BBS -> " + at("BBS/LASTCALL.BBS") + ": found, 2 records\n";
   // clang-format on
   const auto bulletins = [&](const std::string& name) {
     for (const char* extension : {".ans", ".asc"}) {
@@ -84,11 +86,7 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
     }
   };
   for (const char* name : {"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST"}) bulletins(name);
-  // clang-format off
-  expected += "read history kelno.dat -> " + at("kelno.dat") + ": missing\n"
-              "read callers C:\\BBS\\LASTCALL.BBS -> " + at("BBS/LASTCALL.BBS") + ": found, 2 records\n"
-              "write history kelno.dat -> " + at("kelno.dat") + ": missing, would be created\n";
-  // clang-format on
+  expected += "write history kelno.dat -> " + at("kelno.dat") + ": missing, would be created\n";
   bulletins("LASTTEN");
   bulletins("TOPFILES");
   expected +=
@@ -152,6 +150,18 @@ TEST(Check, ShowsWhyARunWouldFail) {
                  ": found, 3 records (the run does not get to it)",
              "write bulletin C:\\BBS\\TXT\\TOPFILES.asc -> " + b.dir.file("BBS/TXT/TOPFILES.asc") +
                  ": missing, would be created (the run does not get to it)"};
+       }},
+      {"LASTCALL.BBS cannot be read",
+       [](BbsFixture& b) { b.platform.faultReads("LASTCALL.BBS", test::ReadFaults::readsFailAfter(0)); },
+       {},
+       5,
+       "\n\nKELNO abort - read error on C:\\BBS\\LASTCALL.BBS\n\n\a\n",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{
+             "read callers C:\\BBS\\LASTCALL.BBS -> " + b.dir.file("BBS/LASTCALL.BBS") + ": found, 2 records",
+             "write history kelno.dat -> " + b.dir.file("kelno.dat") +
+                 ": missing, would be created (the run does not get to it)",
+             "result: 5, the code a run would end with (see the messages above)"};
        }},
       {"a header file missing",
        [](BbsFixture& b) { std::remove(b.dir.file("BBS/FILES/HDR/fdb3.hdr").c_str()); },
@@ -298,6 +308,21 @@ TEST(Check, ShowsWhyARunWouldFail) {
   }
 }
 
+// The scans' files that end in a part of a record: a warning with the count
+// of records the run read, beside the file's own line.
+TEST(Check, WarnsOfAScannedFileThatEndsInAPartOfARecord) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.dir.write("BBS/USERS.BBS", bbs.dir.read("BBS/USERS.BBS").value() + std::string(10, 'x'));
+  bbs.dir.write("BBS/FILES/HDR/fdb3.hdr", bbs.dir.read("BBS/FILES/HDR/fdb3.hdr").value() + std::string(20, 'x'));
+  ASSERT_EQ(0, check(bbs));
+  EXPECT_EQ((std::vector<std::string>{
+                "warning: C:\\BBS\\USERS.BBS ends in a part of a record: 3 records read",
+                "warning: C:\\BBS\\FILES\\HDR\\fdb3.hdr ends in a part of a record: 1 record read",
+            }),
+            lines(bbs, "warning: "));
+}
+
 // A user file of 1.x: the run's refusal, then the report says why, and
 // looks for no Sysop in it.
 TEST(Check, SaysWhyAUserFileOfAnOlderVersionIsRefused) {
@@ -343,9 +368,10 @@ std::vector<std::string> fileOrder(const BbsFixture& bbs) {
   return out;
 }
 
-// The files the run used come in the order it used them; those it does not
-// get to follow, in the order of its steps: the history's before every
-// bulletin.
+// The files the run used come in the order it used them (kelno.dat and
+// LASTCALL.BBS are read with the scans, kelno.dat saved at the LastTen
+// list's turn); those it does not get to follow, in the order of its steps:
+// the history's before every bulletin.
 TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
   const std::vector<std::string> start = {"setup C:\\BBS\\CONFIG.RA", "config KELNO.CFG", "users C:\\BBS\\USERS.BBS"};
   const std::vector<std::string> scans = {"areas C:\\BBS\\FILES.RA", "header C:\\BBS\\FILES\\HDR\\fdb1.hdr",
@@ -379,12 +405,15 @@ TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
              {"areas C:\\BBS\\FILES.RA -", "history kelno.dat -", "callers C:\\BBS\\LASTCALL.BBS -",
               "history kelno.dat -"},
              pairs({"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST", "LASTTEN", "TOPFILES"}, " -")})},
+      // The lists that need no history are written all the same.
       {"kelno.dat cannot be read", [](BbsFixture& b) { b.dir.makeDir("kelno.dat"); },
        join({start,
              scans,
+             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS"},
              userLists,
-             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS -", "history kelno.dat -"},
-             pairs({"LASTTEN", "TOPFILES"}, " -")})},
+             pairs({"TOPFILES"}, ""),
+             {"history kelno.dat -"},
+             pairs({"LASTTEN"}, " -")})},
       {"LASTCALL.BBS gone after a run",
        [](BbsFixture& b) {
          EXPECT_EQ(0, b.run());
@@ -392,8 +421,9 @@ TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
        },
        join({start,
              scans,
+             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS"},
              userLists,
-             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS", "history kelno.dat kept"},
+             {"history kelno.dat kept"},
              pairs({"TOPFILES"}, ""),
              pairs({"LASTTEN"}, " -")})},
   };
@@ -418,8 +448,9 @@ TEST(Check, SaysHowManyCallsARunWouldTakeFromLastCall) {
     return BbsFixture::callersFile(more);
   };
   const std::string spansDays =
-      "warning: C:\\BBS\\LASTCALL.BBS holds calls of more than one day (a time of day lower than the one before "
-      "it): each call takes the date of the file, and a run that finds kelno.dat takes only its last call";
+      "warning: C:\\BBS\\LASTCALL.BBS holds calls of more than one day (a time of day more than an hour lower than "
+      "the one before it): each call takes the date of the file, and a run that finds kelno.dat takes only its last "
+      "call";
   const auto sizeWarning = [](int bytes) {
     return "warning: C:\\BBS\\LASTCALL.BBS is " + std::to_string(bytes) +
            " bytes, not a whole number of 118-byte records: it may be another program's file of that name; its "
@@ -464,6 +495,12 @@ TEST(Check, SaysHowManyCallsARunWouldTakeFromLastCall) {
        BbsFixture::kEveryListConfig,
        {"LASTCALL.BBS: 1 call from its last record (it holds calls of more than one day)"},
        {spansDays}},
+      {"the clock set back by half an hour: not a new day",
+       beforeAnd({{"Cy", "", "11:00", 0}, {"Dee", "", "10:30", 0}}),
+       true,
+       BbsFixture::kEveryListConfig,
+       {"LASTCALL.BBS: 2 calls since the newest in kelno.dat"},
+       {}},
       {"a partial record at the end",
        beforeAnd({}) + std::string(86, 'x'),
        true,
@@ -904,6 +941,29 @@ TEST(Check, NamesAnOutputNameDosTakesForADevice) {
   EXPECT_EQ("", bbs.bulletin("Con.ans"));
   EXPECT_NE("", bbs.bulletin("TOPPOST.asc"));
 }
+
+#if !defined(_WIN32)
+// A drive variable relative to the working directory is shown as the
+// directory it resolves to, as are the paths on it.
+TEST(Check, ShowsARelativeDriveVariableAsTheDirectoryItResolvesTo) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.dir.makeDir("drives/d");
+  for (const char* variable : {"drives/d", "./drives/d", "drives/d/"}) {
+    SCOPED_TRACE(variable);
+    bbs.platform.setEnv("KELNO_DRIVE_D", variable);
+    bbs.platform.clearConsole();
+    check(bbs);
+    const std::string root =
+        std::string(variable).ends_with('/') ? bbs.dir.file("drives/d") + "/" : bbs.dir.file("drives/d");
+    EXPECT_TRUE(hasLine(bbs, "drive D: " + root + " (KELNO_DRIVE_D)")) << bbs.platform.console();
+  }
+  bbs.platform.setEnv("KELNO_DRIVE_D", ".");
+  bbs.platform.clearConsole();
+  check(bbs);
+  EXPECT_TRUE(hasLine(bbs, "drive D: " + bbs.dir.path() + " (KELNO_DRIVE_D)")) << bbs.platform.console();
+}
+#endif
 
 TEST(Check, HintsAtAHistoryBesideAConfigurationFileElsewhere) {
   BbsFixture bbs;
