@@ -1,6 +1,10 @@
 // FILES.RA and the file areas' header files: the most downloaded files.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "bbsdata/bbs_paths.h"
 #include "config/settings.h"
 #include "platform/console.h"
@@ -13,12 +17,15 @@ namespace kelno {
 // numbered within LastArea to `files`; an area's number is its record's own
 // number, or its position when that is 0. Ends the run with kBbsFileFault
 // when FILES.RA or such an area's header file cannot be opened or read.
+// Each entry's tag is its area's place among those scanned, from 1; with
+// `areaNames`, the name of the area of place N is (*areaNames)[N - 1].
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   RankTable& files);
+                   RankTable& files, std::vector<std::string>* areaNames = nullptr);
 
 // Reads area `area`'s header file and offers its eligible files to `files`.
 // Ends the run with kBbsFileFault when the file cannot be opened or read.
+// Its entries get `tag`.
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
-                    RankFill& filesPlaced);
+                    RankFill& filesPlaced, uint32_t tag = 0);
 
 }  // namespace kelno

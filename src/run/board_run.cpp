@@ -39,6 +39,7 @@ std::vector<std::string> bulletinPaths(const RunState& state) {
     const BulletinNames& names = state.bulletins[listIndex(list.kind)];
     if (state.settings.enabled(list.kind) && names.fit) paths.push_back(names.ansi);
   }
+  for (const WebFileNames& web : state.webFiles) paths.push_back(web.json);
   return paths;
 }
 
@@ -83,7 +84,8 @@ void scanBoard(BoardRun& run) {
   scanUserFile(run.platform, run.console, state.settings, state.paths, state.tables, &sysop);
   state.sysopSeen = sysop;
   if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
-    scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind));
+    scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind),
+                  state.webFiles.empty() ? nullptr : &state.areaNames);
   }
 }
 
@@ -92,6 +94,10 @@ void writeLists(BoardRun& run) {
   // Two runs that write the same bulletins take turns, so each pair is one run's.
   sayUnlocked(run, lockDirectoriesOf(run.platform, run.console, bulletinPaths(state)));
   run.allWritten = generateLists(run.platform, run.console, state);
+  const WebLists lists{kBanner, state.settings, state.timeZone.rule, state.tables, state.ranked, state.areaNames};
+  for (const WebFileNames& web : state.webFiles) {
+    if (!writeWebFiles(run.platform, run.console, lists, web)) run.allWritten = false;
+  }
   // The run reached its end; a list whose bulletins failed was reported.
   run.console.writeProgress("\n\nKELNO done.\n");
 }
@@ -125,6 +131,10 @@ void listFiles(const RunState& state, std::vector<RunFile>& files) {
     files.push_back({names.ansi, true});
     files.push_back({names.plain, true});
   }
+  for (const WebFileNames& web : state.webFiles) {
+    files.push_back({web.json, true});
+    files.push_back({web.page, true});
+  }
 }
 
 // One step of the run: what it does, and the files it uses as far as the
@@ -149,8 +159,9 @@ constexpr RunStep kRunSteps[] = {
 }  // namespace
 
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigWarnings* warnings) {
+                  ConfigWarnings* warnings, const std::vector<std::string>& webDirectories) {
   BoardRun run{platform, console, configFileName, state, warnings};
+  for (const std::string& directory : webDirectories) state.webFiles.push_back(webFileNames(directory));
   try {
     for (const RunStep& step : kRunSteps) {
       step.run(run);
@@ -187,6 +198,7 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
     }
     const BulletinNames& names = state.bulletins[listIndex(list.kind)];
     if (!writeListBulletins(platform, console, settings, zone, list, names, table)) allWritten = false;
+    state.ranked[listIndex(list.kind)] = true;  // sorted by the writer, written or not
   }
   return allWritten;
 }

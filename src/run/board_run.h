@@ -4,6 +4,7 @@
 // that writes nothing and asks it for the files it did not get to.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/local_time.h"
 #include "platform/platform.h"
 #include "rank/list_kind.h"
+#include "run/web_files.h"
 
 namespace kelno {
 
@@ -42,8 +44,11 @@ struct RunState {
   BbsPaths paths;
   ListBulletins bulletins;  // each enabled list's pair, once the configuration is read
   ListTables tables{};
-  std::optional<SysopSeen> sysopSeen;     // once USERS.BBS is scanned
-  std::optional<LastCallsTaken> lastTen;  // once the LastTen steps have begun
+  std::optional<SysopSeen> sysopSeen;         // once USERS.BBS is scanned
+  std::optional<LastCallsTaken> lastTen;      // once the LastTen steps have begun
+  std::vector<std::string> areaNames;         // the Files list's areas, by its entries' tags
+  std::array<bool, kListKindCount> ranked{};  // each list whose table is sorted as its bulletins show it
+  std::vector<WebFileNames> webFiles;         // where the web files go, as the run was given them
 };
 
 // One run over the configuration file `configFileName`. A fault ends it
@@ -51,8 +56,9 @@ struct RunState {
 // there. `warnings`, when given, collects the configuration's warnings. A write of
 // kelno.dat left out because the file holds the table already is told to the
 // platform (Platform::keepFile).
+// `webDirectories` (DOS paths) each get the web files once the lists are made.
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigWarnings* warnings);
+                  ConfigWarnings* warnings, const std::vector<std::string>& webDirectories = {});
 
 // A file a run reads or writes, by the DOS path the run gives it.
 struct RunFile {

@@ -500,7 +500,8 @@ std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const std::vector
 
 }  // namespace
 
-ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName) {
+ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName,
+                    const std::vector<std::string>& webDirectories) {
   std::string header(kBanner);
   header.append(" check of ").append(configFileName).append("\n");
   if (!console.quiet()) console.writeOutput(header);
@@ -511,7 +512,7 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   Console runConsole(dry, true);
   auto state = std::make_unique<RunState>();
   ConfigWarnings warnings;
-  const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &warnings);
+  const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &warnings, webDirectories);
 
   const std::vector<RunFile> planned = plannedFiles(*state);
   DescribedOncePlatform described(platform);

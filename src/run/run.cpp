@@ -21,7 +21,7 @@ constexpr const char* kUsageBody =
     " - Top Ten bulletins for the BBS\n"
     "\n"
     "usage: kelno [CONFIGFILE]\n"
-    "       kelno [-q] [-C DIR]... [--check | --watch] [--] [CONFIGFILE]\n"
+    "       kelno [-q] [-C DIR]... [--web DIR] [--check | --watch] [--] [CONFIGFILE]\n"
     "\n"
     "Options:\n"
     "  -q, --quiet     print nothing on stdout, and each fault and warning as one\n"
@@ -33,6 +33,9 @@ constexpr const char* kUsageBody =
     "                  change into DIR before anything else: the history\n"
     "                  directory, and the current drive; several are taken in\n"
     "                  turn, each relative to the one before\n"
+    "  --web DIR       also write DIR/kelno.json and DIR/kelno.html (DIR a host\n"
+    "                  directory, after -C), every list for a web page, replaced\n"
+    "                  whole by each run\n"
     "  --watch         run, then run again a few seconds after each change of\n"
     "                  LASTCALL.BBS, until stopped (SIGTERM while waiting ends\n"
     "                  with 0)\n"
@@ -78,11 +81,12 @@ struct Options {
   bool check = false;
   bool watch = false;
   std::vector<std::string_view> directories;   // -C, in the order given
+  std::optional<std::string_view> web;         // --web: a host directory
   std::string usageFault;                      // the line of a command line not taken
   std::optional<std::string_view> configFile;  // none: the default name
 };
 
-enum class OptionFlag { kQuiet, kHelp, kVersion, kCheck, kWatch, kDirectory, kEndOfOptions };
+enum class OptionFlag { kQuiet, kHelp, kVersion, kCheck, kWatch, kDirectory, kWeb, kEndOfOptions };
 
 struct OptionName {
   std::string_view name;
@@ -93,7 +97,7 @@ constexpr OptionName kOptions[] = {
     {"-q", OptionFlag::kQuiet},        {"--quiet", OptionFlag::kQuiet},     {"-h", OptionFlag::kHelp},
     {"--help", OptionFlag::kHelp},     {"--version", OptionFlag::kVersion}, {"--check", OptionFlag::kCheck},
     {"--watch", OptionFlag::kWatch},   {"-C", OptionFlag::kDirectory},      {"--directory", OptionFlag::kDirectory},
-    {"--", OptionFlag::kEndOfOptions},
+    {"--", OptionFlag::kEndOfOptions}, {"--web", OptionFlag::kWeb},
 };
 
 // The option `arg` names, and in `value` a directory given in the same
@@ -104,7 +108,9 @@ const OptionName* findOption(std::string_view arg, std::optional<std::string_vie
   }
   static constexpr OptionName kLongDirectory{"--directory=", OptionFlag::kDirectory};
   static constexpr OptionName kShortDirectory{"-C", OptionFlag::kDirectory};
+  static constexpr OptionName kLongWeb{"--web=", OptionFlag::kWeb};
   const OptionName* joined = arg.starts_with(kLongDirectory.name) ? &kLongDirectory
+                             : arg.starts_with(kLongWeb.name)     ? &kLongWeb
                              : arg.starts_with("-C")              ? &kShortDirectory
                                                                   : nullptr;
   if (joined) *value = arg.substr(joined->name.size());
@@ -128,7 +134,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       options.usageFault = usageLine("unknown option ", args[i]);
       return options;
     }
-    if (match->flag == OptionFlag::kDirectory && !value && i + 1 < args.size()) value = args[++i];
+    const bool takesValue = match->flag == OptionFlag::kDirectory || match->flag == OptionFlag::kWeb;
+    if (takesValue && !value && i + 1 < args.size()) value = args[++i];
     // clang-format off
     switch (match->flag) {
       case OptionFlag::kQuiet: options.quiet = true; break;
@@ -137,11 +144,16 @@ Options parseOptions(const std::vector<std::string>& args) {
       case OptionFlag::kCheck: options.check = true; break;
       case OptionFlag::kWatch: options.watch = true; break;
       case OptionFlag::kDirectory: options.directories.push_back(value.value_or("")); break;
+      case OptionFlag::kWeb: options.web = value.value_or(""); break;
       case OptionFlag::kEndOfOptions: endOfOptions = true; break;
     }
     // clang-format on
     if (match->flag == OptionFlag::kDirectory && options.directories.back().empty()) {
       options.usageFault = usageLine("a directory is needed after ", match->name);
+      return options;
+    }
+    if (match->flag == OptionFlag::kWeb && options.web->empty()) {
+      options.usageFault = usageLine("a directory is needed after ", "--web");
       return options;
     }
   }
@@ -163,6 +175,22 @@ bool enterDirectories(Platform& platform, const Options& options) {
   return true;
 }
 
+// Where the web files go: the DOS paths of the directories they are
+// written into, every run the same. False, the fault on standard error,
+// when one of them cannot be used.
+bool webDirectories(Platform& platform, const Options& options, std::vector<std::string>* directories) {
+  if (!options.web) return true;
+  std::string reason;
+  const std::optional<std::string> dos = platform.dosPathOfHostDirectory(*options.web, &reason);
+  if (!dos) {
+    std::string line("kelno: cannot write the web files into ");
+    platform.writeError(line.append(*options.web).append(": ").append(reason).append("\n"));
+    return false;
+  }
+  directories->push_back(*dos);
+  return true;
+}
+
 // The console's last bytes go out here. A failed flush (stdout closed or
 // full) does not change the code: the bulletins and the history, which the
 // BBS relies on, are written by then.
@@ -179,10 +207,11 @@ void logConfigWarnings(Console& console, std::string_view configFileName, const 
 
 // One run of the board, as a run without --watch makes it.
 ExitCode runOnce(Platform& platform, Console& console, std::string_view configFileName,
-                 std::unique_ptr<RunState>& state) {
+                 std::unique_ptr<RunState>& state, const std::vector<std::string>& web) {
   state = std::make_unique<RunState>();  // large: off the stack
   ConfigWarnings warnings;
-  const ExitCode code = runBoard(platform, console, configFileName, *state, console.logging() ? &warnings : nullptr);
+  const ExitCode code =
+      runBoard(platform, console, configFileName, *state, console.logging() ? &warnings : nullptr, web);
   logConfigWarnings(console, configFileName, warnings);
   platform.releaseDirectoryLocks();
   platform.flushConsole();
@@ -192,11 +221,12 @@ ExitCode runOnce(Platform& platform, Console& console, std::string_view configFi
 // Runs the board, then again after each change of LASTCALL.BBS, once the
 // BBS has been quiet for a moment, until a stop signal. A board whose
 // LASTCALL.BBS is not known after the first run ends with that run's code.
-ExitCode watchBoard(Platform& platform, Console& console, std::string_view configFileName) {
+ExitCode watchBoard(Platform& platform, Console& console, std::string_view configFileName,
+                    const std::vector<std::string>& web) {
   // A stop after a run's last file waits for the wait, which it ends.
   platform.holdStopsOncePlaced();
   std::unique_ptr<RunState> state;
-  const ExitCode first = runOnce(platform, console, configFileName, state);
+  const ExitCode first = runOnce(platform, console, configFileName, state, web);
   if (state->stage < RunStage::kSetupRead || !state->paths.lastCallPathFits()) return first;
   std::string reason;
   if (!platform.watchFile(state->paths.lastCallPath.view(), &reason)) {
@@ -210,7 +240,7 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
       platform.writeError("kelno: cannot watch " + reason + "\n");
       return ExitCode::kConfigFault;
     }
-    runOnce(platform, console, configFileName, state);
+    runOnce(platform, console, configFileName, state, web);
   }
 }
 
@@ -236,11 +266,13 @@ ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
     return finish(platform, ExitCode::kDone);
   }
   if (!enterDirectories(platform, options)) return ExitCode::kConfigFault;
+  std::vector<std::string> web;
+  if (!webDirectories(platform, options, &web)) return ExitCode::kConfigFault;
   const std::string_view configFileName = options.configFile.value_or(kDefaultConfigFileName);
-  if (options.check) return finish(platform, checkBoard(platform, console, configFileName));
-  if (options.watch) return finish(platform, watchBoard(platform, console, configFileName));
+  if (options.check) return finish(platform, checkBoard(platform, console, configFileName, web));
+  if (options.watch) return finish(platform, watchBoard(platform, console, configFileName, web));
   std::unique_ptr<RunState> state;
-  return finish(platform, runOnce(platform, console, configFileName, state));
+  return finish(platform, runOnce(platform, console, configFileName, state, web));
 }
 
 }  // namespace kelno
