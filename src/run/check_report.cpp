@@ -21,6 +21,7 @@
 #include "platform/shown_text.h"
 #include "rank/list_kind.h"
 #include "run/board_run.h"
+#include "run/web_files.h"
 #include "run/run_locks.h"
 
 namespace kelno {
@@ -61,6 +62,8 @@ constexpr KnownFile kKnownFiles[] = {
     {kFileAreasFileName, {"areas", area_record::kSize}},
     {kLastCallFileName, {"callers", lastcall_record::kSize}},
     {kHistoryFileName, {"history", history_record::kSize}},
+    {kWebJsonName, {"web", 0}},
+    {kWebPageName, {"web", 0}},
 };
 
 FileRole roleOf(std::string_view path, Use use, std::string_view configFileName) {
