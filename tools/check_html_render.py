@@ -91,7 +91,7 @@ def find_browser():
 
 
 def browser_command(browser, profile, extra):
-    cmd = [browser, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    cmd = [browser, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
            "--hide-scrollbars", "--force-device-scale-factor=1",
            "--window-size=%d,%d" % WINDOW]
@@ -200,12 +200,110 @@ def hex_rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
+PANEL_SCRIPT = """
+<script>
+(function () {
+  var out = [];
+  var panels = document.querySelectorAll("section pre.screen");
+  for (var i = 0; i < panels.length; i++) out.push(panels[i].innerText);
+  document.body.setAttribute("data-panels", JSON.stringify(out));
+})();
+</script>
+"""
+
+
+def asc_panel(path):
+    """An .asc bulletin as the page shows it: no clear-screen byte, no pause prompt line."""
+    with open(path, "rb") as f:
+        text = f.read().replace(b"\x0c", b"").decode("cp437")
+    lines = text.split("\r\n")
+    if lines and lines[-1].endswith("\x01"):
+        lines.pop()
+    return [line.rstrip(" ") for line in lines]
+
+
+def check_board(args, browser, work):
+    """kelno.html of a sample board with every list: panels, console, requests, validator."""
+    board = os.path.join(work, "board")
+    web = os.path.join(board, "www")
+    subprocess.run([args.samplebbs, board], check=True, stdout=subprocess.DEVNULL)
+    os.makedirs(web)
+    env = dict(os.environ, KELNO_DRIVE_C=board, RA="C:\\RA")
+    subprocess.run([os.path.abspath(args.kelno), "-q", "--web", web], check=True, cwd=os.path.join(board, "RA"), env=env)
+    page = os.path.join(web, "kelno.html")
+    failures = []
+    # The page as it stands: what it logs and what it asks for.
+    netlog = os.path.join(work, "net.json")
+    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+    done = subprocess.run(browser_command(browser, profile, [
+        "--enable-logging=stderr", "--v=0", "--log-net-log=" + netlog, "--dump-dom", "file://" + page]),
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    for line in done.stderr.decode("utf-8", "replace").splitlines():
+        if "CONSOLE" in line:
+            failures.append("console: " + line)
+    if os.path.exists(netlog):
+        with open(netlog, encoding="utf-8", errors="replace") as f:
+            for url in set(re.findall(r'"url":"([^"]*)"', f.read())):
+                # The browser's own calls home, which its flags do not all stop, are not the page's.
+                host = re.sub(r"^[a-z]+://([^/:]*).*$", r"\1", url)
+                if re.search(r"(^|\.)(google\.com|googleapis\.com|gstatic\.com)$", host):
+                    continue
+                if not url.startswith("file://") and not url.startswith("data:"):
+                    failures.append("request: " + url)
+    # Each panel's text against its .asc.
+    probe = os.path.join(web, "probe.html")
+    with open(page, encoding="utf-8") as f:
+        markup = f.read()
+    with open(probe, "w", encoding="utf-8") as f:
+        f.write(markup.replace("</body>", PANEL_SCRIPT + "</body>"))
+    dom = run_browser(browser, work, ["--dump-dom", "file://" + probe], "read the panels").decode("utf-8")
+    os.remove(probe)
+    m = re.search(r'data-panels="([^"]*)"', dom)
+    panels = json.loads(html.unescape(m.group(1))) if m else []
+    with open(os.path.join(web, "kelno.json"), encoding="utf-8") as f:
+        lists = json.load(f)["lists"]
+    if len(panels) != len(lists) or len(lists) != 8:
+        failures.append("the page has %d panels for %d lists" % (len(panels), len(lists)))
+    for text, lst in zip(panels, lists):
+        got = [line.rstrip(" ") for line in text.rstrip("\n").split("\n")]
+        want = asc_panel(os.path.join(board, "RA", "TXT", lst["output"] + ".asc"))
+        while want and want[-1] == "":
+            want.pop()
+        while got and got[-1] == "":
+            got.pop()
+        if got != want:
+            failures.append("panel %s differs from its .asc:\n%r\n%r" % (lst["keyword"], got, want))
+    shot = os.path.join(work, "board.png")
+    run_browser(browser, work, ["--screenshot=" + shot, "--window-size=1000,1400", "file://" + page],
+                "take the board's screenshot")
+    # A validator: Debian's html5lib, strict.
+    import html5lib
+    parser = html5lib.HTMLParser(strict=True)
+    try:
+        with open(page, "rb") as f:
+            parser.parse(f.read())
+    except Exception as e:  # html5lib's ParseError
+        failures.append("html5lib: %s" % e)
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+        for name in (page, shot, os.path.join(web, "kelno.json")):
+            shutil.copy(name, args.keep)
+    for failure in failures:
+        print("FAIL " + failure)
+    if not failures:
+        print("check_html_render: kelno.html shows its %d lists as their .asc bulletins, no console line, "
+              "no request, valid HTML" % len(panels))
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description="Browser check of kelno-view's HTML page.")
     parser.add_argument("--viewer", required=True, help="the kelno-view binary")
     parser.add_argument("--skip-without-browser", action="store_true",
                         help="exit 0 (after a loud notice) when no Chromium is installed")
     parser.add_argument("--keep", metavar="DIR", help="keep the page and screenshot in DIR")
+    parser.add_argument("--kelno", help="with --samplebbs: also check kelno.html of a sample board")
+    parser.add_argument("--samplebbs", help="the kelno-samplebbs binary")
     args = parser.parse_args()
 
     browser = find_browser()
@@ -266,6 +364,8 @@ def main():
             print("check_html_render: %d of %d cells have the wrong colour" % (failures, checked))
             return 1
         print("check_html_render: all %d cells have their DOS colours (%s)" % (checked, browser))
+        if args.kelno and args.samplebbs:
+            return check_board(args, browser, work)
         return 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
