@@ -21,8 +21,8 @@
 #include "platform/shown_text.h"
 #include "rank/list_kind.h"
 #include "run/board_run.h"
-#include "run/web_files.h"
 #include "run/run_locks.h"
+#include "run/web_files.h"
 
 namespace kelno {
 
