@@ -87,16 +87,23 @@ void appendRow(std::string& out, const ScreenRow& row) {
     out += "</span></span>";
     return;
   }
-  std::vector<Cell> cells = row.cells;
-  while (cells.size() < static_cast<std::size_t>(kScreenColumns)) cells.push_back(Cell{});
   out += "<span class=\"row\">";
   std::string current;
-  for (const Cell& cell : cells) {
-    const std::string open = openRun(cell);
-    if (open != current) {
-      if (!current.empty()) out += "</span>";
-      out += open;
-      current = open;
+  const Cell* last = nullptr;
+  const Cell blank;
+  for (std::size_t column = 0; column < static_cast<std::size_t>(kScreenColumns); ++column) {
+    // The row's cells, then blanks to the 80th column.
+    const Cell& cell = column < row.cells.size() ? row.cells[column] : blank;
+    // A run goes on while the cells look alike; only a change of look is
+    // spelt out and compared.
+    if (!last || cell.kind != last->kind || !(cell.style == last->style)) {
+      const std::string open = openRun(cell);
+      if (open != current) {
+        if (!current.empty()) out += "</span>";
+        out += open;
+        current = open;
+      }
+      last = &cell;
     }
     appendEscaped(out, cell.glyph);
   }
