@@ -31,8 +31,8 @@ using namespace kelno;
 
 struct JsonValue {
   enum class Type { kNull, kBool, kNumber, kString, kArray, kObject } type = Type::kNull;
-  std::string text;  // a string's code points in UTF-8; a number's digits
-  std::vector<JsonValue> items;  // an array's values, or an object's
+  std::string text;               // a string's code points in UTF-8; a number's digits
+  std::vector<JsonValue> items;   // an array's values, or an object's
   std::vector<std::string> keys;  // an object's, one per value
 
   const JsonValue* member(std::string_view key) const {
@@ -154,16 +154,34 @@ class JsonParser {
     if (i_ >= s_.size()) return false;
     const char c = s_[i_++];
     switch (c) {
-      case '"': out += '"'; return true;
-      case '\\': out += '\\'; return true;
-      case '/': out += '/'; return true;
-      case 'b': out += '\b'; return true;
-      case 'f': out += '\f'; return true;
-      case 'n': out += '\n'; return true;
-      case 'r': out += '\r'; return true;
-      case 't': out += '\t'; return true;
-      case 'u': break;
-      default: return false;
+      case '"':
+        out += '"';
+        return true;
+      case '\\':
+        out += '\\';
+        return true;
+      case '/':
+        out += '/';
+        return true;
+      case 'b':
+        out += '\b';
+        return true;
+      case 'f':
+        out += '\f';
+        return true;
+      case 'n':
+        out += '\n';
+        return true;
+      case 'r':
+        out += '\r';
+        return true;
+      case 't':
+        out += '\t';
+        return true;
+      case 'u':
+        break;
+      default:
+        return false;
     }
     char32_t cp = 0;
     for (int k = 0; k < 4; ++k) {
@@ -180,9 +198,11 @@ class JsonParser {
   bool utf8(std::string& out) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s_[k]); };
     const unsigned char lead = b(i_);
-    const int more = lead < 0x80 ? 0 : lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
-                                   : lead >= 0xF0 && lead <= 0xF4   ? 3
-                                                                    : -1;
+    const int more = lead < 0x80                    ? 0
+                     : lead >= 0xC2 && lead <= 0xDF ? 1
+                     : lead >= 0xE0 && lead <= 0xEF ? 2
+                     : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                    : -1;
     if (more < 0 || i_ + more >= s_.size()) return false;
     char32_t cp = more == 0 ? lead : lead & (0x3F >> more);
     for (int k = 1; k <= more; ++k) {
@@ -289,10 +309,33 @@ void checkJson(const std::string& json, const WebLists& lists) {
 
 // The tags the page is made of; any other '<' is a name's that escaped.
 constexpr std::string_view kTags[] = {
-    "<!DOCTYPE html>", "<html ", "</html>", "<head>", "</head>", "<meta ", "<title>", "</title>", "<style>",
-    "</style>", "<body>", "</body>", "<h1>", "</h1>", "<h2>", "</h2>", "<p class=\"updated\">", "</p>",
-    "<section>", "</section>", "<div class=\"panel\">", "</div>", "<pre class=\"screen\">", "</pre>",
-    "<span ", "<span>", "</span>",
+    "<!DOCTYPE html>",
+    "<html ",
+    "</html>",
+    "<head>",
+    "</head>",
+    "<meta ",
+    "<title>",
+    "</title>",
+    "<style>",
+    "</style>",
+    "<body>",
+    "</body>",
+    "<h1>",
+    "</h1>",
+    "<h2>",
+    "</h2>",
+    "<p class=\"updated\">",
+    "</p>",
+    "<section>",
+    "</section>",
+    "<div class=\"panel\">",
+    "</div>",
+    "<pre class=\"screen\">",
+    "</pre>",
+    "<span ",
+    "<span>",
+    "</span>",
 };
 
 // Text between tags with its four entities decoded; false on a bare '&' or
@@ -305,9 +348,9 @@ bool decodeText(std::string_view text, std::string& out) {
       continue;
     }
     bool known = false;
-    for (const auto& [entity, c] : {std::pair{std::string_view("&amp;"), '&'}, std::pair{std::string_view("&lt;"), '<'},
-                                    std::pair{std::string_view("&gt;"), '>'},
-                                    std::pair{std::string_view("&quot;"), '"'}}) {
+    for (const auto& [entity, c] :
+         {std::pair{std::string_view("&amp;"), '&'}, std::pair{std::string_view("&lt;"), '<'},
+          std::pair{std::string_view("&gt;"), '>'}, std::pair{std::string_view("&quot;"), '"'}}) {
       if (text.substr(i, entity.size()) == entity) {
         out += c;
         i += entity.size() - 1;
@@ -342,7 +385,8 @@ void scanPage(const std::string& page, PageParts& parts) {
   while (i < page.size()) {
     const std::size_t open = page.find('<', i);
     std::string text;
-    FUZZ_CHECK(decodeText(std::string_view(page).substr(i, (open == std::string::npos ? page.size() : open) - i), text));
+    FUZZ_CHECK(
+        decodeText(std::string_view(page).substr(i, (open == std::string::npos ? page.size() : open) - i), text));
     if (into) *into += text;
     if (open == std::string::npos) break;
     const std::size_t close = page.find('>', open);
