@@ -76,6 +76,10 @@ class MemoryPlatform : public Platform {
   // No host stands behind a memory file, so there is no host reason to give.
   FileFailure lastFailure() override { return {}; }
   PathDescription describePath(std::string_view path) override;
+  // Its paths are DOS paths: a directory is named as it is given.
+  std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string*) override {
+    return std::string(hostDirectory);
+  }
 
   // The canonical form of a DOS path: drive letter, colon, backslash-separated
   // upper-case components. None for a path DOS could not form (a colon past a

@@ -54,8 +54,9 @@ int32_t mostDownloadsOfFour(const uint8_t* records) {
 }  // namespace
 
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   RankTable& files, std::vector<ShortFile>* shortFiles) {
+                   RankTable& files, std::vector<ShortFile>* shortFiles, std::vector<std::string>* areaNames) {
   RankFill filesPlaced;
+  uint32_t scanned = 0;
   const std::string path = fileAreasPath(paths);
   const std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
   if (!file) cannotOpen(console, path);
@@ -82,13 +83,14 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
     line.append(" - ");
     appendShownText(line, name);
     console.writeProgress(line);
-    scanAreaHeader(platform, console, paths, n, files, filesPlaced, shortFiles);
+    if (areaNames) areaNames->emplace_back(name);
+    scanAreaHeader(platform, console, paths, n, files, filesPlaced, ++scanned, shortFiles);
   }
   console.writeProgress("\n");
 }
 
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
-                    RankFill& filesPlaced, std::vector<ShortFile>* shortFiles) {
+                    RankFill& filesPlaced, uint32_t tag, std::vector<ShortFile>* shortFiles) {
   // The directory, "fdb", the area number and ".hdr": "%sfdb%u.hdr".
   std::string pathText(paths.headerDir.view());
   pathText.append("fdb");
@@ -121,8 +123,8 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
       if (i == count) break;
       const uint8_t* record = block + i * header::kSize;
       if (downloadsOf(record) < bar || !fileCounts(record)) continue;
-      offerRankEntry(files, filesPlaced, fieldText(record + header::kFileName, header::kNameField),
-                     downloadsOf(record));
+      offerRankEntry(files, filesPlaced, fieldText(record + header::kFileName, header::kNameField), downloadsOf(record),
+                     tag);
       bar = topTenBar(files, filesPlaced);
     }
   }

@@ -1,6 +1,8 @@
 // FILES.RA and the file areas' header files: the most downloaded files.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bbsdata/bbs_paths.h"
@@ -18,12 +20,16 @@ namespace kelno {
 // when FILES.RA or such an area's header file cannot be opened or read.
 // A header file that shrinks while it is read, or ends in a part of a
 // record, is told to `console`'s log and to `shortFiles`, when given.
+// Each entry's tag is its area's place among those scanned, from 1; with
+// `areaNames`, the name of the area of place N is (*areaNames)[N - 1].
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   RankTable& files, std::vector<ShortFile>* shortFiles = nullptr);
+                   RankTable& files, std::vector<ShortFile>* shortFiles = nullptr,
+                   std::vector<std::string>* areaNames = nullptr);
 
 // Reads area `area`'s header file and offers its eligible files to `files`.
 // Ends the run with kBbsFileFault when the file cannot be opened or read.
+// Its entries get `tag`.
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
-                    RankFill& filesPlaced, std::vector<ShortFile>* shortFiles = nullptr);
+                    RankFill& filesPlaced, uint32_t tag = 0, std::vector<ShortFile>* shortFiles = nullptr);
 
 }  // namespace kelno

@@ -114,6 +114,15 @@ std::string valueText(const TimeZoneRule& zone, int32_t value, ValueFormat forma
 
 }  // namespace
 
+std::string shownRowName(const RankEntry& entry, ValueFormat format) {
+  std::string_view name = entry.nameView();
+  if (!rowFilled(entry) && format != ValueFormat::kCallTime) name = "Nobody";
+  // A name without its NUL in the 36 bytes would be one too wide.
+  if (name.size() > static_cast<std::size_t>(kNameWidth)) name = name.substr(0, kNameWidth);
+  // Names come from callers: no control byte of theirs reaches the reader.
+  return shownText(name);
+}
+
 void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::string_view title) {
   const FrameChars frame = frameChars(settings.boxStyle);
   if (settings.clearScreen) {
@@ -135,12 +144,7 @@ void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZo
                       ValueFormat format, int rank) {
   const FrameChars frame = frameChars(settings.boxStyle);
   const std::string value = valueText(zone, entry.value, format);
-  std::string_view name = entry.nameView();
-  if (entry.value == 0 && format != ValueFormat::kCallTime) name = "Nobody";
-  // A name without its NUL in the 36 bytes would be one too wide.
-  if (name.size() > static_cast<std::size_t>(kNameWidth)) name = name.substr(0, kNameWidth);
-  // Names come from callers: no control byte of theirs reaches the reader.
-  const std::string shown = shownText(name);
+  const std::string shown = shownRowName(entry, format);
 
   // "  %2d. " then the name padded to its column, one blank, the value.
   char rankText[16];

@@ -147,6 +147,34 @@ std::string HostPathResolver::aboveWorkingDirectory(std::size_t levels) {
   return path;
 }
 
+std::optional<std::string> HostPathResolver::dosPathOfDirectory(const std::string& directory) {
+  const std::string real = host_.realDirectory(directory);
+  int best = -1;
+  std::string bestRoot;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::optional<std::string> root = driveRoot(letter);
+    if (!root) continue;
+    std::string rootReal = host_.realDirectory(*root);
+    if (!isPrefixDirectory(rootReal, real)) continue;
+    if (best < 0 || rootReal.size() > bestRoot.size()) {
+      best = letter - 'A';
+      bestRoot = std::move(rootReal);
+    }
+  }
+  if (best < 0) return std::nullopt;
+  std::string dos{static_cast<char>('A' + best), ':', '\\'};
+  for (const std::string& name : namesBelow(bestRoot, real)) {
+    if (name.find_first_of("\\:") != std::string::npos) return std::nullopt;
+    if (dos.back() != '\\') dos.push_back('\\');
+    dos.append(name);
+  }
+  // A name the host spells otherwise than its DOS bytes (or a case twin)
+  // would lead elsewhere: only a path that comes back to the directory counts.
+  const std::optional<std::string> back = hostPath(dos);
+  if (!back || host_.realDirectory(*back) != real) return std::nullopt;
+  return dos;
+}
+
 std::optional<std::string> HostPathResolver::hostPath(std::string_view dosPath) {
   std::optional<HostFile> file = hostFile(dosPath, true);
   if (!file) return std::nullopt;

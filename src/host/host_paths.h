@@ -108,6 +108,11 @@ class HostPathResolver {
   // written is matched against its directory ignoring ASCII case. None when
   // the path names no drive or is not a valid DOS path.
   std::optional<std::string> hostPath(std::string_view dosPath);
+  // The DOS path of host directory `directory` (absolute, with its links
+  // resolved): the deepest drive whose root holds it and the names below
+  // that root as they are on disk, so that hostPath() gives `directory`
+  // back. None when no drive holds it or a name cannot stand in a DOS path.
+  std::optional<std::string> dosPathOfDirectory(const std::string& directory);
   // hostPath() with the way to open the file; `withPath` false leaves the
   // path out where it is not needed to open the file.
   std::optional<HostFile> hostFile(std::string_view dosPath, bool withPath);

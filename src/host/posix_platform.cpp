@@ -614,6 +614,23 @@ bool PosixPlatform::changeDirectory(std::string_view directory, std::string* rea
   return true;
 }
 
+std::optional<std::string> PosixPlatform::dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) {
+  std::string target(hostDirectory);
+  if (!target.starts_with('/')) target = paths_.workingDirectory() + "/" + target;
+  struct stat st {};
+  if (stat(target.c_str(), &st) != 0) {
+    *reason = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    *reason = std::strerror(ENOTDIR);
+    return std::nullopt;
+  }
+  std::optional<std::string> dos = paths_.dosPathOfDirectory(realDirectory(target));
+  if (!dos) *reason = "on no DOS drive (map one to it with KELNO_DRIVE_<L>)";
+  return dos;
+}
+
 std::optional<std::string> PosixPlatform::driveRootOf(char letter, std::optional<std::string> mapped) {
   // A relative drive variable is a directory below the working directory,
   // named so wherever a path on it is shown.

@@ -473,6 +473,22 @@ std::optional<uint64_t> WindowsPlatform::freeKilobytes(int drive) {
 
 // The process itself moves only when the platform follows its directory; a
 // platform over another directory (a test's) moves only its own.
+std::optional<std::string> WindowsPlatform::dosPathOfHostDirectory(std::string_view hostDirectory,
+                                                                   std::string* reason) {
+  std::string target = resolverForm(std::string(hostDirectory));
+  if (!isAbsoluteHost(target)) target = paths_.workingDirectory() + "/" + target;
+  target = fullPathOf(target);
+  const DWORD attributes = GetFileAttributesW(wideForm(target).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    *reason = attributes == INVALID_FILE_ATTRIBUTES ? win32Reason(lastErrorOr(ERROR_PATH_NOT_FOUND))
+                                                    : win32Reason(ERROR_DIRECTORY);
+    return std::nullopt;
+  }
+  std::optional<std::string> dos = paths_.dosPathOfDirectory(realDirectory(target));
+  if (!dos) *reason = "on no DOS drive (map one to it with KELNO_DRIVE_<L>)";
+  return dos;
+}
+
 bool WindowsPlatform::changeDirectory(std::string_view directory, std::string* reason) {
   std::string target = resolverForm(std::string(directory));
   if (!isAbsoluteHost(target)) target = paths_.workingDirectory() + "/" + target;

@@ -75,6 +75,7 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   std::string directoryWriteFault(std::string_view path) override;
   void keepFile(std::string_view) override {}  // the file holds its bytes: nothing to do
   PathDescription describePath(std::string_view path) override;
+  std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) override;
   FileFailure lastFailure() override { return failure_; }
 
   // The host directory that drive `letter` (upper case) stands for, if any.

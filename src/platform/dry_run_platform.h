@@ -110,6 +110,10 @@ class DryRunPlatform : public Platform {
   void keepFile(std::string_view path) override;
   FileFailure lastFailure() override { return below_.lastFailure(); }
   PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
+  // A lookup, which writes nothing.
+  std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) override {
+    return below_.dosPathOfHostDirectory(hostDirectory, reason);
+  }
 
  private:
   Platform& below() { return below_; }

@@ -75,6 +75,9 @@ class ForwardingPlatform : public Platform {
   void keepFile(std::string_view path) override { below_.keepFile(path); }
   std::string directoryWriteFault(std::string_view path) override { return below_.directoryWriteFault(path); }
   PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
+  std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) override {
+    return below_.dosPathOfHostDirectory(hostDirectory, reason);
+  }
   FileFailure lastFailure() override { return below_.lastFailure(); }
 
  protected:

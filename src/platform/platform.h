@@ -296,6 +296,12 @@ class Platform {
   // of the fault it causes.
   virtual FileFailure lastFailure() = 0;
 
+  // The DOS path that names host directory `hostDirectory` (relative: to
+  // the working directory), through the drive map: for a directory given by
+  // its host path (the web page's), so that its files go through the calls
+  // above. None, with the reason, when it is no directory or no drive holds it.
+  virtual std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) = 0;
+
   // The host path of a DOS path and what stands there. Opens nothing but a
   // plain file (to see whether it can be read) and never blocks.
   virtual PathDescription describePath(std::string_view path) = 0;

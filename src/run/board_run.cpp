@@ -39,6 +39,7 @@ std::vector<std::string> bulletinPaths(const RunState& state) {
     const BulletinNames& names = state.bulletins[listIndex(list.kind)];
     if (state.settings.enabled(list.kind) && names.fit) paths.push_back(names.ansi);
   }
+  for (const WebFileNames& web : state.webFiles) paths.push_back(web.json);
   return paths;
 }
 
@@ -93,7 +94,7 @@ void scanBoard(BoardRun& run) {
   state.sysopSeen = sysop;
   if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
     scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind),
-                  &state.shortFiles);
+                  &state.shortFiles, state.webFiles.empty() ? nullptr : &state.areaNames);
   }
   if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kLastCallers)) {
     takeHistory(run.platform, run.console, state, tableOf(state.tables, list->kind));
@@ -138,6 +139,10 @@ void listFiles(const RunState& state, std::vector<RunFile>& files) {
     files.push_back({names.ansi, true});
     files.push_back({names.plain, true});
   }
+  for (const WebFileNames& web : state.webFiles) {
+    files.push_back({web.json, true});
+    files.push_back({web.page, true});
+  }
 }
 
 // One step of the run: what it does, and the files it uses as far as the
@@ -162,8 +167,9 @@ constexpr RunStep kRunSteps[] = {
 }  // namespace
 
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigWarnings* warnings) {
+                  ConfigWarnings* warnings, const std::vector<std::string>& webDirectories) {
   BoardRun run{platform, console, configFileName, state, warnings};
+  for (const std::string& directory : webDirectories) state.webFiles.push_back(webFileNames(directory));
   try {
     for (const RunStep& step : kRunSteps) {
       step.run(run);
@@ -191,14 +197,12 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
   const Settings& settings = state.settings;
   const TimeZoneRule& zone = state.timeZone.rule;
   bool allWritten = true;
-  bool historyFault = false;
   for (const ListInfo& list : kLists) {
     if (!settings.enabled(list.kind)) continue;
     RankTable& table = tableOf(state.tables, list.kind);
     if (list.source == ValueSource::kLastCallers) {
       if (!state.lastTen) takeHistory(platform, console, state, table);
       const bool listed = updateHistory(platform, console, state.paths, table, *state.lastTen);
-      historyFault = state.lastTen->fault != HistoryFault::kNone;
       if (!listed) continue;
     }
     const BulletinNames& names = state.bulletins[listIndex(list.kind)];
@@ -207,10 +211,15 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
     } else {
       allWritten = false;
     }
+    state.ranked[listIndex(list.kind)] = true;  // sorted by the writer, written or not
   }
-  // One fault costs one list: the others are written, then the history's
-  // fault ends the run.
-  if (historyFault) abortHistoryFault(console, *state.lastTen);
+  const WebLists lists{kBanner, settings, zone, state.tables, state.ranked, state.areaNames};
+  for (const WebFileNames& web : state.webFiles) {
+    if (!writeWebFiles(platform, console, lists, web)) allWritten = false;
+  }
+  // One fault costs one list: the other lists and the web files are written,
+  // then the history's fault ends the run.
+  if (state.lastTen && state.lastTen->fault != HistoryFault::kNone) abortHistoryFault(console, *state.lastTen);
   return allWritten;
 }
 

@@ -22,6 +22,7 @@
 #include "rank/list_kind.h"
 #include "run/board_run.h"
 #include "run/run_locks.h"
+#include "run/web_files.h"
 
 namespace kelno {
 
@@ -61,6 +62,8 @@ constexpr KnownFile kKnownFiles[] = {
     {kFileAreasFileName, {"areas", area_record::kSize}},
     {kLastCallFileName, {"callers", lastcall_record::kSize}},
     {kHistoryFileName, {"history", history_record::kSize}},
+    {kWebJsonName, {"web", 0}},
+    {kWebPageName, {"web", 0}},
 };
 
 FileRole roleOf(std::string_view path, Use use, std::string_view configFileName) {
@@ -511,7 +514,8 @@ std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const std::vector
 
 }  // namespace
 
-ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName) {
+ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName,
+                    const std::vector<std::string>& webDirectories) {
   std::string header(kBanner);
   header.append(" check of ").append(configFileName).append("\n");
   if (!console.quiet()) console.writeOutput(header);
@@ -522,7 +526,7 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   Console runConsole(dry, true);
   auto state = std::make_unique<RunState>();
   ConfigWarnings warnings;
-  const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &warnings);
+  const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &warnings, webDirectories);
 
   const std::vector<RunFile> planned = plannedFiles(*state);
   DescribedOncePlatform described(platform);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/exit_code.h"
@@ -28,6 +29,7 @@ namespace kelno {
 
 // Checks the board as a run over `configFileName` would see it and prints the
 // report on `console`. Returns the code the run would end with.
-ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName);
+ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName,
+                    const std::vector<std::string>& webDirectories = {});
 
 }  // namespace kelno

@@ -42,6 +42,9 @@ class PreviewPlatform : public Platform {
   std::optional<std::string> environment(const char* name) override { return board_.environment(name); }
   bool environmentIgnoresCase() override { return board_.environmentIgnoresCase(); }
   void takeHangUpAsRun() override {}  // a preview never watches
+  std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) override {
+    return board_.dosPathOfHostDirectory(hostDirectory, reason);
+  }
   bool changeDirectory(std::string_view directory, std::string* reason) override {
     return board_.changeDirectory(directory, reason);
   }

@@ -23,9 +23,9 @@ constexpr const char* kUsageBody =
     " - Top Ten bulletins for the BBS\n"
     "\n"
     "usage: kelno [CONFIGFILE]\n"
-    "       kelno [-q] [-C DIR]... [--watch] [--] [CONFIGFILE]\n"
-    "       kelno [-q] [-C DIR]... --check [--] [CONFIGFILE]\n"
-    "       kelno [-q] [-C DIR]... --preview DIR [--] [CONFIGFILE]\n"
+    "       kelno [-q] [-C DIR]... [--web DIR] [--watch] [--] [CONFIGFILE]\n"
+    "       kelno [-q] [-C DIR]... [--web DIR] --check [--] [CONFIGFILE]\n"
+    "       kelno [-q] [-C DIR]... [--web DIR] --preview DIR [--] [CONFIGFILE]\n"
     "\n"
     "Options:\n"
     "  -q, --quiet     print nothing on stdout, and each fault and warning as one\n"
@@ -37,6 +37,9 @@ constexpr const char* kUsageBody =
     "                  change into DIR before anything else: the history\n"
     "                  directory, and the current drive; several are taken in\n"
     "                  turn, each relative to the one before\n"
+    "  --web DIR       also write DIR/kelno.json and DIR/kelno.html (DIR a host\n"
+    "                  directory, after -C), every list for a web page, replaced\n"
+    "                  whole by each run\n"
     "  --watch         run, then run again a few seconds after each change of\n"
     "                  LASTCALL.BBS, until stopped (SIGTERM while waiting ends\n"
     "                  with 0); SIGHUP runs the board now, or once more after\n"
@@ -99,11 +102,12 @@ struct Options {
   bool watch = false;
   std::optional<std::string_view> previewDirectory;  // --preview: the host directory the bulletins go to
   std::vector<std::string_view> directories;         // -C, in the order given
+  std::optional<std::string_view> web;               // --web: a host directory
   std::string usageFault;                            // the line of a command line not taken
   std::optional<std::string_view> configFile;        // none: the default name
 };
 
-enum class OptionFlag { kQuiet, kHelp, kVersion, kCheck, kWatch, kDirectory, kPreview, kEndOfOptions };
+enum class OptionFlag { kQuiet, kHelp, kVersion, kCheck, kWatch, kDirectory, kPreview, kWeb, kEndOfOptions };
 
 struct OptionName {
   std::string_view name;
@@ -114,7 +118,7 @@ constexpr OptionName kOptions[] = {
     {"-q", OptionFlag::kQuiet},          {"--quiet", OptionFlag::kQuiet},     {"-h", OptionFlag::kHelp},
     {"--help", OptionFlag::kHelp},       {"--version", OptionFlag::kVersion}, {"--check", OptionFlag::kCheck},
     {"--watch", OptionFlag::kWatch},     {"-C", OptionFlag::kDirectory},      {"--directory", OptionFlag::kDirectory},
-    {"--preview", OptionFlag::kPreview}, {"--", OptionFlag::kEndOfOptions},
+    {"--preview", OptionFlag::kPreview}, {"--", OptionFlag::kEndOfOptions},   {"--web", OptionFlag::kWeb},
 };
 
 // The option `arg` names, and in `value` a directory given in the same
@@ -126,8 +130,10 @@ const OptionName* findOption(std::string_view arg, std::optional<std::string_vie
   static constexpr OptionName kLongDirectory{"--directory=", OptionFlag::kDirectory};
   static constexpr OptionName kShortDirectory{"-C", OptionFlag::kDirectory};
   static constexpr OptionName kLongPreview{"--preview=", OptionFlag::kPreview};
+  static constexpr OptionName kLongWeb{"--web=", OptionFlag::kWeb};
   const OptionName* joined = arg.starts_with(kLongDirectory.name) ? &kLongDirectory
                              : arg.starts_with(kLongPreview.name) ? &kLongPreview
+                             : arg.starts_with(kLongWeb.name)     ? &kLongWeb
                              : arg.starts_with("-C")              ? &kShortDirectory
                                                                   : nullptr;
   if (joined) *value = arg.substr(joined->name.size());
@@ -151,7 +157,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       options.usageFault = usageLine("unknown option ", args[i]);
       return options;
     }
-    const bool takesValue = match->flag == OptionFlag::kDirectory || match->flag == OptionFlag::kPreview;
+    const bool takesValue =
+        match->flag == OptionFlag::kDirectory || match->flag == OptionFlag::kPreview || match->flag == OptionFlag::kWeb;
     if (takesValue && !value && i + 1 < args.size()) value = args[++i];
     // clang-format off
     switch (match->flag) {
@@ -162,6 +169,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       case OptionFlag::kWatch: options.watch = true; break;
       case OptionFlag::kDirectory: options.directories.push_back(value.value_or("")); break;
       case OptionFlag::kPreview: options.previewDirectory = value.value_or(""); break;
+      case OptionFlag::kWeb: options.web = value.value_or(""); break;
       case OptionFlag::kEndOfOptions: endOfOptions = true; break;
     }
     // clang-format on
@@ -170,6 +178,10 @@ Options parseOptions(const std::vector<std::string>& args) {
                                                                : false;
     if (noValue) {
       options.usageFault = usageLine("a directory is needed after ", match->name);
+      return options;
+    }
+    if (match->flag == OptionFlag::kWeb && options.web->empty()) {
+      options.usageFault = usageLine("a directory is needed after ", "--web");
       return options;
     }
   }
@@ -197,6 +209,22 @@ bool enterDirectories(Platform& platform, const Options& options) {
   return true;
 }
 
+// Where the web files go: the DOS paths of the directories they are
+// written into, every run the same. False, the fault on standard error,
+// when one of them cannot be used.
+bool webDirectories(Platform& platform, const Options& options, std::vector<std::string>* directories) {
+  if (!options.web) return true;
+  std::string reason;
+  const std::optional<std::string> dos = platform.dosPathOfHostDirectory(*options.web, &reason);
+  if (!dos) {
+    std::string line("kelno: cannot write the web files into ");
+    platform.writeError(line.append(*options.web).append(": ").append(reason).append("\n"));
+    return false;
+  }
+  directories->push_back(*dos);
+  return true;
+}
+
 // The console's last bytes go out here. A failed flush (stdout closed or
 // full) does not change the code: the bulletins and the history, which the
 // BBS relies on, are written by then.
@@ -213,10 +241,11 @@ void logConfigWarnings(Console& console, std::string_view configFileName, const 
 
 // One run of the board, as a run without --watch makes it.
 ExitCode runOnce(Platform& platform, Console& console, std::string_view configFileName,
-                 std::unique_ptr<RunState>& state) {
+                 std::unique_ptr<RunState>& state, const std::vector<std::string>& web) {
   state = std::make_unique<RunState>();  // large: off the stack
   ConfigWarnings warnings;
-  const ExitCode code = runBoard(platform, console, configFileName, *state, console.logging() ? &warnings : nullptr);
+  const ExitCode code =
+      runBoard(platform, console, configFileName, *state, console.logging() ? &warnings : nullptr, web);
   logConfigWarnings(console, configFileName, warnings);
   platform.releaseDirectoryLocks();
   platform.flushConsole();
@@ -273,15 +302,16 @@ void logWatchRun(Console& console, const char* cause, const RunState& state, Exi
 // LASTCALL.BBS is not known after the first run ends with that run's code,
 // unless another run's lock held it up (75): it tries again, the lock's wait
 // being its pause. A watched directory that stays gone ends it with 1.
-ExitCode watchBoard(Platform& platform, Console& console, std::string_view configFileName) {
+ExitCode watchBoard(Platform& platform, Console& console, std::string_view configFileName,
+                    const std::vector<std::string>& web) {
   // A stop after a run's last file waits for the wait, which it ends.
   platform.holdStopsOncePlaced();
   platform.takeHangUpAsRun();
   std::unique_ptr<RunState> state;
-  ExitCode first = runOnce(platform, console, configFileName, state);
+  ExitCode first = runOnce(platform, console, configFileName, state, web);
   while (first == ExitCode::kTryLater && state->stage < RunStage::kSetupRead) {
     logWatchRun(console, kFirstRunCause, *state, first);
-    first = runOnce(platform, console, configFileName, state);
+    first = runOnce(platform, console, configFileName, state, web);
   }
   if (state->stage < RunStage::kSetupRead || !state->paths.lastCallPathFits()) return first;
   std::string reason;
@@ -297,7 +327,7 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
       platform.writeError("kelno: cannot watch " + reason + "\n");
       return ExitCode::kConfigFault;
     }
-    const ExitCode code = runOnce(platform, console, configFileName, state);
+    const ExitCode code = runOnce(platform, console, configFileName, state, web);
     // After each run: its line in the log.
     logWatchRun(console, watchCause(event), *state, code);
   }
@@ -342,18 +372,21 @@ ExitCode runKelno(Platform& platform, const std::vector<std::string>& args, Plat
     if (!place) return ExitCode::kConfigFault;
   }
   if (!enterDirectories(platform, options)) return ExitCode::kConfigFault;
+  std::vector<std::string> web;
+  if (!webDirectories(platform, options, &web)) return ExitCode::kConfigFault;
   const std::string_view configFileName = options.configFile.value_or(kDefaultConfigFileName);
   if (place) {
     // The preview's log lines name its own files' failures: its console is over it.
+    // The web files, like the bulletins, go into the preview directory.
     PreviewPlatform preview(platform, *place);
     Console previewConsole(preview, options.quiet, options.quiet);
     std::unique_ptr<RunState> state;
-    return finish(platform, runOnce(preview, previewConsole, configFileName, state));
+    return finish(platform, runOnce(preview, previewConsole, configFileName, state, web));
   }
-  if (options.check) return finish(platform, checkBoard(platform, console, configFileName));
-  if (options.watch) return finish(platform, watchBoard(platform, console, configFileName));
+  if (options.check) return finish(platform, checkBoard(platform, console, configFileName, web));
+  if (options.watch) return finish(platform, watchBoard(platform, console, configFileName, web));
   std::unique_ptr<RunState> state;
-  return finish(platform, runOnce(platform, console, configFileName, state));
+  return finish(platform, runOnce(platform, console, configFileName, state, web));
 }
 
 }  // namespace kelno
