@@ -276,6 +276,7 @@ LastCallsTaken takeLastCalls(Platform& platform, const Settings& settings, const
     return taken;
   }
   taken.callsRead = true;
+  taken.callsStatus = status;
   // A history that cannot be read is not merged into; the file is still read
   // through, as a first run reads it, for a fault of its own.
   RankTable unread{};

@@ -78,6 +78,7 @@ struct LastCallsTaken {
   HistoryLoad load = HistoryLoad::kFailed;
   StoredHistory found;       // kelno.dat's bytes as loaded
   bool callsRead = false;    // LASTCALL.BBS was opened and its status taken
+  FileStatus callsStatus;    // its status then, when it was
   FileFailure callsFailure;  // how its open or status failed, when not
   LastCallMerge merge;
   bool kept = false;  // kelno.dat held the new table already and was left as it was

@@ -295,6 +295,19 @@ void logWatchRun(Console& console, const char* cause, const RunState& state, Exi
   console.writeLogNote(line);
 }
 
+// Whether LASTCALL.BBS, as the run read it, has changed since: another size
+// or time, or gone.
+bool changedSinceRead(Platform& platform, const RunState& state) {
+  if (!state.lastTen || !state.lastTen->callsRead) return false;
+  const FileStatus& read = state.lastTen->callsStatus;
+  FileStatus now;
+  if (platform.fileStatus(state.paths.lastCallPath.view(), &now) != FileError::kNone) return true;
+  const LocalDateTime& a = read.modified;
+  const LocalDateTime& b = now.modified;
+  return now.size != read.size || a.year != b.year || a.month != b.month || a.day != b.day || a.hour != b.hour ||
+         a.minute != b.minute || a.second != b.second;
+}
+
 // Runs the board, then again after each change of LASTCALL.BBS, once the
 // BBS has been quiet for a moment, and at once when a run is asked for
 // (SIGHUP), until a stop signal. A run that fails is logged and the watch
@@ -320,8 +333,13 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
     return ExitCode::kConfigFault;
   }
   logWatchRun(console, kFirstRunCause, *state, first);
+  // The watch starts after the first run: a call the BBS wrote meanwhile is
+  // run for at once, or it would wait for the next call.
+  bool changedMeanwhile = changedSinceRead(platform, *state);
   for (;;) {
-    const WatchEvent event = platform.waitForChange(kWatchQuietMilliseconds, &reason);
+    WatchEvent event = WatchEvent::kChanged;
+    if (!changedMeanwhile) event = platform.waitForChange(kWatchQuietMilliseconds, &reason);
+    changedMeanwhile = false;
     if (event == WatchEvent::kStopped) return ExitCode::kDone;
     if (event == WatchEvent::kUnavailable) {
       platform.writeError("kelno: cannot watch " + reason + "\n");

@@ -124,6 +124,28 @@ TEST(WatchProcess, SighupRunsNowOrOnceMoreAfterTheRunUnderWay) {
   EXPECT_EQ("", outcome.err);
 }
 
+// A call the BBS writes while the first run is under way (after it read
+// LASTCALL.BBS, before the watch began) is run for at once, not left for
+// the next call. The run is held at the bulletin directory's lock, which
+// comes after LASTCALL.BBS is read.
+TEST(WatchProcess, ACallDuringTheFirstRunIsRunForOnceTheWatchBegins) {
+  BbsFixture bbs;
+  writeBbs(bbs);
+  const int bulletins = open(bbs.dir.file("BBS/TXT").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(bulletins, 0);
+  ASSERT_EQ(0, flock(bulletins, LOCK_EX));
+  ProgramRun watch(bbs.dir.path(), {}, {}, test::ProgramInvocation{{"-q", "--watch"}});
+  ASSERT_TRUE(watch.waitForErrors("waiting for another run", kLimit)) << watch.sofar().err;
+  appendCall(bbs.dir.file("BBS/LASTCALL.BBS"), "Cara Cole");
+  close(bulletins);
+  ASSERT_TRUE(watch.waitForErrors("kelno: LASTCALL.BBS changed: 1 new call, 2 lists written\n", kLimit))
+      << watch.sofar().err;
+  EXPECT_NE(std::string::npos, bbs.bulletin("LASTTEN.asc").find("Cara Cole"));
+  kill(watch.pid(), SIGTERM);
+  const ProgramOutcome outcome = watch.finish(kLimit);
+  EXPECT_EQ(0, exitCode(outcome)) << outcome.err;
+}
+
 // Without --watch a SIGHUP is a stop as it always was: 129. The run is held
 // at the history directory's lock, so the signal comes during it.
 TEST(WatchProcess, WithoutAWatchSighupStopsTheRun) {
