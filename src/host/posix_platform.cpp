@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
@@ -810,6 +811,23 @@ std::string PosixPlatform::directoryWriteFault(std::string_view path) {
   return {};
 }
 
+namespace {
+
+// The name of user `uid`, as sudo and runuser take it: "#uid" where the
+// user database has none.
+std::string userName(uid_t uid) {
+  std::vector<char> buffer(4096);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+    return found->pw_name;
+  }
+  std::string number("#");
+  return number.append(std::to_string(uid));
+}
+
+}  // namespace
+
 PathDescription PosixPlatform::describePath(std::string_view path) {
   PathDescription out;
   const std::optional<std::string> host = paths_.hostPath(path);
@@ -825,6 +843,7 @@ PathDescription PosixPlatform::describePath(std::string_view path) {
     } else {
       out.size = static_cast<uint64_t>(st.st_size);
       out.ownedByAnother = geteuid() == 0 && st.st_uid != 0;
+      if (out.ownedByAnother) out.owner = userName(st.st_uid);
       // Asked of the permissions, not by opening it: the run opens each of
       // its files once, and a check reads a board the BBS may be using.
       out.state =

@@ -93,6 +93,7 @@ struct PathDescription {
   // The run is the superuser's and another user owns what stands there: a
   // file it creates would be the superuser's, and the BBS could not read it.
   bool ownedByAnother = false;
+  std::string owner;  // then the owner's user name ("#1000" for a number without one)
   // The DOS path's own text taken as a host path (backslashes as slashes),
   // when it names an existing entry that hostPath is not: a host path given
   // where the program expects a DOS one.

@@ -18,6 +18,7 @@
 #include "platform/dry_run_platform.h"
 #include "platform/forwarding_platform.h"
 #include "platform/local_time.h"
+#include "platform/log_line.h"
 #include "platform/shown_text.h"
 #include "rank/list_kind.h"
 #include "run/board_run.h"
@@ -130,6 +131,33 @@ std::string driveText(char letter) { return std::string(1, letter).append(":"); 
 
 std::string driveVariable(char letter) { return std::string("KELNO_DRIVE_").append(1, letter); }
 
+// A line of the report as it is shown and as a log line gives it: the
+// program's own CP437 text turned into UTF-8, the host's text (a host path,
+// an environment value, a reason) by the log's rule for host bytes.
+class LineText {
+ public:
+  LineText() = default;
+  LineText(std::string_view own) { this->own(own); }    // NOLINT: most lines are the program's own text
+  LineText(const std::string& own) { this->own(own); }  // NOLINT
+  LineText(const char* own) { this->own(own); }         // NOLINT
+  LineText& own(std::string_view text) {
+    shown_.append(text);
+    logged_.append(ownLogText(text));
+    return *this;
+  }
+  LineText& host(std::string_view text) {
+    shown_.append(text);
+    logged_.append(hostLogText(text));
+    return *this;
+  }
+  const std::string& shown() const { return shown_; }
+  const std::string& logged() const { return logged_; }
+
+ private:
+  std::string shown_;
+  std::string logged_;
+};
+
 // One file of the report.
 struct FileLine {
   std::string path;
@@ -140,27 +168,60 @@ struct FileLine {
 
 class Report {
  public:
+  // A report of the check, or (`forRun`) only the warnings, for a quiet run
+  // after the run itself: the same lines, none of the rest looked up.
   Report(Platform& platform, bool quiet, const RunState& state, const ConfigWarnings& warnings,
-         const std::vector<RunFile>& planned)
-      : platform_(platform), quiet_(quiet), state_(state), configWarnings_(warnings), planned_(planned) {
+         const std::vector<RunFile>& planned, bool forRun = false)
+      : platform_(platform),
+        quiet_(quiet || forRun),
+        forRun_(forRun),
+        state_(state),
+        configWarnings_(warnings),
+        planned_(planned) {
     currentDrive_ = static_cast<char>('A' + platform.currentDrive());
   }
 
-  std::string build(const std::vector<FileLine>& files, ExitCode code) {
-    driveLines();
+  void collect(const std::vector<FileLine>& files) {
+    if (!forRun_) driveLines();
     lowerCaseDriveWarnings();
     timeZoneLine();
     hostClockWarning();
     for (const FileLine& file : files) fileLine(file);
     lastCallLines();
-    leftoverLines();
-    freeSpaceLine();
+    if (!forRun_) {
+      leftoverLines();
+      freeSpaceLine();
+    }
     configWarnings();
     sysopWarning();
     ownerWarning();
-    lockWarning();
-    driveHints();
+    // A run takes its locks itself, and says what it finds of them.
+    if (!forRun_) {
+      lockWarning();
+      driveHints();
+    }
     historyHint();
+  }
+
+  // The warnings as log lines, "warning: " left out; a run's log has the
+  // hint about the history beside the configuration file among them.
+  std::vector<std::string> runWarnings() const {
+    std::vector<std::string> out;
+    for (const LineText& line : warnings_) out.push_back(line.logged());
+    if (historyHint_) out.push_back(historyHint_->logged());
+    return out;
+  }
+
+  // The warnings and hints as log lines: "warning: ..." and "hint: ...".
+  std::vector<std::string> logLines() const {
+    std::vector<std::string> out;
+    for (const LineText& line : warnings_) out.push_back("warning: " + line.logged());
+    for (const LineText& line : hints_) out.push_back("hint: " + line.logged());
+    return out;
+  }
+
+  std::string build(const std::vector<FileLine>& files, ExitCode code) {
+    collect(files);
     char result[96];
     if (code == ExitCode::kDone) {
       std::snprintf(result, sizeof(result), "result: 0, a run would succeed\n");
@@ -171,17 +232,20 @@ class Report {
       std::snprintf(result, sizeof(result), "result: %d, the code a run would end with (see the messages above)\n",
                     static_cast<int>(code));
     }
-    const std::string resultLine = quiet_ ? std::string() : std::string(result);
-    return info_ + warnings_ + hints_ + resultLine;
+    std::string text = info_;
+    for (const LineText& line : warnings_) text.append("warning: ").append(line.shown()).append("\n");
+    for (const LineText& line : hints_) text.append("hint: ").append(line.shown()).append("\n");
+    if (!quiet_) text.append(result);
+    return text;
   }
 
  private:
   void info(const std::string& line) {
     if (!quiet_) info_.append(line).append("\n");
   }
-  void warning(const std::string& line) { warnings_.append("warning: ").append(line).append("\n"); }
-  void hint(const std::string& line) {
-    if (hintsGiven_.insert(line).second) hints_.append("hint: ").append(line).append("\n");
+  void warning(const LineText& line) { warnings_.push_back(line); }
+  void hint(const LineText& line) {
+    if (hintsGiven_.insert(line.shown()).second) hints_.push_back(line);
   }
 
   void useDrive(char letter) { usedDrives_.insert(static_cast<char>(foldAscii(static_cast<unsigned char>(letter)))); }
@@ -241,10 +305,11 @@ class Report {
     }
     info("time zone: TZ " + quoted(*tz));
     if (!state_.timeZone.valid) {
-      warning("TZ " + quoted(*tz) +
-              " is not in the form KELNO reads (three letters, the hours west of UTC, an optional summer name: "
-              "EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC with daylight "
-              "saving");
+      warning(LineText("TZ ")
+                  .host(quoted(*tz))
+                  .own(" is not in the form KELNO reads (three letters, the hours west of UTC, an optional summer "
+                       "name: EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC "
+                       "with daylight saving"));
     }
   }
 
@@ -304,20 +369,26 @@ class Report {
     const FileRole role = roleOf(file.path, file.use, state_.configFileName.view());
     const PathDescription d = platform_.describePath(file.path);
     if (const std::optional<char> drive = driveOf(file.path, currentDrive_)) useDrive(*drive);
-    std::string line = file.use == Use::kRead ? "read " : "write ";
-    line.append(role.role).append(" ").append(file.path).append(" -> ");
-    line.append(d.hostPath.empty() ? std::string("(none)") : d.hostPath).append(": ");
-    line.append(stateText(d, role, file.use, file.kept, file.path));
-    if (!file.reached) line.append(" (the run does not get to it)");
-    info(line);
+    if (!forRun_) {
+      std::string line = file.use == Use::kRead ? "read " : "write ";
+      line.append(role.role).append(" ").append(file.path).append(" -> ");
+      line.append(d.hostPath.empty() ? std::string("(none)") : d.hostPath).append(": ");
+      line.append(stateText(d, role, file.use, file.kept, file.path));
+      if (!file.reached) line.append(" (the run does not get to it)");
+      info(line);
+    }
     if (role.role == "users") olderUserFileWarning(file.path, d);
-    if (d.ownedByAnother && foreignFile_.empty()) foreignFile_ = d.hostPath;
-    if (!d.hostLookalike.empty()) {
-      hint(d.hostLookalike + " exists on this host, but " + quoted(file.path) +
-           " is taken as a DOS path, which leads to " +
-           (d.hostPath.empty() ? std::string("no host path") : d.hostPath) +
-           ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
-           "KELNO_DRIVE_<L>), or relative to the current directory");
+    if (d.ownedByAnother && foreignFile_.empty()) {
+      foreignFile_ = d.hostPath;
+      foreignOwner_ = d.owner;
+    }
+    if (!d.hostLookalike.empty() && !forRun_) {
+      hint(LineText()
+               .host(d.hostLookalike)
+               .own(" exists on this host, but " + quoted(file.path) + " is taken as a DOS path, which leads to ")
+               .host(d.hostPath.empty() ? std::string("no host path") : d.hostPath)
+               .own(": name it by its drive letter and backslashes (a drive stands for the host directory of its "
+                    "KELNO_DRIVE_<L>), or relative to the current directory"));
     }
   }
 
@@ -425,8 +496,13 @@ class Report {
   // Files a root run creates are root's, and a BBS user may not read them.
   void ownerWarning() {
     if (foreignFile_.empty()) return;
-    warning("the run would run as root on files that another user owns (" + foreignFile_ +
-            "): run it as the owner of the BBS's files");
+    LineText line("the run would run as root on files that another user owns (");
+    line.host(foreignFile_).own("): run it as the owner of the BBS's files");
+    if (!foreignOwner_.empty()) {
+      line.own(" (sudo -u ").host(foreignOwner_).own(" kelno ..., or runuser -u ").host(foreignOwner_);
+      line.own(" -- kelno ...)");
+    }
+    warning(line);
   }
 
   // The run's locks, which the check does not take: whether they can be had.
@@ -436,7 +512,7 @@ class Report {
       if (file.written) written.push_back(file.path);
     }
     const LockResult probe = platform_.probeDirectoryLocks(written);
-    if (probe.state == LockState::kUnavailable) warning("runs are not kept apart here: " + probe.reason);
+    if (probe.state == LockState::kUnavailable) warning(LineText("runs are not kept apart here: ").host(probe.reason));
   }
 
   // A kelno.dat beside the configuration file while the run keeps its own in
@@ -450,8 +526,12 @@ class Report {
     // The host path ends in a separator (the host's own) and the name found
     // for kelno.dat, which differs from it at most in letter case.
     const std::string directory = there.hostPath.substr(0, there.hostPath.size() - kHistoryFileName.size() - 1);
-    hint(there.hostPath + " is beside the configuration file, but a run keeps its history in the current directory (" +
-         here.hostPath + "): run it in " + directory + " (kelno -C " + directory + ") to go on with that history");
+    LineText line;
+    line.host(there.hostPath).own(" is beside the configuration file, but a run keeps its history in the current ");
+    line.own("directory (").host(here.hostPath).own("): run it in ").host(directory).own(" (kelno -C ");
+    line.host(directory).own(") to go on with that history");
+    historyHint_ = line;
+    if (!forRun_) hint(line);
   }
 
   void driveHints() {
@@ -462,25 +542,29 @@ class Report {
         hint("drive " + driveText(letter) + " is not mapped: set " + driveVariable(letter) +
              " to the host directory it stands for");
       } else if (root.state != PathState::kDirectory) {
-        hint("drive " + driveText(letter) + " stands for " + root.hostPath +
-             (root.state == PathState::kMissing ? ", which does not exist" : ", which is not a directory") +
-             ": every path on it is missing and its free space is unknown");
+        hint(LineText("drive " + driveText(letter) + " stands for ")
+                 .host(root.hostPath)
+                 .own(root.state == PathState::kMissing ? ", which does not exist" : ", which is not a directory")
+                 .own(": every path on it is missing and its free space is unknown"));
       }
     }
   }
 
   Platform& platform_;
   bool quiet_;
+  bool forRun_;
   const RunState& state_;
   const ConfigWarnings& configWarnings_;
   const std::vector<RunFile>& planned_;  // the files of the run's steps
   char currentDrive_ = 'C';
   std::set<char> usedDrives_;
   std::set<std::string> hintsGiven_;
-  std::string foreignFile_;  // the first of the files another user owns
+  std::string foreignFile_;   // the first of the files another user owns
+  std::string foreignOwner_;  // and its owner's name
+  std::optional<LineText> historyHint_;
   std::string info_;
-  std::string warnings_;
-  std::string hints_;
+  std::vector<LineText> warnings_;
+  std::vector<LineText> hints_;
 };
 
 // The files the run used, in the order it used them, then those of its
@@ -506,9 +590,11 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   if (!console.quiet()) console.writeOutput(header);
 
   // The run's own messages go out as a quiet run prints them: only its
-  // faults and warnings, each on a line of its own.
+  // faults and warnings, each on a line of its own. A quiet check (a unit's
+  // guard before its run) gives them, and its warnings and hints, as a quiet
+  // run's log lines on standard error, and nothing on standard output.
   DryRunPlatform dry(platform);
-  Console runConsole(dry, true);
+  Console runConsole(dry, true, console.quiet());
   auto state = std::make_unique<RunState>();
   ConfigWarnings warnings;
   const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &warnings);
@@ -516,8 +602,40 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   const std::vector<RunFile> planned = plannedFiles(*state);
   DescribedOncePlatform described(platform);
   Report report(described, console.quiet(), *state, warnings, planned);
-  console.writeOutput(report.build(reportedFiles(dry, planned), code));
+  const std::string text = report.build(reportedFiles(dry, planned), code);
+  if (!console.quiet()) {
+    console.writeOutput(text);
+    return code;
+  }
+  for (const std::string& line : report.logLines()) platform.writeError("kelno: " + line + "\n");
   return code;
+}
+
+std::vector<std::string> boardWarnings(Platform& platform, const RunState& state, const ConfigWarnings& warnings) {
+  // The files in the order a run uses them: CONFIG.RA first, then its steps'.
+  std::vector<FileLine> files;
+  if (state.stage >= RunStage::kConfigNamed) {
+    files.push_back(FileLine{std::string(state.paths.systemDir.view()).append(kSetupFileName), Use::kRead});
+  }
+  const std::vector<RunFile> planned = plannedFiles(state);
+  for (const RunFile& file : planned) {
+    files.push_back(FileLine{file.path, file.written ? Use::kWrite : Use::kRead});
+  }
+  DescribedOncePlatform described(platform);
+  Report report(described, true, state, warnings, planned, true);
+  report.collect(files);
+  return report.runWarnings();
+}
+
+void logBoardWarnings(Platform& platform, Console& console, const RunState& state, const ConfigWarnings& warnings,
+                      std::vector<std::string>& said) {
+  if (!console.logging()) return;
+  std::vector<std::string> now = boardWarnings(platform, state, warnings);
+  for (const std::string& text : now) {
+    if (std::find(said.begin(), said.end(), text) != said.end()) continue;
+    platform.writeError("kelno: warning: " + text + "\n");
+  }
+  said = std::move(now);
 }
 
 }  // namespace kelno

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/log_line.h"
 #include "run/board_run.h"
 #include "run/check_report.h"
 
@@ -113,7 +114,7 @@ const OptionName* findOption(std::string_view arg, std::optional<std::string_vie
 
 std::string usageLine(std::string_view what, std::string_view arg) {
   std::string line("kelno: ");
-  line.append(what).append(arg).append(" (try kelno --help)\n");
+  line.append(what).append(hostLogText(arg)).append(" (try kelno --help)\n");
   return line;
 }
 
@@ -157,7 +158,7 @@ bool enterDirectories(Platform& platform, const Options& options) {
     std::string reason;
     if (platform.changeDirectory(directory, &reason)) continue;
     std::string line("kelno: cannot enter directory ");
-    platform.writeError(line.append(directory).append(": ").append(reason).append("\n"));
+    platform.writeError(line.append(hostLogText(directory)).append(": ").append(hostLogText(reason)).append("\n"));
     return false;
   }
   return true;
@@ -171,19 +172,14 @@ ExitCode finish(Platform& platform, ExitCode code) {
   return code;
 }
 
-// A quiet run's log gives the configuration's warnings that the check finds,
-// in the order of their lines.
-void logConfigWarnings(Console& console, std::string_view configFileName, const ConfigWarnings& found) {
-  for (const std::string& line : found.lines(configFileName)) console.writeLogWarning(line);
-}
-
-// One run of the board, as a run without --watch makes it.
+// One run of the board, as a run without --watch makes it. `said`: the
+// warnings logged before (a watch's).
 ExitCode runOnce(Platform& platform, Console& console, std::string_view configFileName,
-                 std::unique_ptr<RunState>& state) {
+                 std::unique_ptr<RunState>& state, std::vector<std::string>& said) {
   state = std::make_unique<RunState>();  // large: off the stack
   ConfigWarnings warnings;
   const ExitCode code = runBoard(platform, console, configFileName, *state, console.logging() ? &warnings : nullptr);
-  logConfigWarnings(console, configFileName, warnings);
+  logBoardWarnings(platform, console, *state, warnings, said);
   platform.releaseDirectoryLocks();
   platform.flushConsole();
   return code;
@@ -196,21 +192,22 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
   // A stop after a run's last file waits for the wait, which it ends.
   platform.holdStopsOncePlaced();
   std::unique_ptr<RunState> state;
-  const ExitCode first = runOnce(platform, console, configFileName, state);
+  std::vector<std::string> said;  // the warnings logged by the run before
+  const ExitCode first = runOnce(platform, console, configFileName, state, said);
   if (state->stage < RunStage::kSetupRead || !state->paths.lastCallPathFits()) return first;
   std::string reason;
   if (!platform.watchFile(state->paths.lastCallPath.view(), &reason)) {
-    platform.writeError("kelno: cannot watch " + reason + "\n");
+    platform.writeError("kelno: cannot watch " + hostLogText(reason) + "\n");
     return ExitCode::kConfigFault;
   }
   for (;;) {
     const WatchEvent event = platform.waitForChange(kWatchQuietMilliseconds, &reason);
     if (event == WatchEvent::kStopped) return ExitCode::kDone;
     if (event == WatchEvent::kUnavailable) {
-      platform.writeError("kelno: cannot watch " + reason + "\n");
+      platform.writeError("kelno: cannot watch " + hostLogText(reason) + "\n");
       return ExitCode::kConfigFault;
     }
-    runOnce(platform, console, configFileName, state);
+    runOnce(platform, console, configFileName, state, said);
   }
 }
 
@@ -240,7 +237,8 @@ ExitCode runKelno(Platform& platform, const std::vector<std::string>& args) {
   if (options.check) return finish(platform, checkBoard(platform, console, configFileName));
   if (options.watch) return finish(platform, watchBoard(platform, console, configFileName));
   std::unique_ptr<RunState> state;
-  return finish(platform, runOnce(platform, console, configFileName, state));
+  std::vector<std::string> said;
+  return finish(platform, runOnce(platform, console, configFileName, state, said));
 }
 
 }  // namespace kelno

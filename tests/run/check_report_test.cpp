@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/forwarding_platform.h"
+#include "run/board_run.h"
 #include "support/bbs_fixture.h"
 
 namespace kelno {
@@ -596,28 +597,35 @@ TEST(Check, OpensAndDescribesEachFileItReadsOnce) {
   }
 }
 
-TEST(Check, QuietShowsOnlyFaultsWarningsAndHints) {
+// A quiet check guards a service's start: nothing on standard output, its
+// faults, warnings and hints as log lines on standard error, and the code a
+// run would end with.
+TEST(Check, QuietShowsOnlyFaultsWarningsAndHintsAsLogLines) {
   BbsFixture bbs;
   bbs.writeSmallBoard();
   EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
   EXPECT_BYTES("", bbs.platform.console());
+  EXPECT_BYTES("", bbs.platform.errors());
 
   bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\n");
   bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.file("nowhere"));
   EXPECT_EQ(5, check(bbs, {"--check", "-q"}));
+  EXPECT_BYTES("", bbs.platform.console());
   // clang-format off
-  EXPECT_BYTES("\n\n\a\a\xFE KELNO abort - cannot open C:\\BBS\\CONFIG.RA\n"
-               "hint: drive C: stands for " + bbs.dir.file("nowhere") +
+  EXPECT_BYTES("kelno: KELNO abort - cannot open C:\\BBS\\CONFIG.RA (" + bbs.dir.file("nowhere/BBS/CONFIG.RA") +
+                   ": No such file or directory)\n"
+               "kelno: hint: drive C: stands for " + bbs.dir.file("nowhere") +
                    ", which does not exist: every path on it is missing and its free space is unknown\n",
-               bbs.platform.console());
+               bbs.platform.errors());
   // clang-format on
 
   bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.path());
   EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
+  EXPECT_BYTES("", bbs.platform.console());
   EXPECT_BYTES(
-      "warning: KELNO.CFG line 11: Hidden \"no\": the keyword takes no value and is on whatever follows it: "
+      "kelno: warning: KELNO.CFG line 11: Hidden \"no\": the keyword takes no value and is on whatever follows it: "
       "hidden users are counted\n",
-      bbs.platform.console());
+      bbs.platform.errors());
 }
 
 #if !defined(_WIN32)
@@ -627,8 +635,9 @@ TEST(Check, WarnsOnceWhenARootRunWouldUseAnotherUsersFiles) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root: only a root run is warned of";
   BbsFixture bbs;
   bbs.writeSmallBoard();
-  const std::string warning = "warning: the run would run as root on files that another user owns (";
-  const std::string advice = "): run it as the owner of the BBS's files\n";
+  const std::string warning = "kelno: warning: the run would run as root on files that another user owns (";
+  const std::string advice =
+      "): run it as the owner of the BBS's files (sudo -u nobody kelno ..., or runuser -u nobody -- kelno ...)\n";
   struct Case {
     std::vector<const char*> given;  // handed to nobody, in this order
     const char* named;
@@ -641,7 +650,7 @@ TEST(Check, WarnsOnceWhenARootRunWouldUseAnotherUsersFiles) {
     SCOPED_TRACE(c.named ? c.named : "none");
     for (const char* file : c.given) ASSERT_EQ(0, chown(bbs.dir.file(file).c_str(), 65534, 65534));
     EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
-    EXPECT_BYTES(c.named ? warning + bbs.dir.file(c.named) + advice : "", bbs.platform.console());
+    EXPECT_BYTES(c.named ? warning + bbs.dir.file(c.named) + advice : "", bbs.platform.errors());
     bbs.platform.clearConsole();
   }
 }
@@ -666,7 +675,7 @@ TEST(Check, WarnsWhenRunsCannotBeKeptApartAndWaitsForNoRun) {
   EXPECT_EQ(0, check(bbs));
   EXPECT_EQ(std::vector<std::string>{warning}, lines(bbs, "warning: "));
   EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
-  EXPECT_BYTES(warning + "\n", bbs.platform.console());
+  EXPECT_BYTES("kelno: " + warning + "\n", bbs.platform.errors());
 }
 
 TEST(Check, NamedConfigurationAndTheEndOfTheOptions) {
@@ -916,6 +925,107 @@ TEST(Check, ShowsWhereAPathThatClimbsPastTheRootLands) {
   EXPECT_TRUE(hasLine(bbs, "write bulletin C:\\BBS\\TXT\\..\\..\\..\\..\\TXT\\..\\TOPPOST.ans -> " +
                                bbs.dir.file("TOPPOST.ans") + ": missing, would be created"))
       << bbs.platform.console();
+}
+
+// Every warning of the check is a warning line of a quiet run as well, once
+// a run; the hint of a kelno.dat beside the configuration file is a warning
+// there (a run's log has no hints).
+TEST(Check, EachWarningIsAQuietRunsLogLineToo) {
+  const struct {
+    const char* label;
+    std::function<void(BbsFixture&)> spoil;
+    std::vector<std::string> args = {};
+  } cases[] = {
+      {"the time rule and the host's clock apart", [](BbsFixture& b) { b.platform.unsetEnv("TZ"); }},
+      {"a TZ of the host's form", [](BbsFixture& b) { b.platform.setEnv("TZ", "Europe/Berlin"); }},
+      {"a drive variable in lower case", [](BbsFixture& b) { b.platform.setEnv("KELNO_DRIVE_c", b.dir.path()); }},
+      {"a kelno.dat beside the configuration file",
+       [](BbsFixture& b) {
+         b.dir.write("BBS/KELNO.CFG", BbsFixture::kEveryListConfig);
+         b.dir.write("BBS/kelno.dat", "");
+       },
+       {"C:\\BBS\\KELNO.CFG"}},
+      {"configuration lines",
+       [](BbsFixture& b) {
+         b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\nBox_Color yelow\n");
+       }},
+      {"a Sysop who is no user",
+       [](BbsFixture& b) { b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Sysop Nobody Here\n"); }},
+      {"a LASTCALL.BBS of a partial record",
+       [](BbsFixture& b) { b.dir.write("BBS/LASTCALL.BBS", b.dir.read("BBS/LASTCALL.BBS").value_or("") + "xyz"); }},
+      {"a user file of an older version",
+       [](BbsFixture& b) {
+         b.writeSetupVersion(0x0110);
+         b.dir.write("BBS/USERS.BBS", std::string(158 * 2, ' '));
+       }},
+      {"several at once",
+       [](BbsFixture& b) {
+         b.platform.setEnv("TZ", "EST");
+         b.platform.setEnv("KELNO_DRIVE_q", "/q");
+         b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Cls off\n");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    c.spoil(bbs);
+    std::vector<std::string> checkArgs{"--check"};
+    checkArgs.insert(checkArgs.end(), c.args.begin(), c.args.end());
+    const int checked = check(bbs, checkArgs);
+    std::vector<std::string> expected;
+    for (const std::string& line : lines(bbs, "warning: ")) expected.push_back("kelno: " + line);
+    for (const std::string& line : lines(bbs, "hint: ")) {
+      if (line.find("is beside the configuration file") != std::string::npos) {
+        expected.push_back("kelno: warning: " + line.substr(6));
+      }
+    }
+    ASSERT_FALSE(expected.empty()) << bbs.platform.console();
+
+    std::vector<std::string> quietArgs{"-q"};
+    quietArgs.insert(quietArgs.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(checked, bbs.run(quietArgs));
+    EXPECT_BYTES("", bbs.platform.console());
+    std::vector<std::string> logged;
+    std::istringstream in(bbs.platform.errors());
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("kelno: warning: ")) logged.push_back(line);
+    }
+    EXPECT_EQ(expected, logged) << bbs.platform.errors();
+  }
+}
+
+// A watch logs the warnings at its first run, and afterwards only one whose
+// text is new: each run's are remembered for the next.
+TEST(Check, AWatchLogsAWarningAgainOnlyWhenItsTextChanges) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\n");
+  Console console(bbs.platform, true, true);
+  std::vector<std::string> said;
+  const auto runLogged = [&] {
+    bbs.platform.clearConsole();
+    RunState state;
+    ConfigWarnings warnings;
+    runBoard(bbs.platform, console, "KELNO.CFG", state, &warnings);
+    logBoardWarnings(bbs.platform, console, state, warnings, said);
+    bbs.platform.releaseDirectoryLocks();
+    return bbs.platform.errors();
+  };
+  const std::string hidden =
+      "kelno: warning: KELNO.CFG line 11: Hidden \"no\": the keyword takes no value and is on whatever follows it: "
+      "hidden users are counted\n";
+  EXPECT_BYTES(hidden, runLogged());
+  EXPECT_BYTES("", runLogged());
+  bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden yes\n");
+  EXPECT_BYTES(
+      "kelno: warning: KELNO.CFG line 11: Hidden \"yes\": the keyword takes no value and is on whatever follows "
+      "it: hidden users are counted\n",
+      runLogged());
+  bbs.writeConfig(BbsFixture::kEveryListConfig);
+  EXPECT_BYTES("", runLogged());
+  bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\n");
+  EXPECT_BYTES(hidden, runLogged());
 }
 
 }  // namespace
