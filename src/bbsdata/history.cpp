@@ -255,7 +255,13 @@ namespace {
 
 void saveHistoryOrAbort(Platform& platform, Console& console, const RankTable& table) {
   if (saveHistory(platform, table)) return;
-  abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cannot write kelno.dat");
+  constexpr std::string_view kFault = "\n\a\xFE KELNO abort - cannot write kelno.dat";
+  // A directory that lets no file be made or renamed in it is the thing to mend, not the file.
+  const std::string directory = platform.directoryWriteFault(kHistoryFileName);
+  if (directory.empty())
+    abortRun(console, ExitCode::kConfigFault, "%.*s", static_cast<int>(kFault.size()), kFault.data());
+  console.writeFaultCausedBy(kFault, historyDirectoryCause(directory));
+  throw RunAbort{ExitCode::kConfigFault};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "bbsdata/bbs_paths.h"
@@ -77,6 +78,13 @@ LastCallsTaken takeLastCalls(Platform& platform, const Settings& settings, const
 // the directory, so a failed save leaves the previous history whole. False on
 // any failure; no temporary file is left.
 bool saveHistory(Platform& platform, const RankTable& table);
+
+// The cause of a kelno.dat that cannot be replaced, from the directory's
+// write fault ("/srv/bbs/kelno: Permission denied"), as a log line or the
+// check names it.
+inline std::string historyDirectoryCause(std::string_view directoryFault) {
+  return std::string(directoryFault).append(" (the history directory)");
+}
 
 // The LastTen steps before its bulletins: takeLastCalls, then a save unless
 // the file already holds the table (a run that finds no new call writes

@@ -20,14 +20,17 @@ void Console::writeMessage(std::string_view bytes, std::string_view context) {
 
 // The failure that the platform met last joins the line when the message or
 // its context names its file.
-void Console::writeLogLine(std::string_view bytes, std::string_view context) {
+void Console::writeLogLine(std::string_view bytes, std::string_view context, const std::string* cause) {
   std::string line("kelno: ");
   line.append(logText(bytes));
   std::string detail = logText(context);
   const FileFailure failure = platform_.lastFailure();
   const bool named =
       bytes.find(failure.path) != std::string_view::npos || context.find(failure.path) != std::string_view::npos;
-  if (!failure.path.empty() && named) {
+  if (cause) {
+    if (!detail.empty()) detail.append(", ");
+    detail.append(hostLogText(*cause));
+  } else if (!failure.path.empty() && named) {
     if (!detail.empty()) detail.append(", ");
     if (!failure.hostPath.empty()) detail.append(hostLogText(failure.hostPath)).append(": ");
     detail.append(hostLogText(failure.reason));
@@ -35,6 +38,12 @@ void Console::writeLogLine(std::string_view bytes, std::string_view context) {
   if (!detail.empty()) line.append(" (").append(detail).append(")");
   line.append("\n");
   platform_.writeError(line);
+}
+
+void Console::writeFaultCausedBy(std::string_view bytes, std::string_view cause) {
+  if (!logging_) return writeMessage(bytes);
+  const std::string shown(cause);
+  writeLogLine(bytes, {}, &shown);
 }
 
 void Console::writeLogWarning(std::string_view text) {

@@ -188,6 +188,7 @@ class Report {
     hostClockWarning();
     for (const FileLine& file : files) fileLine(file);
     lastCallLines();
+    historyReplaceWarning();
     if (!forRun_) {
       leftoverLines();
       freeSpaceLine();
@@ -220,8 +221,13 @@ class Report {
     return out;
   }
 
-  std::string build(const std::vector<FileLine>& files, ExitCode code) {
+  // A run that keeps kelno.dat today fails at the next call when it could
+  // not replace it: the code a board would end with as soon as a call comes.
+  bool historyBlocked() const { return historyBlocked_; }
+
+  std::string build(const std::vector<FileLine>& files, ExitCode& code) {
     collect(files);
+    if (historyBlocked_ && (code == ExitCode::kDone || code == ExitCode::kBulletinFault)) code = ExitCode::kConfigFault;
     char result[96];
     if (code == ExitCode::kDone) {
       std::snprintf(result, sizeof(result), "result: 0, a run would succeed\n");
@@ -313,10 +319,32 @@ class Report {
     }
   }
 
-  // A file the run writes anew: whether its directory lets it.
-  std::string replacedText(std::string_view path) {
+  // A file the run writes anew: whether its directory lets it. Of kelno.dat
+  // the directory is named as the history's.
+  std::string replacedText(std::string_view path, const FileRole& role) {
+    std::string fault = directoryFault(platform_, path);
+    if (fault.empty()) return ", replaced";
+    if (role.role == "history") fault = historyDirectoryCause(fault);
+    return ", and it could not be replaced: " + fault;
+  }
+
+  // A file left as it is: kelno.dat, which the next call's run replaces.
+  std::string keptText(std::string_view path, const FileRole& role) {
+    if (role.role != "history") return {};
     const std::string fault = directoryFault(platform_, path);
-    return fault.empty() ? ", replaced" : ", and it could not be replaced: " + fault;
+    return fault.empty() ? std::string() : ", and it could not be replaced: " + historyDirectoryCause(fault);
+  }
+
+  // kelno.dat left as it is, as it holds the calls: the next call's run
+  // replaces it, and fails with 1 where its directory does not let it.
+  void historyReplaceWarning() {
+    if (!state_.lastTen || !state_.lastTen->kept) return;
+    const std::string fault = directoryFault(platform_, kHistoryFileName);
+    if (fault.empty()) return;
+    historyBlocked_ = true;
+    warning(LineText("kelno.dat holds every call already, but it could not be replaced: ")
+                .host(historyDirectoryCause(fault))
+                .own(": the run of the next call ends with 1"));
   }
 
   // A file whose state this user cannot see: whether the run could write it.
@@ -345,7 +373,8 @@ class Report {
         }
         if (use == Use::kRead && role.role == "config" && configWarnings_.readAsUtf8) text.append(", read as UTF-8");
         if (use == Use::kWrite)
-          text.append(kept ? ", left as it is (it holds the new bytes already)" : replacedText(path));
+          text.append(kept ? ", left as it is (it holds the new bytes already)" + keptText(path, role)
+                           : replacedText(path, role));
         return text;
       }
       case PathState::kDirectory:
@@ -562,6 +591,7 @@ class Report {
   std::string foreignFile_;   // the first of the files another user owns
   std::string foreignOwner_;  // and its owner's name
   std::optional<LineText> historyHint_;
+  bool historyBlocked_ = false;
   std::string info_;
   std::vector<LineText> warnings_;
   std::vector<LineText> hints_;
@@ -597,11 +627,12 @@ ExitCode checkBoard(Platform& platform, Console& console, std::string_view confi
   Console runConsole(dry, true, console.quiet());
   auto state = std::make_unique<RunState>();
   ConfigWarnings warnings;
-  const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &warnings);
+  const ExitCode ran = runBoard(dry, runConsole, configFileName, *state, &warnings);
 
   const std::vector<RunFile> planned = plannedFiles(*state);
   DescribedOncePlatform described(platform);
   Report report(described, console.quiet(), *state, warnings, planned);
+  ExitCode code = ran;
   const std::string text = report.build(reportedFiles(dry, planned), code);
   if (!console.quiet()) {
     console.writeOutput(text);

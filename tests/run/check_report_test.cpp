@@ -935,6 +935,7 @@ TEST(Check, EachWarningIsAQuietRunsLogLineToo) {
     const char* label;
     std::function<void(BbsFixture&)> spoil;
     std::vector<std::string> args = {};
+    int runCode = -1;  // what the quiet run ends with, when not the check's code
   } cases[] = {
       {"the time rule and the host's clock apart", [](BbsFixture& b) { b.platform.unsetEnv("TZ"); }},
       {"a TZ of the host's form", [](BbsFixture& b) { b.platform.setEnv("TZ", "Europe/Berlin"); }},
@@ -958,6 +959,13 @@ TEST(Check, EachWarningIsAQuietRunsLogLineToo) {
          b.writeSetupVersion(0x0110);
          b.dir.write("BBS/USERS.BBS", std::string(158 * 2, ' '));
        }},
+      {"a kelno.dat holding every call in a directory where it could not be replaced",
+       [](BbsFixture& b) {
+         ASSERT_EQ(0, b.run({}));
+         b.platform.mountReadOnly(b.dir.path());
+       },
+       {},
+       0},
       {"several at once",
        [](BbsFixture& b) {
          b.platform.setEnv("TZ", "EST");
@@ -984,7 +992,7 @@ TEST(Check, EachWarningIsAQuietRunsLogLineToo) {
 
     std::vector<std::string> quietArgs{"-q"};
     quietArgs.insert(quietArgs.end(), c.args.begin(), c.args.end());
-    EXPECT_EQ(checked, bbs.run(quietArgs));
+    EXPECT_EQ(c.runCode < 0 ? checked : c.runCode, bbs.run(quietArgs));
     EXPECT_BYTES("", bbs.platform.console());
     std::vector<std::string> logged;
     std::istringstream in(bbs.platform.errors());
@@ -993,6 +1001,44 @@ TEST(Check, EachWarningIsAQuietRunsLogLineToo) {
     }
     EXPECT_EQ(expected, logged) << bbs.platform.errors();
   }
+}
+
+// The next call's run replaces kelno.dat, so a history directory where it
+// could not be replaced ends the check with 1 even while no call is new; a
+// run that cannot replace it names the directory as the fault.
+TEST(Check, AHistoryThatCouldNotBeReplacedEndsTheCheckWithOneEvenWithoutANewCall) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  ASSERT_EQ(0, bbs.run({}));  // kelno.dat holds every call of LASTCALL.BBS now
+  bbs.platform.mountReadOnly(bbs.dir.path());
+  const std::string cause = bbs.dir.path() + ": Read-only file system (the history directory)";
+  const std::string warning = "warning: kelno.dat holds every call already, but it could not be replaced: " + cause +
+                              ": the run of the next call ends with 1";
+  EXPECT_EQ(1, check(bbs));
+  EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + bbs.dir.file("kelno.dat") +
+                               ": found, 11 records, left as it is (it holds the new bytes already), and it could not "
+                               "be replaced: " +
+                               cause))
+      << bbs.platform.console();
+  EXPECT_EQ(std::vector<std::string>{warning}, lines(bbs, "warning: "));
+  EXPECT_TRUE(hasLine(bbs, "result: 1, the code a run would end with (see the messages above)"));
+  EXPECT_EQ(1, check(bbs, {"-q", "--check"}));
+  EXPECT_BYTES("kelno: " + warning + "\n", bbs.platform.errors());
+
+  // The run of today leaves the file as it is; once a call is new it fails.
+  EXPECT_EQ(0, bbs.run({"-q"}));
+  EXPECT_BYTES("kelno: " + warning + "\n", bbs.platform.errors());
+  std::remove(bbs.dir.file("kelno.dat").c_str());
+  EXPECT_EQ(1, check(bbs));
+  EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + bbs.dir.file("kelno.dat") +
+                               ": missing, and it could not be created: " + bbs.dir.path() + ": Read-only file system"))
+      << bbs.platform.console();
+  EXPECT_EQ(1, bbs.run({"-q"}));
+  EXPECT_NE(std::string::npos,
+            bbs.platform.errors().find("kelno: KELNO abort - cannot write kelno.dat (" + cause + ")\n"))
+      << bbs.platform.errors();
+  EXPECT_EQ(1, bbs.run({}));
+  EXPECT_NE(std::string::npos, bbs.platform.console().find("\n\a\xFE KELNO abort - cannot write kelno.dat"));
 }
 
 // A watch logs the warnings at its first run, and afterwards only one whose
