@@ -892,12 +892,14 @@ LockResult WindowsPlatform::lockDirectoryAt(const std::string& directory, bool p
   DWORD error = 0;
   const HANDLE mutex = openMutex(name, &error);
   if (!mutex) return {LockState::kUnavailable, shownForm(directory) + ": " + win32Reason(error)};
-  if (probe) {
-    CloseHandle(mutex);
-    return {};
-  }
   const std::lock_guard<std::mutex> guard(heldNamesLock);
   const DWORD waited = heldNames.count(name) ? WAIT_TIMEOUT : WaitForSingleObject(mutex, 0);
+  if (probe) {
+    // Had for a moment only, to see whether another run holds it.
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    return {waited == WAIT_TIMEOUT ? LockState::kHeld : LockState::kTaken, {}};
+  }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     CloseHandle(mutex);
     if (waited == WAIT_TIMEOUT) return {LockState::kHeld, {}};

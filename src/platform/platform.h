@@ -196,9 +196,10 @@ class Platform {
   // goes on from there. One without a lock to be had is passed over, and the
   // result is kUnavailable with the first such reason.
   virtual LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) = 0;
-  // What the two calls above would find of having no lock at all, for the
-  // history directory and then the directories of `paths`, taking none:
-  // kUnavailable with the first reason, or kTaken.
+  // What the two calls above would find now, for the history directory and
+  // then the directories of `paths`, keeping none: kUnavailable with the
+  // first reason where no lock can be had; else kHeld, with the first host
+  // directory another run holds as the reason; else kTaken.
   virtual LockResult probeDirectoryLocks(const std::vector<std::string>& paths) = 0;
   // Gives back every directory lock this platform holds: the end of one run
   // of several.

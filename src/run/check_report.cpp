@@ -542,6 +542,14 @@ class Report {
     }
     const LockResult probe = platform_.probeDirectoryLocks(written);
     if (probe.state == LockState::kUnavailable) warning(LineText("runs are not kept apart here: ").host(probe.reason));
+    // The run may still have it within its wait: the code stays the check's.
+    if (probe.state == LockState::kHeld) {
+      char wait[96];
+      std::snprintf(wait, sizeof(wait),
+                    ": a run now would wait for it, up to %d s, and end with %d if it is still held",
+                    kLockWaitMilliseconds / 1000, static_cast<int>(ExitCode::kTryLater));
+      warning(LineText("another run holds the lock of ").host(probe.reason).own(wait));
+    }
   }
 
   // A kelno.dat beside the configuration file while the run keeps its own in

@@ -659,15 +659,26 @@ TEST(Check, WarnsOnceWhenARootRunWouldUseAnotherUsersFiles) {
 TEST(Check, WarnsWhenRunsCannotBeKeptApartAndWaitsForNoRun) {
   BbsFixture bbs;
   bbs.writeSmallBoard();
-  // Another run holds the history directory and the bulletin directory:
-  // they can be locked, and the check, which takes no lock, does not wait.
+  // Another run holds the bulletin directory, then the history directory as
+  // well: the check, which takes no lock, does not wait, and says that a run
+  // now would (the first held in the run's order), with its code unchanged.
   test::FakePlatform other(bbs.dir.path());
   bbs.configure(other);
-  ASSERT_EQ(LockState::kTaken, other.tryLockHistoryDirectory().state);
+  const auto held = [&](const std::string& directory) {
+    return "warning: another run holds the lock of " + directory +
+           ": a run now would wait for it, up to 60 s, and end with 75 if it is still held";
+  };
   ASSERT_EQ(LockState::kTaken, other.tryLockDirectoriesOf({"C:\\BBS\\TXT\\TOPCALL.ANS"}).state);
   EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
   EXPECT_BYTES("", bbs.platform.console());
+  EXPECT_BYTES("kelno: " + held(bbs.dir.file("BBS/TXT")) + "\n", bbs.platform.errors());
+  ASSERT_EQ(LockState::kTaken, other.tryLockHistoryDirectory().state);
+  EXPECT_EQ(0, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{held(bbs.dir.path())}, lines(bbs, "warning: "));
   EXPECT_EQ(0, bbs.platform.sleptMilliseconds());
+  other.releaseDirectoryLocks();
+  EXPECT_EQ(0, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{}, lines(bbs, "warning: "));
 
   bbs.platform.haveNoLocks(bbs.dir.file("BBS/TXT") + ": Function not implemented");
   const std::string warning =
