@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -826,6 +828,22 @@ std::string userName(uid_t uid) {
   return number.append(std::to_string(uid));
 }
 
+// The file's own flags that keep a rename over it or its removal from
+// succeeding, whoever runs: immutable, append-only (chattr +i, +a). Asked by
+// FS_IOC_GETFLAGS, on a descriptor that reads nothing and never blocks;
+// a file system without the flags has none.
+std::string unchangeableFlags(const std::string& host) {
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  int flags = 0;
+  const bool asked = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  if (!asked) return {};
+  if ((flags & FS_IMMUTABLE_FL) != 0) return "immutable";
+  if ((flags & FS_APPEND_FL) != 0) return "append-only";
+  return {};
+}
+
 }  // namespace
 
 PathDescription PosixPlatform::describePath(std::string_view path) {
@@ -844,6 +862,7 @@ PathDescription PosixPlatform::describePath(std::string_view path) {
       out.size = static_cast<uint64_t>(st.st_size);
       out.ownedByAnother = geteuid() == 0 && st.st_uid != 0;
       if (out.ownedByAnother) out.owner = userName(st.st_uid);
+      out.unchangeable = unchangeableFlags(*host);
       // Asked of the permissions, not by opening it: the run opens each of
       // its files once, and a check reads a board the BBS may be using.
       out.state =

@@ -822,6 +822,8 @@ PathDescription WindowsPlatform::describePath(std::string_view path) {
                   : disk                         ? PathState::kRegular
                                                  : PathState::kOther;
       out.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      // A run does not replace a file so marked: its old file could not be removed.
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) out.unchangeable = "the read-only attribute";
     }
   }
   if (path.size() > 3 && isAbsoluteHost(path) && !namesDevice(path)) {

@@ -21,8 +21,11 @@ std::string directoryOf(std::string_view path) {
 }  // namespace
 
 bool couldCreate(Platform& platform, std::string_view path) {
-  const PathState there = platform.describePath(path).state;
+  const PathDescription described = platform.describePath(path);
+  const PathState there = described.state;
   if (there != PathState::kMissing && there != PathState::kRegular && there != PathState::kUnreadable) return false;
+  // The old file would stay: a rename over it fails.
+  if (!described.unchangeable.empty()) return false;
   if (platform.describePath(directoryOf(path)).state != PathState::kDirectory) return false;
   return platform.directoryWriteFault(path).empty();
 }
@@ -42,6 +45,14 @@ std::string directoryFault(Platform& platform, std::string_view path) {
   std::string shown = directory.hostPath;
   if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
   return shown + ": Not a directory";
+}
+
+std::string replaceFault(Platform& platform, std::string_view path) {
+  std::string fault = directoryFault(platform, path);
+  if (!fault.empty()) return fault;
+  const PathDescription described = platform.describePath(path);
+  if (described.unchangeable.empty()) return {};
+  return described.hostPath + ": " + described.unchangeable;
 }
 
 void DryRunPlatform::record(std::string_view path, Use use) {

@@ -24,6 +24,11 @@ bool couldCreate(Platform& platform, std::string_view path);
 // is missing.
 std::string directoryFault(Platform& platform, std::string_view path);
 
+// Why a run could not put a new file at `path`, which exists or not: the
+// directory's fault (directoryFault), else the file's own flags ("<host
+// path>: immutable"). Empty when nothing stands in the way.
+std::string replaceFault(Platform& platform, std::string_view path);
+
 // It derives from Platform, not from ForwardingPlatform, and writes out every
 // call: a call added to Platform leaves it abstract, so the check does not
 // build until the call is decided here. Taken from a forwarding base, a new

@@ -94,6 +94,10 @@ struct PathDescription {
   // file it creates would be the superuser's, and the BBS could not read it.
   bool ownedByAnother = false;
   std::string owner;  // then the owner's user name ("#1000" for a number without one)
+  // Why a plain file there cannot be replaced or removed whatever the
+  // directory allows ("immutable", "append-only", "the read-only
+  // attribute"); empty when nothing of the file's own stands in the way.
+  std::string unchangeable;
   // The DOS path's own text taken as a host path (backslashes as slashes),
   // when it names an existing entry that hostPath is not: a host path given
   // where the program expects a DOS one.

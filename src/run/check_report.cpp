@@ -322,28 +322,33 @@ class Report {
   // A file the run writes anew: whether its directory lets it. Of kelno.dat
   // the directory is named as the history's.
   std::string replacedText(std::string_view path, const FileRole& role) {
-    std::string fault = directoryFault(platform_, path);
-    if (fault.empty()) return ", replaced";
-    if (role.role == "history") fault = historyDirectoryCause(fault);
-    return ", and it could not be replaced: " + fault;
+    const std::string fault = role.role == "history" ? historyFault(path) : replaceFault(platform_, path);
+    return fault.empty() ? ", replaced" : ", and it could not be replaced: " + fault;
+  }
+
+  // Why kelno.dat could not be replaced: its directory, named as the
+  // history's, or the file's own flags.
+  std::string historyFault(std::string_view path) {
+    const std::string directory = directoryFault(platform_, path);
+    return directory.empty() ? replaceFault(platform_, path) : historyDirectoryCause(directory);
   }
 
   // A file left as it is: kelno.dat, which the next call's run replaces.
   std::string keptText(std::string_view path, const FileRole& role) {
     if (role.role != "history") return {};
-    const std::string fault = directoryFault(platform_, path);
-    return fault.empty() ? std::string() : ", and it could not be replaced: " + historyDirectoryCause(fault);
+    const std::string fault = historyFault(path);
+    return fault.empty() ? std::string() : ", and it could not be replaced: " + fault;
   }
 
   // kelno.dat left as it is, as it holds the calls: the next call's run
   // replaces it, and fails with 1 where its directory does not let it.
   void historyReplaceWarning() {
     if (!state_.lastTen || !state_.lastTen->kept) return;
-    const std::string fault = directoryFault(platform_, kHistoryFileName);
+    const std::string fault = historyFault(kHistoryFileName);
     if (fault.empty()) return;
     historyBlocked_ = true;
     warning(LineText("kelno.dat holds every call already, but it could not be replaced: ")
-                .host(historyDirectoryCause(fault))
+                .host(fault)
                 .own(": the run of the next call ends with 1"));
   }
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -1051,6 +1056,65 @@ TEST(Check, AHistoryThatCouldNotBeReplacedEndsTheCheckWithOneEvenWithoutANewCall
   EXPECT_EQ(1, bbs.run({}));
   EXPECT_NE(std::string::npos, bbs.platform.console().find("\n\a\xFE KELNO abort - cannot write kelno.dat"));
 }
+
+#if !defined(_WIN32)
+// Sets a file's own flags (FS_IOC_SETFLAGS, as chattr does) for the life of
+// the guard: the temporary directory is removed once they are off again.
+class FileFlags {
+ public:
+  FileFlags(std::string path, int flags) : path_(std::move(path)) { set_ = apply(flags); }
+  ~FileFlags() {
+    if (set_) apply(0);
+  }
+  bool set() const { return set_; }
+
+ private:
+  bool apply(int flags) {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int now = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &now) == 0;
+    now = (now & ~(FS_IMMUTABLE_FL | FS_APPEND_FL)) | flags;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
+    ::close(fd);
+    return done;
+  }
+  std::string path_;
+  bool set_ = false;
+};
+
+// An immutable or append-only file is not replaced by a run, however its
+// directory stands: the check sees it, and ends as the run does.
+TEST(Check, SeesImmutableAndAppendOnlyFilesAsTheRunMeetsThem) {
+  const struct {
+    const char* file;
+    int flags;
+    const char* named;
+    int code;
+  } cases[] = {
+      {"BBS/TXT/TOPCALL.ans", FS_IMMUTABLE_FL, "immutable", 2},
+      {"BBS/TXT/TOPCALL.asc", FS_APPEND_FL, "append-only", 2},
+      {"kelno.dat", FS_IMMUTABLE_FL, "immutable", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    ASSERT_EQ(0, bbs.run({}));  // every file in place, kelno.dat holding every call
+    const FileFlags flags(bbs.dir.file(c.file), c.flags);
+    if (!flags.set()) GTEST_SKIP() << "this file system or user cannot set a file's flags";
+    EXPECT_EQ(c.code, check(bbs));
+    const std::string fault = bbs.dir.file(c.file) + ": " + c.named;
+    EXPECT_NE(std::string::npos, bbs.platform.console().find(" -> " + bbs.dir.file(c.file) + ": found, "));
+    EXPECT_NE(std::string::npos, bbs.platform.console().find("could not be replaced: " + fault + "\n"))
+        << bbs.platform.console();
+    // A run with a new call meets it as the check said.
+    bbs.writeCallers({{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "10:45", 0}, {"Carl Caller", "", "11:30", 0}});
+    EXPECT_EQ(c.code, check(bbs));
+    EXPECT_EQ(c.code, bbs.run({"-q"})) << bbs.platform.errors();
+  }
+}
+#endif
 
 // A watch logs the warnings at its first run, and afterwards only one whose
 // text is new: each run's are remembered for the next.
