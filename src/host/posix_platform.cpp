@@ -534,6 +534,15 @@ std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
   return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
 }
 
+std::optional<uint64_t> PosixPlatform::freeKilobytesOf(std::string_view path) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) return std::nullopt;
+  struct statvfs vfs {};
+  if (statvfs(hostDirectoryPart(*host).c_str(), &vfs) != 0) return std::nullopt;
+  const unsigned __int128 k = static_cast<unsigned __int128>(vfs.f_bavail) * vfs.f_frsize / 1024;
+  return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
+}
+
 // The process itself moves only when the platform follows its directory; a
 // platform over another directory (a test's) moves only its own.
 bool PosixPlatform::changeDirectory(std::string_view directory, std::string* reason) {

@@ -41,6 +41,7 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   HostClock hostClock() override;
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 
   LockResult tryLockHistoryDirectory() override { return lockWalk_.lockHistoryDirectory(); }

@@ -376,6 +376,16 @@ std::optional<uint64_t> WindowsPlatform::freeKilobytes(int drive) {
   return available.QuadPart / 1024;
 }
 
+std::optional<uint64_t> WindowsPlatform::freeKilobytesOf(std::string_view path) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) return std::nullopt;
+  std::wstring directory = wideForm(hostDirectoryPart(*host));
+  if (directory.empty() || directory.back() != L'\\') directory.push_back(L'\\');
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(directory.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  return available.QuadPart / 1024;
+}
+
 // The process itself moves only when the platform follows its directory; a
 // platform over another directory (a test's) moves only its own.
 bool WindowsPlatform::changeDirectory(std::string_view directory, std::string* reason) {

@@ -79,13 +79,22 @@ std::unique_ptr<WriteFile> DryRunPlatform::createTemporaryFile(std::string_view 
   // The file the run means to write is the target, whether or not it gets there.
   record(target, Use::kWrite);
   if (!couldCreate(below(), target)) return nullptr;
-  if (path) *path = std::string(dosDirectoryPart(target)) + temporaryName(temporaries_++);
-  return std::make_unique<MemoryWriteFile>();
+  std::string name = std::string(dosDirectoryPart(target)) + temporaryName(temporaries_++);
+  auto bytes = std::make_shared<std::string>();  // counted for the check of the disk's room
+  written_[name] = bytes;
+  if (path) *path = std::move(name);
+  return std::make_unique<MemoryWriteFile>(std::move(bytes));
 }
 
 bool DryRunPlatform::replaceFile(std::string_view from, std::string_view to) {
   std::erase_if(touches_, [&](const Touch& t) { return t.use == Use::kWrite && t.path == from; });
   record(to, Use::kWrite);
+  if (const auto file = written_.find(from); file != written_.end()) {
+    for (Touch& touch : touches_) {
+      if (touch.use == Use::kWrite && touch.path == to) touch.bytes = file->second->size();
+    }
+    written_.erase(file);
+  }
   return true;
 }
 
@@ -97,6 +106,7 @@ bool DryRunPlatform::replaceFilePair(std::string_view from, std::string_view to,
 bool DryRunPlatform::removeFile(std::string_view path) {
   // Only a file the run made itself is removed: a temporary one.
   std::erase_if(touches_, [&](const Touch& t) { return t.use == Use::kWrite && t.path == path; });
+  written_.erase(std::string(path));
   return true;
 }
 

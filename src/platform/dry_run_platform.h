@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -42,7 +44,8 @@ class DryRunPlatform : public Platform {
   struct Touch {
     std::string path;  // the DOS path as the run gave it
     Use use;
-    bool kept = false;  // a write left out: the file holds its bytes already
+    bool kept = false;   // a write left out: the file holds its bytes already
+    uint64_t bytes = 0;  // of a write: the bytes the run wrote for the file
   };
 
   explicit DryRunPlatform(Platform& below) : below_(below) {}
@@ -71,6 +74,7 @@ class DryRunPlatform : public Platform {
     return below_.changeDirectory(directory, reason);
   }
   std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override { return below_.freeKilobytesOf(path); }
 
   // A check writes nothing, so it neither takes nor waits for a run's lock;
   // whether a run could have one is for probeDirectoryLocks to tell.
@@ -120,7 +124,8 @@ class DryRunPlatform : public Platform {
 
   Platform& below_;
   std::vector<Touch> touches_;
-  uint64_t temporaries_ = 0;  // the next temporary name
+  std::map<std::string, std::shared_ptr<std::string>, std::less<>> written_;  // by temporary name
+  uint64_t temporaries_ = 0;                                                  // the next temporary name
 };
 
 // Every call is decided: a call added to Platform stops the build here.

@@ -184,6 +184,10 @@ class Platform {
   // Free space of drive `drive` (1 = A) in whole kilobytes; none for a drive
   // that does not exist or cannot be queried.
   virtual std::optional<uint64_t> freeKilobytes(int drive) = 0;
+  // Free space in whole kilobytes of the file system that holds the
+  // directory of `path` (a DOS path), which may be another disk than its
+  // drive's root (a mount); none where it cannot be asked.
+  virtual std::optional<uint64_t> freeKilobytesOf(std::string_view path) = 0;
 
   // One run at a time per history directory (the current directory, which
   // holds kelno.dat). Takes its lock without waiting and keeps it until the

@@ -78,6 +78,9 @@ FileRole roleOf(std::string_view path, Use use, std::string_view configFileName)
 
 std::string number(uint64_t n) { return std::to_string(n); }
 
+// The separators of a host path: a DOS path's backslash never stays in a name.
+constexpr const char* kHostSeparators = "/\\";
+
 // The drive a DOS path is on: its own letter, the current drive for a
 // rooted path, none for a path from the current directory.
 std::optional<char> driveOf(std::string_view path, char currentDrive) {
@@ -163,7 +166,8 @@ struct FileLine {
   std::string path;
   Use use;
   bool reached = true;
-  bool kept = false;  // a write the run got to and left out: the file holds its bytes already
+  bool kept = false;   // a write the run got to and left out: the file holds its bytes already
+  uint64_t bytes = 0;  // of a write the run got to: what it wrote
 };
 
 class Report {
@@ -181,6 +185,10 @@ class Report {
     currentDrive_ = static_cast<char>('A' + platform.currentDrive());
   }
 
+  // The files' room is lacking: a list there would not be written (2), or
+  // kelno.dat would not (1).
+  std::optional<ExitCode> roomFault() const { return roomFault_; }
+
   void collect(const std::vector<FileLine>& files) {
     if (!forRun_) driveLines();
     lowerCaseDriveWarnings();
@@ -192,6 +200,7 @@ class Report {
     if (!forRun_) {
       leftoverLines();
       freeSpaceLine();
+      directoryRoomLines(files);
     }
     configWarnings();
     sysopWarning();
@@ -228,6 +237,9 @@ class Report {
   std::string build(const std::vector<FileLine>& files, ExitCode& code) {
     collect(files);
     if (historyBlocked_ && (code == ExitCode::kDone || code == ExitCode::kBulletinFault)) code = ExitCode::kConfigFault;
+    if (roomFault_ && (code == ExitCode::kDone || (code == ExitCode::kBulletinFault && *roomFault_ != code))) {
+      code = *roomFault_;
+    }
     char result[96];
     if (code == ExitCode::kDone) {
       std::snprintf(result, sizeof(result), "result: 0, a run would succeed\n");
@@ -509,6 +521,54 @@ class Report {
     info(line);
   }
 
+  // What the run writes into each directory, against the room of that
+  // directory's own file system (a mount of its own, not only the output
+  // drive's root): each file takes whole blocks, 4 K as most disks keep
+  // them. kelno.dat left as it is counts too: the next call's run writes it.
+  void directoryRoomLines(const std::vector<FileLine>& files) {
+    struct Room {
+      std::string path;  // one file of the directory, to ask by
+      uint64_t kilobytes = 0;
+      bool history = false;
+    };
+    std::map<std::string, Room> rooms;  // by host directory
+    std::vector<std::string> order;
+    for (const FileLine& file : files) {
+      if (file.use != Use::kWrite || !file.reached) continue;
+      const PathDescription d = platform_.describePath(file.path);
+      if (d.hostPath.empty()) continue;
+      const std::size_t cut = d.hostPath.find_last_of(kHostSeparators);
+      const std::string directory =
+          cut == std::string::npos || cut == 0 ? d.hostPath.substr(0, cut + 1) : d.hostPath.substr(0, cut);
+      const uint64_t bytes = file.kept ? d.size : file.bytes;
+      const auto [room, added] = rooms.try_emplace(directory, Room{file.path});
+      if (added) order.push_back(directory);
+      room->second.kilobytes += (bytes + 4095) / 4096 * 4;
+      if (roleOf(file.path, file.use, state_.configFileName.view()).role == "history") room->second.history = true;
+    }
+    for (const std::string& directory : order) {
+      const Room& room = rooms[directory];
+      const std::optional<uint64_t> freeK = platform_.freeKilobytesOf(room.path);
+      char amounts[96];
+      if (!freeK) {
+        info("free space: " + directory + ": unknown (it cannot be asked)");
+        continue;
+      }
+      std::snprintf(amounts, sizeof(amounts), ": %llu K (%llu K written there)",
+                    static_cast<unsigned long long>(*freeK), static_cast<unsigned long long>(room.kilobytes));
+      info("free space: " + directory + amounts);
+      if (*freeK >= room.kilobytes) continue;
+      std::snprintf(amounts, sizeof(amounts),
+                    " has %llu K free, and the run writes %llu K there: ", static_cast<unsigned long long>(*freeK),
+                    static_cast<unsigned long long>(room.kilobytes));
+      warning(LineText().host(directory).own(amounts).own(
+          room.history ? "kelno.dat would not be saved, and the run would end with 1"
+                       : "its bulletins would not be written, and the run would end with 2"));
+      const ExitCode fault = room.history ? ExitCode::kConfigFault : ExitCode::kBulletinFault;
+      if (!roomFault_ || fault == ExitCode::kConfigFault) roomFault_ = fault;
+    }
+  }
+
   void configWarnings() {
     for (const std::string& line : configWarnings_.lines(state_.configFileName.view())) warning(line);
   }
@@ -605,6 +665,7 @@ class Report {
   std::string foreignOwner_;  // and its owner's name
   std::optional<LineText> historyHint_;
   bool historyBlocked_ = false;
+  std::optional<ExitCode> roomFault_;
   std::string info_;
   std::vector<LineText> warnings_;
   std::vector<LineText> hints_;
@@ -615,7 +676,7 @@ class Report {
 std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const std::vector<RunFile>& planned) {
   std::vector<FileLine> files;
   for (const DryRunPlatform::Touch& touch : dry.touches()) {
-    files.push_back(FileLine{touch.path, touch.use, true, touch.kept});
+    files.push_back(FileLine{touch.path, touch.use, true, touch.kept, touch.bytes});
   }
   for (const RunFile& step : planned) {
     const Use use = step.written ? Use::kWrite : Use::kRead;

@@ -100,6 +100,12 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
   expected +=
       "LASTCALL.BBS: 2 calls, every call of the file (no kelno.dat yet)\n"
       "free space: drive C: 1048576 K (4 K needed)\n"
+      "free space: " +
+      at("BBS/TXT") +
+      ": 1048576 K (64 K written there)\n"
+      "free space: " +
+      bbs.dir.path() +
+      ": 1048576 K (4 K written there)\n"
       "result: 0, a run would succeed\n";
   EXPECT_BYTES(expected, bbs.platform.console());
 
@@ -1115,6 +1121,39 @@ TEST(Check, SeesImmutableAndAppendOnlyFilesAsTheRunMeetsThem) {
   }
 }
 #endif
+
+// Each directory the run writes into is asked for the room of its own file
+// system: a full disk under the bulletins ends the check with 2, under the
+// history with 1, as the run would end.
+TEST(Check, AsksEachDirectorysOwnDiskForRoom) {
+  const struct {
+    const char* directory;  // "" for the history directory
+    uint64_t freeK;
+    int code;
+    const char* what;
+  } cases[] = {
+      {"BBS/TXT", 63, 2, "its bulletins would not be written, and the run would end with 2"},
+      {"BBS/TXT", 64, 0, nullptr},
+      {"", 3, 1, "kelno.dat would not be saved, and the run would end with 1"},
+      {"", 0, 1, "kelno.dat would not be saved, and the run would end with 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.directory) + " " + std::to_string(c.freeK));
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    const std::string directory = *c.directory ? bbs.dir.file(c.directory) : bbs.dir.path();
+    bbs.platform.setFreeKilobytesOf(directory, c.freeK);
+    EXPECT_EQ(c.code, check(bbs));
+    const std::vector<std::string> expected =
+        c.what ? std::vector<std::string>{"warning: " + directory + " has " + std::to_string(c.freeK) +
+                                          " K free, and the run writes " + (*c.directory ? "64" : "4") +
+                                          " K there: " + c.what}
+               : std::vector<std::string>{};
+    EXPECT_EQ(expected, lines(bbs, "warning: "));
+    // The output drive's root has room all the while.
+    EXPECT_TRUE(hasLine(bbs, "free space: drive C: 1048576 K (4 K needed)"));
+  }
+}
 
 // A watch logs the warnings at its first run, and afterwards only one whose
 // text is new: each run's are remembered for the next.

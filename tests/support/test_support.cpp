@@ -309,6 +309,17 @@ std::optional<uint64_t> FakePlatform::freeKilobytes(int drive) {
   return free_;
 }
 
+std::optional<uint64_t> FakePlatform::freeKilobytesOf(std::string_view path) {
+  std::string host = slashed(describePath(path).hostPath);
+  if (host.empty()) return std::nullopt;
+  host = hostDirectoryPart(host);
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  for (const auto& [directory, k] : freeOf_) {
+    if (slashed(directory) == host) return k;
+  }
+  return free_;
+}
+
 namespace {
 
 // An empty suffix stands for "no fault" and matches nothing.
