@@ -196,7 +196,8 @@ class PosixReadFile : public ReadFile {
 
 class PosixWriteFile : public WriteFile {
  public:
-  explicit PosixWriteFile(int fd) : fd_(fd) {}
+  // `failed` is told the system's reason of the first write, sync or close that fails.
+  PosixWriteFile(int fd, std::function<void(const char*)> failed) : fd_(fd), failed_(std::move(failed)) {}
   ~PosixWriteFile() override { close(); }
 
   bool write(std::string_view bytes) override {
@@ -209,25 +210,30 @@ class PosixWriteFile : public WriteFile {
   bool sync() override {
     if (fd_ < 0) return false;
     flush();
-    if (fsync(fd_) != 0 && errno != EINVAL) ok_ = false;
+    if (fsync(fd_) != 0 && errno != EINVAL) fail(errno);
     return ok_;
   }
 
   bool close() override {
     if (fd_ < 0) return ok_;
     flush();
-    if (::close(fd_) != 0) ok_ = false;
+    if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     return ok_;
   }
 
  private:
   void flush() {
-    if (!buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size())) ok_ = false;
+    if (!buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size())) fail(errno);
     buffer_.clear();
+  }
+  void fail(int error) {
+    if (ok_) failed_(std::strerror(error));
+    ok_ = false;
   }
 
   int fd_;
+  std::function<void(const char*)> failed_;
   bool ok_ = true;
   std::string buffer_;
 };
@@ -695,7 +701,10 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
     if (replacesFile) takeOwnerAndMode(fd, old);
     path->assign(place.dosDirectory);
     path->append(name);
-    return std::make_unique<PosixWriteFile>(fd);
+    // A failed write names the file it was for, as a failed create does.
+    const std::string dosTarget(target);
+    return std::make_unique<PosixWriteFile>(
+        fd, [this, dosTarget, host](const char* reason) { noteFailure(dosTarget, host, reason); });
   }
   noteFailure(target, host, std::strerror(EEXIST));
   return nullptr;

@@ -78,6 +78,11 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   // HostPathResolver::listingsRead).
   uint64_t listingsRead() const { return paths_.listingsRead(); }
 
+ protected:
+  // Keeps, as the last failure, that a file written for DOS path `path`
+  // failed for `reason` (a write, a sync or its close).
+  void noteWriteFailure(std::string_view path, const char* reason) { noteFailure(path, paths_.hostPath(path), reason); }
+
  private:
   std::string realDirectory(const std::string& path) override;
   std::optional<DirectoryStamp> directoryStamp(const std::string& directory) override;

@@ -166,7 +166,9 @@ class WindowsReadFile : public ReadFile {
 
 class WindowsWriteFile : public WriteFile {
  public:
-  explicit WindowsWriteFile(HANDLE handle) : handle_(handle) {}
+  // `failed` is told the Win32 error of the first write, flush or close that fails.
+  WindowsWriteFile(HANDLE handle, std::function<void(unsigned long)> failed)
+      : handle_(handle), failed_(std::move(failed)) {}
   ~WindowsWriteFile() override { close(); }
 
   bool write(std::string_view bytes) override {
@@ -179,25 +181,30 @@ class WindowsWriteFile : public WriteFile {
   bool sync() override {
     if (handle_ == INVALID_HANDLE_VALUE) return false;
     flush();
-    if (!FlushFileBuffers(handle_)) ok_ = false;
+    if (!FlushFileBuffers(handle_)) fail(GetLastError());
     return ok_;
   }
 
   bool close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return ok_;
     flush();
-    if (!CloseHandle(handle_)) ok_ = false;
+    if (!CloseHandle(handle_)) fail(GetLastError());
     handle_ = INVALID_HANDLE_VALUE;
     return ok_;
   }
 
  private:
   void flush() {
-    if (!buffer_.empty() && !writeAll(handle_, buffer_.data(), buffer_.size())) ok_ = false;
+    if (!buffer_.empty() && !writeAll(handle_, buffer_.data(), buffer_.size())) fail(GetLastError());
     buffer_.clear();
+  }
+  void fail(unsigned long error) {
+    if (ok_) failed_(error);
+    ok_ = false;
   }
 
   HANDLE handle_;
+  std::function<void(unsigned long)> failed_;
   bool ok_ = true;
   std::string buffer_;
 };
@@ -594,7 +601,10 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
     books_.temporaryCreated(hostDirectory + name);
     path->assign(place.dosDirectory);
     path->append(name);
-    return std::make_unique<WindowsWriteFile>(handle);
+    // A failed write names the file it was for, as a failed create does.
+    const std::string dosTarget(target);
+    return std::make_unique<WindowsWriteFile>(
+        handle, [this, dosTarget, host](unsigned long error) { noteError(dosTarget, host, error); });
   }
   noteError(target, host, ERROR_FILE_EXISTS);
   return nullptr;
