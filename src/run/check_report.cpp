@@ -130,6 +130,45 @@ std::string timeZoneAdvice(int64_t secondsEast) {
          ", or the host's zone with its summer name (EST5EDT, CET-1CEST)";
 }
 
+// The zones of the host's own form (the tz database's names) that have one
+// in the program's: three letters, the hours west, the summer's name.
+struct ZoneForm {
+  std::string_view host;
+  std::string_view kelno;
+};
+
+// clang-format off
+constexpr ZoneForm kZoneForms[] = {
+    {"UTC", "GMT0"}, {"Etc/UTC", "GMT0"}, {"GMT", "GMT0"}, {"Etc/GMT", "GMT0"}, {"Universal", "GMT0"},
+    {"Europe/London", "GMT0BST"}, {"Europe/Dublin", "GMT0IST"}, {"Europe/Lisbon", "WET0WEST"},
+    {"Europe/Berlin", "CET-1CEST"}, {"Europe/Vienna", "CET-1CEST"}, {"Europe/Zurich", "CET-1CEST"},
+    {"Europe/Paris", "CET-1CEST"}, {"Europe/Brussels", "CET-1CEST"}, {"Europe/Amsterdam", "CET-1CEST"},
+    {"Europe/Luxembourg", "CET-1CEST"}, {"Europe/Madrid", "CET-1CEST"}, {"Europe/Rome", "CET-1CEST"},
+    {"Europe/Copenhagen", "CET-1CEST"}, {"Europe/Oslo", "CET-1CEST"}, {"Europe/Stockholm", "CET-1CEST"},
+    {"Europe/Prague", "CET-1CEST"}, {"Europe/Warsaw", "CET-1CEST"}, {"Europe/Budapest", "CET-1CEST"},
+    {"Europe/Helsinki", "EET-2EEST"}, {"Europe/Athens", "EET-2EEST"}, {"Europe/Bucharest", "EET-2EEST"},
+    {"Europe/Sofia", "EET-2EEST"}, {"Europe/Kiev", "EET-2EEST"}, {"Europe/Kyiv", "EET-2EEST"},
+    {"Europe/Moscow", "MSK-3"}, {"Asia/Tokyo", "JST-9"}, {"Asia/Seoul", "KST-9"}, {"Asia/Shanghai", "CST-8"},
+    {"Asia/Hong_Kong", "HKT-8"}, {"Asia/Singapore", "SGT-8"},
+    {"America/New_York", "EST5EDT"}, {"US/Eastern", "EST5EDT"}, {"America/Detroit", "EST5EDT"},
+    {"America/Toronto", "EST5EDT"}, {"America/Chicago", "CST6CDT"}, {"US/Central", "CST6CDT"},
+    {"America/Winnipeg", "CST6CDT"}, {"America/Denver", "MST7MDT"}, {"US/Mountain", "MST7MDT"},
+    {"America/Edmonton", "MST7MDT"}, {"America/Phoenix", "MST7"}, {"US/Arizona", "MST7"},
+    {"America/Los_Angeles", "PST8PDT"}, {"US/Pacific", "PST8PDT"}, {"America/Vancouver", "PST8PDT"},
+    {"Pacific/Honolulu", "HST10"}, {"US/Hawaii", "HST10"},
+};
+// clang-format on
+
+// The program's form of a TZ given in the host's (a leading ':' as glibc
+// takes it), or empty where the table has none.
+std::string_view kelnoZoneForm(std::string_view tz) {
+  if (tz.starts_with(':')) tz.remove_prefix(1);
+  for (const ZoneForm& zone : kZoneForms) {
+    if (zone.host == tz) return zone.kelno;
+  }
+  return {};
+}
+
 std::string driveText(char letter) { return std::string(1, letter).append(":"); }
 
 std::string driveVariable(char letter) { return std::string("KELNO_DRIVE_").append(1, letter); }
@@ -327,8 +366,15 @@ class Report {
                   .host(quoted(*tz))
                   .own(" is not in the form KELNO reads (three letters, the hours west of UTC, an optional summer "
                        "name: EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC "
-                       "with daylight saving"));
+                       "with daylight saving")
+                  .own(zoneAdvice(*tz)));
     }
+  }
+
+  // The zone the host's TZ names, in the program's form: "; set TZ=CET-1CEST".
+  static std::string zoneAdvice(std::string_view tz) {
+    const std::string_view form = kelnoZoneForm(tz);
+    return form.empty() ? std::string() : std::string("; set TZ=").append(form).append(", that zone in KELNO's form");
   }
 
   // A file the run writes anew: whether its directory lets it. Of kelno.dat

@@ -729,16 +729,17 @@ TEST(Check, WarnsOncePerMisreadConfigurationLine) {
        "of the lists"},
       {"Sysop Sam Sysopp\n",
        "!Sysop \"Sam Sysopp\" matches no user of C:\\BBS\\USERS.BBS: nobody is left out of the lists"},
-      {"Name_Color yelow\n", "Name_Color \"yelow\" names no colour: the names stay grey"},
-      {"Title_Color gray\n", "Title_Color \"gray\" names no colour: the title stays grey"},
+      {"Name_Color yelow\n", "Name_Color \"yelow\" names no colour: the names stay grey; did you mean yellow?"},
+      {"Title_Color gray\n", "Title_Color \"gray\" names no colour: the title stays grey; did you mean grey?"},
       {"Box_Color lightblue\n", "Box_Color \"lightblue\" names no colour: the frame stays grey"},
-      {"K_Color yellow \n", "K_Color \"yellow \" names no colour (a blank is part of the name): the values stay grey"},
+      {"K_Color yellow \n", "K_Color \"yellow \" names no colour (a blank is part of the name): the values stay grey; did you "
+       "mean yellow?"},
       {"Box_Color  \n", "Box_Color \"\": an empty colour name is taken as black"},
       {"Pause lred, yellow\n",
        "Pause \"lred, yellow\": the key colour \" yellow\" starts with a blank, which is part of the name, and names "
        "no colour: the key stays grey (write the two without a blank)"},
       {"Pause lred,\n", "Pause key colour \"\": an empty colour name is taken as black"},
-      {"Pause yelow,lred\n", "Pause prompt colour \"yelow\" names no colour: the prompt stays grey"},
+      {"Pause yelow,lred\n", "Pause prompt colour \"yelow\" names no colour: the prompt stays grey; did you mean yellow?"},
       {"Background lred\n",
        "Background \"lred\" is a bright colour, which a background cannot be: the background stays black"},
       {"Background white\n",
@@ -813,8 +814,16 @@ TEST(Check, WarnsOncePerMisreadConfigurationLine) {
        1},
       {"", "!TZ \"Europe/Berlin\" is not in the form KELNO reads (three letters, the hours west of UTC, an optional "
            "summer name: EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC with "
-           "daylight saving",
+           "daylight saving; set TZ=CET-1CEST, that zone in KELNO's form",
        0, "Europe/Berlin"},
+      {"", "!TZ \":America/New_York\" is not in the form KELNO reads (three letters, the hours west of UTC, an "
+           "optional summer name: EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC "
+           "with daylight saving; set TZ=EST5EDT, that zone in KELNO's form",
+       0, ":America/New_York"},
+      {"", "!TZ \"Asia/Kolkata\" is not in the form KELNO reads (three letters, the hours west of UTC, an optional "
+           "summer name: EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC with "
+           "daylight saving",
+       0, "Asia/Kolkata"},
   };
   // clang-format on
   bbs.writeSmallBoard();
