@@ -26,7 +26,7 @@ LockResult DirectoryLocks::probe(const std::vector<std::string>& paths) {
     if (!host_.directoryExists(directory)) continue;
     LockResult each = host_.lockDirectoryAt(directory, true);
     if (each.state == LockState::kUnavailable) return each;
-    if (each.state == LockState::kHeld && held.state != LockState::kHeld) held = {LockState::kHeld, directory};
+    if (each.state == LockState::kHeld && held.state != LockState::kHeld) held = std::move(each);
   }
   return held;
 }

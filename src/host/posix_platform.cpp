@@ -412,7 +412,7 @@ LockResult PosixPlatform::lockDirectoryAt(const std::string& directory, bool pro
   if (flock(fd, (probe ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK) return {LockState::kHeld, {}};
+    if (error == EWOULDBLOCK) return {LockState::kHeld, probe ? directory : std::string()};
     return {LockState::kUnavailable, directory + ": " + std::strerror(error)};
   }
   if (probe) {

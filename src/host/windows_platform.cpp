@@ -920,7 +920,8 @@ LockResult WindowsPlatform::lockDirectoryAt(const std::string& directory, bool p
     // Had for a moment only, to see whether another run holds it.
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) ReleaseMutex(mutex);
     CloseHandle(mutex);
-    return {waited == WAIT_TIMEOUT ? LockState::kHeld : LockState::kTaken, {}};
+    if (waited == WAIT_TIMEOUT) return {LockState::kHeld, shownForm(directory)};
+    return {};
   }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     CloseHandle(mutex);

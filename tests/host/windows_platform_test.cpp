@@ -378,7 +378,7 @@ TEST(WindowsStop, TheLockOfARunThatDiedIsTaken) {
   ASSERT_TRUE(startChild(L"WaitsHoldingTheLock", dir, &child));
   WindowsPlatform platform(dir.path());
   EXPECT_EQ(LockState::kHeld, platform.tryLockHistoryDirectory().state);
-  EXPECT_EQ(LockState::kTaken, platform.probeDirectoryLocks({}).state);
+  EXPECT_EQ(LockState::kHeld, platform.probeDirectoryLocks({}).state);  // while the child lives
   endChild(&child);
   EXPECT_EQ(LockState::kTaken, platform.tryLockHistoryDirectory().state);
   EXPECT_EQ(std::set<std::wstring>{L"READY"}, names(dir));

@@ -622,13 +622,15 @@ TEST(Check, QuietShowsOnlyFaultsWarningsAndHintsAsLogLines) {
   bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.file("nowhere"));
   EXPECT_EQ(5, check(bbs, {"--check", "-q"}));
   EXPECT_BYTES("", bbs.platform.console());
-  // clang-format off
-  EXPECT_BYTES("kelno: KELNO abort - cannot open C:\\BBS\\CONFIG.RA (" + bbs.dir.file("nowhere/BBS/CONFIG.RA") +
-                   ": No such file or directory)\n"
-               "kelno: hint: drive C: stands for " + bbs.dir.file("nowhere") +
-                   ", which does not exist: every path on it is missing and its free space is unknown\n",
-               bbs.platform.errors());
-  // clang-format on
+  // The fault's host path and the host's reason, then the hint.
+  const std::string fault =
+      "kelno: KELNO abort - cannot open C:\\BBS\\CONFIG.RA (" + bbs.dir.file("nowhere/BBS/CONFIG.RA") + ": ";
+  const std::string hint = "kelno: hint: drive C: stands for " + bbs.dir.file("nowhere") +
+                           ", which does not exist: every path on it is missing and its free space is unknown\n";
+  const std::string& errors = bbs.platform.errors();
+  EXPECT_EQ(0u, errors.find(fault)) << errors;
+  EXPECT_TRUE(errors.ends_with(")\n" + hint)) << errors;
+  EXPECT_EQ(2, std::count(errors.begin(), errors.end(), '\n')) << errors;
 
   bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.path());
   EXPECT_EQ(0, check(bbs, {"-q", "--check"}));

@@ -171,7 +171,10 @@ TEST(Options, ADirectoryThatCannotBeEnteredIsEchoedAsText) {
     if (quiet) args.insert(args.begin(), "-q");
     EXPECT_EQ(1, bbs.run(args));
     EXPECT_BYTES("", bbs.platform.console());
-    EXPECT_BYTES("kelno: cannot enter directory NO?[0m??WHERE??: No such file or directory\n", bbs.platform.errors());
+    // The host's reason follows (Windows finds no such name valid).
+    const std::string line = "kelno: cannot enter directory NO?[0m??WHERE??: ";
+    EXPECT_EQ(0u, bbs.platform.errors().find(line)) << bbs.platform.errors();
+    EXPECT_EQ(bbs.platform.errors().size() - 1, bbs.platform.errors().find('\n'));
   }
 }
 
