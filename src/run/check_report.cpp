@@ -475,13 +475,114 @@ class Report {
       foreignOwner_ = d.owner;
     }
     if (!d.hostLookalike.empty() && !forRun_) {
-      hint(LineText()
-               .host(d.hostLookalike)
-               .own(" exists on this host, but " + quoted(file.path) + " is taken as a DOS path, which leads to ")
-               .host(d.hostPath.empty() ? std::string("no host path") : d.hostPath)
-               .own(": name it by its drive letter and backslashes (a drive stands for the host directory of its "
-                    "KELNO_DRIVE_<L>), or relative to the current directory"));
+      const std::optional<std::string> dos = dosFormOf(d.hostLookalike);
+      LineText line;
+      line.host(d.hostLookalike)
+          .own(" exists on this host, but " + quoted(file.path) + " is taken as a DOS path, which leads to ")
+          .host(d.hostPath.empty() ? std::string("no host path") : d.hostPath)
+          .own(": name it by its drive letter and backslashes");
+      if (dos) line.own(", as ").host(*dos);
+      line.own(" (a drive stands for the host directory of its KELNO_DRIVE_<L>), or relative to the current directory");
+      // The BBS's own files are found by RA: it is the one to mend.
+      const std::string_view system = state_.paths.systemDir.view();
+      if (dos && !system.empty() && startsWithIgnoreCase(file.path, system) && platform_.environment("RA")) {
+        line.own("; the path comes from RA: set RA=")
+            .host(dos->substr(0, dos->size() - (file.path.size() - system.size())));
+      }
+      hint(line);
     }
+    if (d.state == PathState::kMissing && file.use == Use::kRead && !forRun_) {
+      const std::size_t hints = hints_.size();
+      doubledDirectoryHint(file.path, d);
+      if (role.role == "setup" && d.hostLookalike.empty() && hints_.size() == hints) setupHint(file.path);
+    }
+  }
+
+  // A host path as a DOS path, by the drive whose host directory holds it
+  // (the deepest, where several do): "C:\kelno\KELNO.CFG". None when no
+  // drive holds it.
+  std::optional<std::string> dosFormOf(const std::string& host) {
+    std::optional<std::string> best;
+    std::size_t bestRoot = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      const PathDescription root = platform_.describePath(driveText(letter) + "\\");
+      if (root.state != PathState::kDirectory) continue;
+      std::string prefix = root.hostPath;
+      while (!prefix.empty() && std::string_view(kHostSeparators).find(prefix.back()) != std::string_view::npos) {
+        prefix.pop_back();
+      }
+      if (!host.starts_with(prefix) || host.size() <= prefix.size() ||
+          std::string_view(kHostSeparators).find(host[prefix.size()]) == std::string_view::npos) {
+        continue;
+      }
+      if (best && prefix.size() <= bestRoot) continue;
+      std::string dos = driveText(letter);
+      for (const char c : std::string_view(host).substr(prefix.size())) {
+        dos.push_back(std::string_view(kHostSeparators).find(c) != std::string_view::npos ? '\\' : c);
+      }
+      best = std::move(dos);
+      bestRoot = prefix.size();
+    }
+    return best;
+  }
+
+  // A DOS path whose first directory the drive's host directory ends in
+  // already (KELNO_DRIVE_C=/srv/bbs/RA with C:\RA\CONFIG.RA), when the
+  // path without the doubled directory exists: the variable that would
+  // work, and RA's, when the path is RA's.
+  void doubledDirectoryHint(std::string_view path, const PathDescription& d) {
+    const std::optional<DosPath> parsed = parseDosPath(path);
+    if (!parsed || !parsed->rooted || parsed->components.size() < 2) return;
+    const char letter = parsed->drive ? parsed->drive : currentDrive_;
+    const std::string variable = driveVariable(letter);
+    const std::optional<std::string> set = platform_.environment(variable.c_str());
+    if (!set || set->empty()) return;
+    const std::string& first = parsed->components[0];
+    // The path, or RA's directory, without its first directory.
+    const auto withoutFirst = [&](const DosPath& dos, bool directory) {
+      std::string out = driveText(letter);
+      for (std::size_t i = 1; i < dos.components.size(); ++i) out.append("\\").append(dos.components[i]);
+      return directory ? out.append("\\") : out;
+    };
+    std::string root = platform_.describePath(driveText(letter) + "\\").hostPath;
+    while (root.size() > 1 && std::string_view(kHostSeparators).find(root.back()) != std::string_view::npos) {
+      root.pop_back();
+    }
+    const std::size_t cut = root.find_last_of(kHostSeparators);
+    if (cut == std::string::npos || first.empty() || !equalIgnoreCase(root.substr(cut + 1), first)) return;
+    const std::string shorter = withoutFirst(*parsed, false);
+    const PathDescription there = platform_.describePath(shorter);
+    if (there.state == PathState::kMissing || there.state == PathState::kNoHostPath) return;
+    LineText line;
+    line.host(d.hostPath).own(" is missing, but ").host(there.hostPath).own(" exists: " + variable + " (");
+    line.host(*set).own(") ends in " + first + " already, and " + std::string(path) + " names it again: set ");
+    line.own(variable + "=").host(root.substr(0, cut == 0 ? 1 : cut));
+    // RA's own value would do as well, when the path is RA's.
+    const std::string_view system = state_.paths.systemDir.view();
+    const std::optional<DosPath> systemParsed = parseDosPath(system);
+    if (platform_.environment("RA") && systemParsed && !systemParsed->components.empty() &&
+        startsWithIgnoreCase(path, system) && equalIgnoreCase(systemParsed->components[0], first)) {
+      line.own(", or RA=" + withoutFirst(*systemParsed, true));
+    }
+    hint(line);
+  }
+
+  // CONFIG.RA missing where RA leads (or, without RA, in the current
+  // directory), in a directory that exists: RA is the one to set.
+  void setupHint(std::string_view path) {
+    const std::optional<std::string> ra = platform_.environment("RA");
+    const std::string_view directory = dosDirectoryPart(path);
+    const PathDescription there = platform_.describePath(directory.empty() ? std::string(".") : std::string(directory));
+    if (there.state != PathState::kDirectory) return;
+    if (!ra) {
+      hint(LineText("RA is not set, so CONFIG.RA is looked for in the current directory (")
+               .host(there.hostPath)
+               .own("): set RA to the DOS path of the BBS's system directory, the one that holds CONFIG.RA"));
+      return;
+    }
+    hint(LineText(std::string(path) + " is RA's (RA=")
+             .host(*ra)
+             .own("): set RA to the DOS path of the BBS's system directory, the one that holds CONFIG.RA"));
   }
 
   // What the history steps would take from LASTCALL.BBS now.

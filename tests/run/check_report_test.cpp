@@ -207,8 +207,8 @@ TEST(Check, ShowsWhyARunWouldFail) {
              "read config " + cfg + " -> " + onDriveC(b, cfg) + ": missing",
              "hint: " + cfg + " exists on this host, but \"" + cfg + "\" is taken as a DOS path, which leads to " +
                  onDriveC(b, cfg) +
-                 ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
-                 "KELNO_DRIVE_<L>), or relative to the current directory"};
+                 ": name it by its drive letter and backslashes, as C:\\KELNO.CFG (a drive stands for the host "
+                 "directory of its KELNO_DRIVE_<L>), or relative to the current directory"};
        }},
       // clang-format off
       {"RA set to a host directory", [](BbsFixture& b) { b.platform.setEnv("RA", b.dir.file("BBS")); }, {}, 5,
@@ -220,8 +220,9 @@ TEST(Check, ShowsWhyARunWouldFail) {
              "read setup " + setup + " -> " + onDriveC(b, b.dir.file("BBS/CONFIG.RA")) + ": missing",
              "hint: " + b.dir.file("BBS/CONFIG.RA") + " exists on this host, but \"" + setup +
                  "\" is taken as a DOS path, which leads to " + onDriveC(b, b.dir.file("BBS/CONFIG.RA")) +
-                 ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
-                 "KELNO_DRIVE_<L>), or relative to the current directory"};
+                 ": name it by its drive letter and backslashes, as C:\\BBS\\CONFIG.RA (a drive stands for the host "
+                 "directory of its KELNO_DRIVE_<L>), or relative to the current directory; the path comes from RA: "
+                 "set RA=C:\\BBS\\"};
        }},
       {"the bulletin directory missing",
        [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/TXT")); },
@@ -1164,6 +1165,49 @@ TEST(Check, AsksEachDirectorysOwnDiskForRoom) {
     // The output drive's root has room all the while.
     EXPECT_TRUE(hasLine(bbs, "free space: drive C: 1048576 K (4 K needed)"));
   }
+}
+
+// A drive variable that names a directory which the DOS path names again
+// (KELNO_DRIVE_C=/srv/bbs/RA with RA=C:\RA): the hint gives the values
+// that would work, where the path without the doubled directory exists.
+TEST(Check, HintsAtADirectoryThatTheDriveVariableAndThePathBothName) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.file("BBS"));
+  bbs.platform.setEnv("RA", "C:\\BBS");
+  EXPECT_EQ(5, bbs.run({"--check"}));
+  const std::string hint =
+      "hint: " + bbs.dir.file("BBS/BBS/CONFIG.RA") + " is missing, but " + bbs.dir.file("BBS/CONFIG.RA") +
+      " exists: KELNO_DRIVE_C (" + bbs.dir.file("BBS") +
+      ") ends in BBS already, and C:\\BBS\\CONFIG.RA names it again: set KELNO_DRIVE_C=" + bbs.dir.path();
+  EXPECT_TRUE(hasLine(bbs, hint + ", or RA=C:\\")) << bbs.platform.console();
+
+  // Not RA's path: only the drive variable.
+  bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.path());
+  bbs.platform.setEnv("KELNO_DRIVE_D", bbs.dir.file("BBS/TXT"));
+  bbs.writeConfig("Calls TOPCALL\n", "BBS/TXT/K.CFG");
+  EXPECT_EQ(1, bbs.run({"--check", "D:\\TXT\\K.CFG"}));
+  EXPECT_TRUE(hasLine(
+      bbs, "hint: " + bbs.dir.file("BBS/TXT/TXT/K.CFG") + " is missing, but " + bbs.dir.file("BBS/TXT/K.CFG") +
+               " exists: KELNO_DRIVE_D (" + bbs.dir.file("BBS/TXT") +
+               ") ends in TXT already, and D:\\TXT\\K.CFG names it again: set KELNO_DRIVE_D=" + bbs.dir.file("BBS")))
+      << bbs.platform.console();
+}
+
+// A CONFIG.RA missing where RA leads names RA as the thing to set.
+TEST(Check, NamesRaWhenItLeadsWhereNoSetupIs) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  const std::string advice = "): set RA to the DOS path of the BBS's system directory, the one that holds CONFIG.RA";
+  bbs.platform.setEnv("RA", "C:\\BBS\\TXT");
+  EXPECT_EQ(5, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{"hint: C:\\BBS\\TXT\\CONFIG.RA is RA's (RA=C:\\BBS\\TXT" + advice},
+            lines(bbs, "hint: "));
+  bbs.platform.unsetEnv("RA");
+  EXPECT_EQ(5, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{"hint: RA is not set, so CONFIG.RA is looked for in the current directory (" +
+                                     bbs.dir.path() + advice},
+            lines(bbs, "hint: "));
 }
 
 // A watch logs the warnings at its first run, and afterwards only one whose
