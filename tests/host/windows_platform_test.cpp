@@ -287,7 +287,11 @@ TEST_F(WindowsFiles, AWriteFaultWhereAReadOnlyFileStands) {
           << fault;
     }
   }
+  // The file's own attribute, as the check tells it.
+  EXPECT_EQ("the read-only attribute", platform.describePath("D:\\BBS\\KEPT.ANS").unchangeable);
+  EXPECT_EQ("", platform.describePath("D:\\BBS\\USERS.BBS").unchangeable);
   SetFileAttributesW(wide(at(dir, "drive_d/BBS/KEPT.ANS")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ("", platform.describePath("D:\\BBS\\KEPT.ANS").unchangeable);
   EXPECT_EQ((std::set<std::wstring>{L"users.bbs", L"KEPT.ANS"}), bbsNames());  // nothing made
 }
 
