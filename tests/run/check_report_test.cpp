@@ -969,46 +969,59 @@ TEST(Check, EachWarningIsAQuietRunsLogLineToo) {
     const char* label;
     std::function<void(BbsFixture&)> spoil;
     std::vector<std::string> args = {};
-    int runCode = -1;  // what the quiet run ends with, when not the check's code
+    int runCode = -1;       // what the quiet run ends with, when not the check's code
+    bool rootOnly = false;  // only a root run is warned of
   } cases[] = {
-      {"the time rule and the host's clock apart", [](BbsFixture& b) { b.platform.unsetEnv("TZ"); }},
-      {"a TZ of the host's form", [](BbsFixture& b) { b.platform.setEnv("TZ", "Europe/Berlin"); }},
-      {"a drive variable in lower case", [](BbsFixture& b) { b.platform.setEnv("KELNO_DRIVE_c", b.dir.path()); }},
-      {"a kelno.dat beside the configuration file",
-       [](BbsFixture& b) {
-         b.dir.write("BBS/KELNO.CFG", BbsFixture::kEveryListConfig);
-         b.dir.write("BBS/kelno.dat", "");
-       },
-       {"C:\\BBS\\KELNO.CFG"}},
-      {"configuration lines",
-       [](BbsFixture& b) {
-         b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\nBox_Color yelow\n");
-       }},
-      {"a Sysop who is no user",
-       [](BbsFixture& b) { b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Sysop Nobody Here\n"); }},
-      {"a LASTCALL.BBS of a partial record",
-       [](BbsFixture& b) { b.dir.write("BBS/LASTCALL.BBS", b.dir.read("BBS/LASTCALL.BBS").value_or("") + "xyz"); }},
-      {"a user file of an older version",
-       [](BbsFixture& b) {
-         b.writeSetupVersion(0x0110);
-         b.dir.write("BBS/USERS.BBS", std::string(158 * 2, ' '));
-       }},
-      {"a kelno.dat holding every call in a directory where it could not be replaced",
-       [](BbsFixture& b) {
-         ASSERT_EQ(0, b.run({}));
-         b.platform.mountReadOnly(b.dir.path());
-       },
-       {},
-       0},
-      {"several at once",
-       [](BbsFixture& b) {
-         b.platform.setEnv("TZ", "EST");
-         b.platform.setEnv("KELNO_DRIVE_q", "/q");
-         b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Cls off\n");
-       }},
+    {"the time rule and the host's clock apart", [](BbsFixture& b) { b.platform.unsetEnv("TZ"); }},
+    {"a TZ of the host's form", [](BbsFixture& b) { b.platform.setEnv("TZ", "Europe/Berlin"); }},
+    {"a drive variable in lower case", [](BbsFixture& b) { b.platform.setEnv("KELNO_DRIVE_c", b.dir.path()); }},
+    {"a kelno.dat beside the configuration file",
+     [](BbsFixture& b) {
+       b.dir.write("BBS/KELNO.CFG", BbsFixture::kEveryListConfig);
+       b.dir.write("BBS/kelno.dat", "");
+     },
+     {"C:\\BBS\\KELNO.CFG"}},
+    {"configuration lines",
+     [](BbsFixture& b) { b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\nBox_Color yelow\n"); }},
+    {"a Sysop who is no user",
+     [](BbsFixture& b) { b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Sysop Nobody Here\n"); }},
+    {"a LASTCALL.BBS of more than one day",
+     [](BbsFixture& b) {
+       b.writeCallers({{"Ann Able", "", "23:15", 0}, {"Bob Baker", "", "00:45", 0}});
+     }},
+#if !defined(_WIN32)
+    {"a root run on another user's files",
+     [](BbsFixture& b) { ASSERT_EQ(0, chown(b.dir.file("BBS/USERS.BBS").c_str(), 65534, 65534)); },
+     {},
+     -1,
+     true},
+#endif
+    {"a LASTCALL.BBS of a partial record",
+     [](BbsFixture& b) { b.dir.write("BBS/LASTCALL.BBS", b.dir.read("BBS/LASTCALL.BBS").value_or("") + "xyz"); }},
+    {"a user file of an older version",
+     [](BbsFixture& b) {
+       b.writeSetupVersion(0x0110);
+       b.dir.write("BBS/USERS.BBS", std::string(158 * 2, ' '));
+     }},
+    {"a kelno.dat holding every call in a directory where it could not be replaced",
+     [](BbsFixture& b) {
+       ASSERT_EQ(0, b.run({}));
+       b.platform.mountReadOnly(b.dir.path());
+     },
+     {},
+     0},
+    {"several at once",
+     [](BbsFixture& b) {
+       b.platform.setEnv("TZ", "EST");
+       b.platform.setEnv("KELNO_DRIVE_q", "/q");
+       b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Cls off\n");
+     }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
+#if !defined(_WIN32)
+    if (c.rootOnly && geteuid() != 0) continue;
+#endif
     BbsFixture bbs;
     bbs.writeSmallBoard();
     c.spoil(bbs);
