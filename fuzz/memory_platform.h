@@ -44,6 +44,8 @@ class MemoryPlatform : public Platform {
     return false;
   }
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  // Every directory's is the room of drive C:.
+  std::optional<uint64_t> freeKilobytesOf(std::string_view) override { return freeKilobytes(3); }
   LockResult tryLockHistoryDirectory() override { return {}; }
   LockResult tryLockDirectoriesOf(const std::vector<std::string>&) override { return {}; }
   LockResult probeDirectoryLocks(const std::vector<std::string>&) override { return {}; }

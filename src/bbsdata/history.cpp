@@ -319,6 +319,10 @@ bool updateHistory(Platform& platform, Console& console, const BbsPaths& paths, 
   } else if (!saveHistory(platform, table)) {
     taken.fault = HistoryFault::kUnsaved;
     taken.faultFailure = platform.lastFailure();
+    // A directory that lets no file be made or renamed in it is the thing to
+    // mend, not the file.
+    const std::string directory = platform.directoryWriteFault(kHistoryFileName);
+    if (!directory.empty()) taken.faultCause = historyDirectoryCause(directory);
     return false;
   }
   return taken.callsRead;
@@ -327,7 +331,11 @@ bool updateHistory(Platform& platform, Console& console, const BbsPaths& paths, 
 void abortHistoryFault(Console& console, const LastCallsTaken& taken) {
   std::string message("\n\a\xFE KELNO abort - cannot ");
   message.append(taken.fault == HistoryFault::kUnreadable ? "read" : "write").append(" kelno.dat");
-  console.writeFault(message, taken.faultFailure);
+  if (taken.faultCause.empty()) {
+    console.writeFault(message, taken.faultFailure);
+  } else {
+    console.writeFaultCausedBy(message, taken.faultCause);
+  }
   throw RunAbort{ExitCode::kConfigFault};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "bbsdata/bbs_paths.h"
@@ -84,6 +85,7 @@ struct LastCallsTaken {
   bool kept = false;  // kelno.dat held the new table already and was left as it was
   HistoryFault fault = HistoryFault::kNone;
   FileFailure faultFailure;  // how the platform failed on kelno.dat then
+  std::string faultCause;    // a save's: the history directory at fault, when it is
 };
 
 // The core of the LastTen steps, which writes nothing: loads kelno.dat into
@@ -101,6 +103,13 @@ LastCallsTaken takeLastCalls(Platform& platform, const Settings& settings, const
 // the directory, so a failed save leaves the previous history whole. False on
 // any failure; no temporary file is left.
 bool saveHistory(Platform& platform, const RankTable& table);
+
+// The cause of a kelno.dat that cannot be replaced, from the directory's
+// write fault ("/srv/bbs/kelno: Permission denied"), as a log line or the
+// check names it.
+inline std::string historyDirectoryCause(std::string_view directoryFault) {
+  return std::string(directoryFault).append(" (the history directory)");
+}
 
 // The LastTen steps at the list's turn, after takeLastCalls gave `taken`
 // and `table`: a save unless the file already holds the table (a run that

@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <linux/fs.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -196,7 +199,8 @@ class PosixReadFile : public ReadFile {
 
 class PosixWriteFile : public WriteFile {
  public:
-  explicit PosixWriteFile(int fd) : fd_(fd) {}
+  // `failed` is told the system's reason of the first write, sync or close that fails.
+  PosixWriteFile(int fd, std::function<void(const char*)> failed) : fd_(fd), failed_(std::move(failed)) {}
   ~PosixWriteFile() override { close(); }
 
   bool write(std::string_view bytes) override {
@@ -209,25 +213,30 @@ class PosixWriteFile : public WriteFile {
   bool sync() override {
     if (fd_ < 0) return false;
     flush();
-    if (fsync(fd_) != 0 && errno != EINVAL) ok_ = false;
+    if (fsync(fd_) != 0 && errno != EINVAL) fail(errno);
     return ok_;
   }
 
   bool close() override {
     if (fd_ < 0) return ok_;
     flush();
-    if (::close(fd_) != 0) ok_ = false;
+    if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     return ok_;
   }
 
  private:
   void flush() {
-    if (!buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size())) ok_ = false;
+    if (!buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size())) fail(errno);
     buffer_.clear();
+  }
+  void fail(int error) {
+    if (ok_) failed_(std::strerror(error));
+    ok_ = false;
   }
 
   int fd_;
+  std::function<void(const char*)> failed_;
   bool ok_ = true;
   std::string buffer_;
 };
@@ -426,7 +435,7 @@ LockResult PosixPlatform::lockDirectoryAt(const std::string& directory, bool pro
   if (flock(fd, (probe ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK) return {probe ? LockState::kTaken : LockState::kHeld, {}};
+    if (error == EWOULDBLOCK) return {LockState::kHeld, probe ? directory : std::string()};
     return {LockState::kUnavailable, directory + ": " + std::strerror(error)};
   }
   if (probe) {
@@ -597,6 +606,15 @@ std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
   if (statvfs(root->c_str(), &vfs) != 0) return std::nullopt;
   const unsigned __int128 bytes = static_cast<unsigned __int128>(vfs.f_bavail) * vfs.f_frsize;
   const unsigned __int128 k = bytes / 1024;
+  return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
+}
+
+std::optional<uint64_t> PosixPlatform::freeKilobytesOf(std::string_view path) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) return std::nullopt;
+  struct statvfs vfs {};
+  if (statvfs(hostDirectoryPart(*host).c_str(), &vfs) != 0) return std::nullopt;
+  const unsigned __int128 k = static_cast<unsigned __int128>(vfs.f_bavail) * vfs.f_frsize / 1024;
   return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
 }
 
@@ -788,7 +806,10 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
     }
     path->assign(place.dosDirectory);
     path->append(name);
-    return std::make_unique<PosixWriteFile>(fd);
+    // A failed write names the file it was for, as a failed create does.
+    const std::string dosTarget(target);
+    return std::make_unique<PosixWriteFile>(
+        fd, [this, dosTarget, host](const char* reason) { noteFailure(dosTarget, host, reason); });
   }
   noteFailure(target, host, std::strerror(EEXIST));
   return nullptr;
@@ -925,6 +946,39 @@ std::string PosixPlatform::directoryWriteFault(std::string_view path) {
   return {};
 }
 
+namespace {
+
+// The name of user `uid`, as sudo and runuser take it: "#uid" where the
+// user database has none.
+std::string userName(uid_t uid) {
+  std::vector<char> buffer(4096);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+    return found->pw_name;
+  }
+  std::string number("#");
+  return number.append(std::to_string(uid));
+}
+
+// The file's own flags that keep a rename over it or its removal from
+// succeeding, whoever runs: immutable, append-only (chattr +i, +a). Asked by
+// FS_IOC_GETFLAGS, on a descriptor that reads nothing and never blocks;
+// a file system without the flags has none.
+std::string unchangeableFlags(const std::string& host) {
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  int flags = 0;
+  const bool asked = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  if (!asked) return {};
+  if ((flags & FS_IMMUTABLE_FL) != 0) return "immutable";
+  if ((flags & FS_APPEND_FL) != 0) return "append-only";
+  return {};
+}
+
+}  // namespace
+
 PathDescription PosixPlatform::describePath(std::string_view path) {
   PathDescription out;
   const std::optional<std::string> host = paths_.hostPath(path);
@@ -940,6 +994,8 @@ PathDescription PosixPlatform::describePath(std::string_view path) {
     } else {
       out.size = static_cast<uint64_t>(st.st_size);
       out.ownedByAnother = geteuid() == 0 && st.st_uid != 0;
+      if (out.ownedByAnother) out.owner = userName(st.st_uid);
+      out.unchangeable = unchangeableFlags(*host);
       // Asked of the permissions, not by opening it: the run opens each of
       // its files once, and a check reads a board the BBS may be using.
       out.state =

@@ -44,6 +44,7 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   std::optional<std::string> environment(const char* name) override;
   bool environmentIgnoresCase() override { return false; }
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 
   LockResult tryLockHistoryDirectory() override { return lockWalk_.lockHistoryDirectory(); }
@@ -81,6 +82,11 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   // How many times a directory's entries have been read (see
   // HostPathResolver::listingsRead).
   uint64_t listingsRead() const { return paths_.listingsRead(); }
+
+ protected:
+  // Keeps, as the last failure, that a file written for DOS path `path`
+  // failed for `reason` (a write, a sync or its close).
+  void noteWriteFailure(std::string_view path, const char* reason) { noteFailure(path, paths_.hostPath(path), reason); }
 
  private:
   std::string realDirectory(const std::string& path) override;

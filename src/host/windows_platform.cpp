@@ -261,7 +261,9 @@ class WindowsReadFile : public ReadFile {
 
 class WindowsWriteFile : public WriteFile {
  public:
-  explicit WindowsWriteFile(HANDLE handle) : handle_(handle) {}
+  // `failed` is told the Win32 error of the first write, flush or close that fails.
+  WindowsWriteFile(HANDLE handle, std::function<void(unsigned long)> failed)
+      : handle_(handle), failed_(std::move(failed)) {}
   ~WindowsWriteFile() override { close(); }
 
   bool write(std::string_view bytes) override {
@@ -274,25 +276,30 @@ class WindowsWriteFile : public WriteFile {
   bool sync() override {
     if (handle_ == INVALID_HANDLE_VALUE) return false;
     flush();
-    if (!FlushFileBuffers(handle_)) ok_ = false;
+    if (!FlushFileBuffers(handle_)) fail(GetLastError());
     return ok_;
   }
 
   bool close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return ok_;
     flush();
-    if (!CloseHandle(handle_)) ok_ = false;
+    if (!CloseHandle(handle_)) fail(GetLastError());
     handle_ = INVALID_HANDLE_VALUE;
     return ok_;
   }
 
  private:
   void flush() {
-    if (!buffer_.empty() && !writeAll(handle_, buffer_.data(), buffer_.size())) ok_ = false;
+    if (!buffer_.empty() && !writeAll(handle_, buffer_.data(), buffer_.size())) fail(GetLastError());
     buffer_.clear();
+  }
+  void fail(unsigned long error) {
+    if (ok_) failed_(error);
+    ok_ = false;
   }
 
   HANDLE handle_;
+  std::function<void(unsigned long)> failed_;
   bool ok_ = true;
   std::string buffer_;
 };
@@ -465,6 +472,16 @@ std::optional<uint64_t> WindowsPlatform::freeKilobytes(int drive) {
   const std::optional<std::string> root = driveRoot(static_cast<char>('A' + drive - 1));
   if (!root) return std::nullopt;
   std::wstring directory = wideForm(*root);
+  if (directory.empty() || directory.back() != L'\\') directory.push_back(L'\\');
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(directory.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  return available.QuadPart / 1024;
+}
+
+std::optional<uint64_t> WindowsPlatform::freeKilobytesOf(std::string_view path) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) return std::nullopt;
+  std::wstring directory = wideForm(hostDirectoryPart(*host));
   if (directory.empty() || directory.back() != L'\\') directory.push_back(L'\\');
   ULARGE_INTEGER available{};
   if (!GetDiskFreeSpaceExW(directory.c_str(), &available, nullptr, nullptr)) return std::nullopt;
@@ -693,7 +710,10 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
     books_.temporaryCreated(hostDirectory + name);
     path->assign(place.dosDirectory);
     path->append(name);
-    return std::make_unique<WindowsWriteFile>(handle);
+    // A failed write names the file it was for, as a failed create does.
+    const std::string dosTarget(target);
+    return std::make_unique<WindowsWriteFile>(
+        handle, [this, dosTarget, host](unsigned long error) { noteError(dosTarget, host, error); });
   }
   noteError(target, host, ERROR_FILE_EXISTS);
   return nullptr;
@@ -948,6 +968,8 @@ PathDescription WindowsPlatform::describePath(std::string_view path) {
                   : disk                         ? PathState::kRegular
                                                  : PathState::kOther;
       out.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      // A run does not replace a file so marked: its old file could not be removed.
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) out.unchangeable = "the read-only attribute";
     }
   }
   if (path.size() > 3 && isAbsoluteHost(path) && !namesDosDevice(path)) {
@@ -1018,12 +1040,15 @@ LockResult WindowsPlatform::lockDirectoryAt(const std::string& directory, bool p
   DWORD error = 0;
   const HANDLE mutex = openMutex(name, &error);
   if (!mutex) return {LockState::kUnavailable, shownForm(directory) + ": " + win32Reason(error)};
-  if (probe) {
-    CloseHandle(mutex);
-    return {};
-  }
   const std::lock_guard<std::mutex> guard(heldNamesLock);
   const DWORD waited = heldNames.count(name) ? WAIT_TIMEOUT : WaitForSingleObject(mutex, 0);
+  if (probe) {
+    // Had for a moment only, to see whether another run holds it.
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    if (waited == WAIT_TIMEOUT) return {LockState::kHeld, shownForm(directory)};
+    return {};
+  }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     CloseHandle(mutex);
     if (waited == WAIT_TIMEOUT) return {LockState::kHeld, {}};

@@ -48,6 +48,7 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   std::optional<std::string> environment(const char* name) override;
   bool environmentIgnoresCase() override { return true; }  // as Windows looks names up
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 
   LockResult tryLockHistoryDirectory() override { return lockWalk_.lockHistoryDirectory(); }
@@ -88,6 +89,9 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   uint64_t listingsRead() const { return paths_.listingsRead(); }
 
  protected:
+  // Keeps, as the last failure, that a file written for DOS path `path`
+  // failed for `reason` (a write, a flush or its close).
+  void noteWriteFailure(std::string_view path, const char* reason) { noteFailure(path, paths_.hostPath(path), reason); }
   // A mapped drive's root as a full path; a letter without a variable is
   // the Windows drive of that letter, where one exists.
   std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) override;

@@ -29,13 +29,17 @@ void Console::writeWarning(std::string_view bytes, const FileFailure& failure) {
   writeMessage(bytes);
 }
 
-void Console::writeLogLine(std::string_view bytes, std::string_view context, const FileFailure& failure) {
+void Console::writeLogLine(std::string_view bytes, std::string_view context, const FileFailure& failure,
+                           const std::string* cause) {
   std::string line("kelno: ");
   line.append(logText(bytes));
   std::string detail = logText(context);
   const bool named =
       bytes.find(failure.path) != std::string_view::npos || context.find(failure.path) != std::string_view::npos;
-  if (!failure.path.empty() && named) {
+  if (cause) {
+    if (!detail.empty()) detail.append(", ");
+    detail.append(hostLogText(*cause));
+  } else if (!failure.path.empty() && named) {
     if (!detail.empty()) detail.append(", ");
     if (!failure.hostPath.empty()) detail.append(hostLogText(failure.hostPath)).append(": ");
     detail.append(hostLogText(failure.reason));
@@ -43,6 +47,12 @@ void Console::writeLogLine(std::string_view bytes, std::string_view context, con
   if (!detail.empty()) line.append(" (").append(detail).append(")");
   line.append("\n");
   platform_.writeError(line);
+}
+
+void Console::writeFaultCausedBy(std::string_view bytes, std::string_view cause) {
+  if (!logging_) return writeMessage(bytes);
+  const std::string shown(cause);
+  writeLogLine(bytes, {}, FileFailure{}, &shown);
 }
 
 void Console::writeLogWarning(std::string_view text) {

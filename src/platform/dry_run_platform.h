@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,6 +26,11 @@ bool couldCreate(Platform& platform, std::string_view path);
 // is missing.
 std::string directoryFault(Platform& platform, std::string_view path);
 
+// Why a run could not put a new file at `path`, which exists or not: the
+// directory's fault (directoryFault), else the file's own flags ("<host
+// path>: immutable"). Empty when nothing stands in the way.
+std::string replaceFault(Platform& platform, std::string_view path);
+
 // It derives from Platform, not from ForwardingPlatform, and writes out every
 // call: a call added to Platform leaves it abstract, so the check does not
 // build until the call is decided here. Taken from a forwarding base, a new
@@ -37,7 +44,8 @@ class DryRunPlatform : public Platform {
   struct Touch {
     std::string path;  // the DOS path as the run gave it
     Use use;
-    bool kept = false;  // a write left out: the file holds its bytes already
+    bool kept = false;   // a write left out: the file holds its bytes already
+    uint64_t bytes = 0;  // of a write: the bytes the run wrote for the file
   };
 
   explicit DryRunPlatform(Platform& below) : below_(below) {}
@@ -67,6 +75,7 @@ class DryRunPlatform : public Platform {
     return below_.changeDirectory(directory, reason);
   }
   std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override { return below_.freeKilobytesOf(path); }
 
   // A check writes nothing, so it neither takes nor waits for a run's lock;
   // whether a run could have one is for probeDirectoryLocks to tell.
@@ -121,7 +130,8 @@ class DryRunPlatform : public Platform {
 
   Platform& below_;
   std::vector<Touch> touches_;
-  uint64_t temporaries_ = 0;  // the next temporary name
+  std::map<std::string, std::shared_ptr<std::string>, std::less<>> written_;  // by temporary name
+  uint64_t temporaries_ = 0;                                                  // the next temporary name
 };
 
 // Every call is decided: a call added to Platform stops the build here.

@@ -35,6 +35,7 @@ class ForwardingPlatform : public Platform {
     return below_.changeDirectory(directory, reason);
   }
   std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override { return below_.freeKilobytesOf(path); }
 
   LockResult tryLockHistoryDirectory() override { return below_.tryLockHistoryDirectory(); }
   LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override {

@@ -93,6 +93,11 @@ struct PathDescription {
   // The run is the superuser's and another user owns what stands there: a
   // file it creates would be the superuser's, and the BBS could not read it.
   bool ownedByAnother = false;
+  std::string owner;  // then the owner's user name ("#1000" for a number without one)
+  // Why a plain file there cannot be replaced or removed whatever the
+  // directory allows ("immutable", "append-only", "the read-only
+  // attribute"); empty when nothing of the file's own stands in the way.
+  std::string unchangeable;
   // The DOS path's own text taken as a host path (backslashes as slashes),
   // when it names an existing entry that hostPath is not: a host path given
   // where the program expects a DOS one.
@@ -184,6 +189,10 @@ class Platform {
   // Free space of drive `drive` (1 = A) in whole kilobytes; none for a drive
   // that does not exist or cannot be queried.
   virtual std::optional<uint64_t> freeKilobytes(int drive) = 0;
+  // Free space in whole kilobytes of the file system that holds the
+  // directory of `path` (a DOS path), which may be another disk than its
+  // drive's root (a mount); none where it cannot be asked.
+  virtual std::optional<uint64_t> freeKilobytesOf(std::string_view path) = 0;
 
   // One run at a time per history directory (the current directory, which
   // holds kelno.dat). Takes its lock without waiting and keeps it until the
@@ -200,9 +209,10 @@ class Platform {
   // goes on from there. One without a lock to be had is passed over, and the
   // result is kUnavailable with the first such reason.
   virtual LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) = 0;
-  // What the two calls above would find of having no lock at all, for the
-  // history directory and then the directories of `paths`, taking none:
-  // kUnavailable with the first reason, or kTaken.
+  // What the two calls above would find now, for the history directory and
+  // then the directories of `paths`, keeping none: kUnavailable with the
+  // first reason where no lock can be had; else kHeld, with the first host
+  // directory another run holds as the reason; else kTaken.
   virtual LockResult probeDirectoryLocks(const std::vector<std::string>& paths) = 0;
   // Gives back every directory lock this platform holds: the end of one run
   // of several.

@@ -42,6 +42,7 @@ class PreviewPlatform : public Platform {
   std::optional<std::string> environment(const char* name) override { return board_.environment(name); }
   bool environmentIgnoresCase() override { return board_.environmentIgnoresCase(); }
   void takeHangUpAsRun() override {}  // a preview never watches
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override { return board_.freeKilobytesOf(path); }
   std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) override {
     return board_.dosPathOfHostDirectory(hostDirectory, reason);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/log_line.h"
 #include "rank/list_kind.h"
 #include "run/board_run.h"
 #include "run/check_report.h"
@@ -142,7 +143,7 @@ const OptionName* findOption(std::string_view arg, std::optional<std::string_vie
 
 std::string usageLine(std::string_view what, std::string_view arg) {
   std::string line("kelno: ");
-  line.append(what).append(arg).append(" (try kelno --help)\n");
+  line.append(what).append(hostLogText(arg)).append(" (try kelno --help)\n");
   return line;
 }
 
@@ -203,7 +204,7 @@ bool enterDirectories(Platform& platform, const Options& options) {
     std::string reason;
     if (platform.changeDirectory(directory, &reason)) continue;
     std::string line("kelno: cannot enter directory ");
-    platform.writeError(line.append(directory).append(": ").append(reason).append("\n"));
+    platform.writeError(line.append(hostLogText(directory)).append(": ").append(hostLogText(reason)).append("\n"));
     return false;
   }
   return true;
@@ -233,20 +234,16 @@ ExitCode finish(Platform& platform, ExitCode code) {
   return code;
 }
 
-// A quiet run's log gives the configuration's warnings that the check finds,
-// in the order of their lines.
-void logConfigWarnings(Console& console, std::string_view configFileName, const ConfigWarnings& found) {
-  for (const std::string& line : found.lines(configFileName)) console.writeLogWarning(line);
-}
-
-// One run of the board, as a run without --watch makes it.
+// One run of the board, as a run without --watch makes it. `said`: the
+// warnings logged before (a watch's).
 ExitCode runOnce(Platform& platform, Console& console, std::string_view configFileName,
-                 std::unique_ptr<RunState>& state, const std::vector<std::string>& web) {
+                 std::unique_ptr<RunState>& state, const std::vector<std::string>& web,
+                 std::vector<std::string>& said) {
   state = std::make_unique<RunState>();  // large: off the stack
   ConfigWarnings warnings;
   const ExitCode code =
       runBoard(platform, console, configFileName, *state, console.logging() ? &warnings : nullptr, web);
-  logConfigWarnings(console, configFileName, warnings);
+  logBoardWarnings(platform, console, *state, warnings, said);
   platform.releaseDirectoryLocks();
   platform.flushConsole();
   return code;
@@ -321,15 +318,16 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
   platform.holdStopsOncePlaced();
   platform.takeHangUpAsRun();
   std::unique_ptr<RunState> state;
-  ExitCode first = runOnce(platform, console, configFileName, state, web);
+  std::vector<std::string> said;  // the warnings logged by the run before
+  ExitCode first = runOnce(platform, console, configFileName, state, web, said);
   while (first == ExitCode::kTryLater && state->stage < RunStage::kSetupRead) {
     logWatchRun(console, kFirstRunCause, *state, first);
-    first = runOnce(platform, console, configFileName, state, web);
+    first = runOnce(platform, console, configFileName, state, web, said);
   }
   if (state->stage < RunStage::kSetupRead || !state->paths.lastCallPathFits()) return first;
   std::string reason;
   if (!platform.watchFile(state->paths.lastCallPath.view(), &reason)) {
-    platform.writeError("kelno: cannot watch " + reason + "\n");
+    platform.writeError("kelno: cannot watch " + hostLogText(reason) + "\n");
     return ExitCode::kConfigFault;
   }
   logWatchRun(console, kFirstRunCause, *state, first);
@@ -342,10 +340,10 @@ ExitCode watchBoard(Platform& platform, Console& console, std::string_view confi
     changedMeanwhile = false;
     if (event == WatchEvent::kStopped) return ExitCode::kDone;
     if (event == WatchEvent::kUnavailable) {
-      platform.writeError("kelno: cannot watch " + reason + "\n");
+      platform.writeError("kelno: cannot watch " + hostLogText(reason) + "\n");
       return ExitCode::kConfigFault;
     }
-    const ExitCode code = runOnce(platform, console, configFileName, state, web);
+    const ExitCode code = runOnce(platform, console, configFileName, state, web, said);
     // After each run: its line in the log.
     logWatchRun(console, watchCause(event), *state, code);
   }
@@ -399,12 +397,14 @@ ExitCode runKelno(Platform& platform, const std::vector<std::string>& args, Plat
     PreviewPlatform preview(platform, *place);
     Console previewConsole(preview, options.quiet, options.quiet);
     std::unique_ptr<RunState> state;
-    return finish(platform, runOnce(preview, previewConsole, configFileName, state, web));
+    std::vector<std::string> said;
+    return finish(platform, runOnce(preview, previewConsole, configFileName, state, web, said));
   }
   if (options.check) return finish(platform, checkBoard(platform, console, configFileName, web));
   if (options.watch) return finish(platform, watchBoard(platform, console, configFileName, web));
   std::unique_ptr<RunState> state;
-  return finish(platform, runOnce(platform, console, configFileName, state, web));
+  std::vector<std::string> said;
+  return finish(platform, runOnce(platform, console, configFileName, state, web, said));
 }
 
 }  // namespace kelno

@@ -327,8 +327,11 @@ TEST_F(PlatformContract, OneHolderOfTheHistoryDirectoryLockAtATime) {
   EXPECT_EQ(LockState::kTaken, first->tryLockHistoryDirectory().state);  // its own lock
   EXPECT_EQ(LockState::kHeld, second.tryLockHistoryDirectory().state);
   EXPECT_EQ(LockState::kTaken, elsewhere.tryLockHistoryDirectory().state);
-  // A probe takes nothing and finds a lock to be had, held or not.
-  EXPECT_EQ(LockState::kTaken, second.probeDirectoryLocks({}).state);
+  // A probe takes nothing, and finds the lock held by another run now.
+  const LockResult probed = second.probeDirectoryLocks({});
+  EXPECT_EQ(LockState::kHeld, probed.state);
+  EXPECT_NE(std::string::npos, probed.reason.find("cwd")) << probed.reason;
+  EXPECT_EQ(LockState::kTaken, elsewhere.probeDirectoryLocks({}).state);
   first.reset();  // the run ends: its lock goes with it
   EXPECT_EQ(LockState::kTaken, second.tryLockHistoryDirectory().state);
   // No lock file: the directory holds only what was there.
@@ -365,8 +368,14 @@ TEST_F(PlatformContract, DirectoryLocksAreTakenInTheOrderOfTheirHostPathsEachOnc
   // Nothing is written where no directory stands: nothing to lock.
   dir.write("cwd/A/FILE", "");
   EXPECT_EQ(LockState::kTaken, third.tryLockDirectoriesOf({"NOSUCH\\X", "A\\FILE\\X"}).state);
-  // A probe takes nothing and finds a lock to be had, held or not.
-  EXPECT_EQ(LockState::kTaken, third.probeDirectoryLocks({"A\\X", "kelno.dat"}).state);
+  // A probe takes nothing, and names the first directory another run holds
+  // in the run's order: the history directory, then the others by host path.
+  const LockResult probed = third.probeDirectoryLocks({"B\\X", "A\\X", "kelno.dat"});
+  EXPECT_EQ(LockState::kHeld, probed.state);
+  std::string heldDirectory = probed.reason;
+  while (heldDirectory.ends_with('/') || heldDirectory.ends_with('\\')) heldDirectory.pop_back();
+  EXPECT_TRUE(heldDirectory.ends_with("A")) << probed.reason;
+  EXPECT_EQ(LockState::kTaken, third.probeDirectoryLocks({"kelno.dat"}).state);
   EXPECT_EQ(LockState::kTaken, third.tryLockHistoryDirectory().state);
   // The end of one run of several gives every lock back.
   run.releaseDirectoryLocks();

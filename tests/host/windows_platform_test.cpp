@@ -288,7 +288,11 @@ TEST_F(WindowsFiles, AWriteFaultWhereAReadOnlyFileStands) {
           << fault;
     }
   }
+  // The file's own attribute, as the check tells it.
+  EXPECT_EQ("the read-only attribute", platform.describePath("D:\\BBS\\KEPT.ANS").unchangeable);
+  EXPECT_EQ("", platform.describePath("D:\\BBS\\USERS.BBS").unchangeable);
   SetFileAttributesW(wide(at(dir, "drive_d/BBS/KEPT.ANS")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ("", platform.describePath("D:\\BBS\\KEPT.ANS").unchangeable);
   EXPECT_EQ((std::set<std::wstring>{L"users.bbs", L"KEPT.ANS"}), bbsNames());  // nothing made
 }
 
@@ -407,7 +411,7 @@ TEST(WindowsStop, TheLockOfARunThatDiedIsTaken) {
   ASSERT_TRUE(startChild(L"WaitsHoldingTheLock", dir, &child));
   WindowsPlatform platform(dir.path());
   EXPECT_EQ(LockState::kHeld, platform.tryLockHistoryDirectory().state);
-  EXPECT_EQ(LockState::kTaken, platform.probeDirectoryLocks({}).state);
+  EXPECT_EQ(LockState::kHeld, platform.probeDirectoryLocks({}).state);  // while the child lives
   endChild(&child);
   EXPECT_EQ(LockState::kTaken, platform.tryLockHistoryDirectory().state);
   EXPECT_EQ(std::set<std::wstring>{L"READY"}, names(dir));

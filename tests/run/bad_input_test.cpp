@@ -855,7 +855,8 @@ TEST_F(BadInput, CheckEndsAsARunThatCannotWriteEnds) {
       {"the history directory is root's", true, [](BbsFixture& b) { takeBack(b.dir, "", 0755); }, 1,
        [](const BbsFixture& b) {
          return "write history kelno.dat -> " + b.dir.file("kelno.dat") +
-                ": found, 11 records, and it could not be replaced: " + b.dir.path() + ": Permission denied\n";
+                ": found, 11 records, and it could not be replaced: " + b.dir.path() +
+                ": Permission denied (the history directory)\n";
        },
        "KELNO abort - cannot write kelno.dat"},
       {"root's old bulletin in a sticky bulletin directory", true,
