@@ -30,11 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BbsFixture;
+using test::exitCode;
 using test::ProgramOutcome;
 using test::ProgramRun;
+using test::watchesDirectory;
 
 // Generous: a run of this BBS takes milliseconds.
 constexpr auto kLimit = std::chrono::seconds(20);
+bool becomes(const std::function<bool()>& state) { return test::becomes(state, kLimit); }
 constexpr const char* kNames[] = {"TOPCALL.ans", "TOPCALL.asc", "LASTTEN.ans", "LASTTEN.asc"};
 
 void writeBbs(BbsFixture& bbs) {
@@ -46,12 +49,6 @@ void writeBbs(BbsFixture& bbs) {
   bbs.writeUsers({ann});
   bbs.writeCallers({{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "10:30", 0}});
   bbs.dir.setModified("BBS/LASTCALL.BBS", 2026, 3, 14, 12, 0);
-}
-
-int exitCode(const ProgramOutcome& outcome) {
-  EXPECT_FALSE(outcome.hung) << outcome.out;
-  if (outcome.hung || !WIFEXITED(outcome.status)) return -1;
-  return WEXITSTATUS(outcome.status);
 }
 
 // Whether process `pid` holds a flock on the directory (from /proc/locks:
@@ -72,35 +69,6 @@ bool holdsDirectoryLock(pid_t pid, const std::string& directory) {
     }
   }
   return false;
-}
-
-// Whether process `pid` has an inotify watch on the directory (from its
-// fdinfo: "inotify wd:1 ino:<hex inode> sdev:... mask:...").
-bool watchesDirectory(pid_t pid, const std::string& directory) {
-  struct stat st {};
-  if (stat(directory.c_str(), &st) != 0) return false;
-  char inode[32];
-  std::snprintf(inode, sizeof(inode), " ino:%llx ", static_cast<unsigned long long>(st.st_ino));
-  const std::string fds = "/proc/" + std::to_string(pid) + "/fdinfo";
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(fds, error)) {
-    std::ifstream info(entry.path());
-    std::string line;
-    while (std::getline(info, line)) {
-      if (line.starts_with("inotify ") && line.find(inode) != std::string::npos) return true;
-    }
-  }
-  return false;
-}
-
-// Whether `state` holds within kLimit, looked at every few milliseconds.
-bool becomes(const std::function<bool()>& state) {
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  while (!state()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }
 
 TEST(Process, ASecondRunWaitsForTheFirstAndBothEndWhole) {

@@ -30,10 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BbsFixture;
+using test::exitCode;
 using test::ProgramOutcome;
 using test::ProgramRun;
+using test::watchesDirectory;
 
 constexpr auto kLimit = std::chrono::seconds(20);
+bool becomes(const std::function<bool()>& state) { return test::becomes(state, kLimit); }
 constexpr const char* kDoneLine = "\n\nKELNO done.\n";
 
 void writeBbs(BbsFixture& bbs) {
@@ -50,39 +53,6 @@ void writeBbs(BbsFixture& bbs) {
 void appendCall(const std::string& lastCallPath, const char* caller) {
   std::ofstream(lastCallPath, std::ios::binary | std::ios::app)
       << BbsFixture::callerRecord({caller, "", "11:00", 0}) << std::flush;
-}
-
-int exitCode(const ProgramOutcome& outcome) {
-  EXPECT_FALSE(outcome.hung) << outcome.out;
-  if (outcome.hung || !WIFEXITED(outcome.status)) return -1;
-  return WEXITSTATUS(outcome.status);
-}
-
-bool becomes(const std::function<bool()>& state) {
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  while (!state()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-// Whether process `pid` has an inotify watch on the directory (its fdinfo:
-// "inotify wd:1 ino:<hex inode> sdev:... mask:...").
-bool watchesDirectory(pid_t pid, const std::string& directory) {
-  struct stat st {};
-  if (stat(directory.c_str(), &st) != 0) return false;
-  char inode[32];
-  std::snprintf(inode, sizeof(inode), " ino:%llx ", static_cast<unsigned long long>(st.st_ino));
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fdinfo", error)) {
-    std::ifstream info(entry.path());
-    std::string line;
-    while (std::getline(info, line)) {
-      if (line.starts_with("inotify ") && line.find(inode) != std::string::npos) return true;
-    }
-  }
-  return false;
 }
 
 std::size_t countOf(const std::string& text, std::string_view part) {

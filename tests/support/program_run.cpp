@@ -4,14 +4,19 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -207,6 +212,38 @@ ProgramOutcome runProgram(const std::string& root, ProgramRun::Options options, 
                           const std::vector<std::string>& environment, const ProgramInvocation& invocation) {
   ProgramRun run(root, options, environment, invocation);
   return run.finish(limit);
+}
+
+int exitCode(const ProgramOutcome& outcome) {
+  EXPECT_FALSE(outcome.hung) << outcome.out;
+  if (outcome.hung || !WIFEXITED(outcome.status)) return -1;
+  return WEXITSTATUS(outcome.status);
+}
+
+bool becomes(const std::function<bool()>& state, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!state()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+bool watchesDirectory(pid_t pid, const std::string& directory) {
+  struct stat st {};
+  if (stat(directory.c_str(), &st) != 0) return false;
+  char inode[32];
+  std::snprintf(inode, sizeof(inode), " ino:%llx ", static_cast<unsigned long long>(st.st_ino));
+  std::error_code error;
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fdinfo", error)) {
+    std::ifstream info(entry.path());
+    std::string line;
+    while (std::getline(info, line)) {
+      if (line.starts_with("inotify ") && line.find(inode) != std::string::npos) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace kelno::test

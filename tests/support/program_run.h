@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,5 +91,16 @@ class ProgramRun {
 // Starts the program and finishes it within `limit`.
 ProgramOutcome runProgram(const std::string& root, ProgramRun::Options options, std::chrono::milliseconds limit,
                           const std::vector<std::string>& environment = {}, const ProgramInvocation& invocation = {});
+
+// A child's exit code: -1 (and a failed expectation) when it hung or was
+// ended by a signal.
+int exitCode(const ProgramOutcome& outcome);
+
+// Whether `state` holds within `limit`, looked at every few milliseconds.
+bool becomes(const std::function<bool()>& state, std::chrono::milliseconds limit);
+
+// Whether process `pid` has an inotify watch on the directory (from its
+// fdinfo: "inotify wd:1 ino:<hex inode> sdev:... mask:...").
+bool watchesDirectory(pid_t pid, const std::string& directory);
 
 }  // namespace kelno::test
