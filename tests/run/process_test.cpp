@@ -390,6 +390,7 @@ TEST(Process, PreviewWritesOnlyTheBulletinsIntoItsDirectory) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(0, flock(held, LOCK_EX | LOCK_NB));
   test::TempDir elsewhere;
+  bbs.dir.makeDir("WEB");  // --web's directory: under --preview its files go into the preview's
   const std::set<std::string> bulletins = {"TOPDLK.ans",  "TOPDLK.asc",  "TOPDLF.ans",   "TOPDLF.asc",
                                            "TOPULK.ans",  "TOPULK.asc",  "TOPULF.ans",   "TOPULF.asc",
                                            "TOPCALL.ans", "TOPCALL.asc", "TOPPOST.ans",  "TOPPOST.asc",
@@ -397,8 +398,11 @@ TEST(Process, PreviewWritesOnlyTheBulletinsIntoItsDirectory) {
   const auto before = bbs.dir.snapshot();
   for (const auto& [preview, args] :
        {std::pair{elsewhere.path(), std::vector<std::string>{"-q", "-C", "BOARD", "--preview", elsewhere.path()}},
-        std::pair{bbs.dir.file("OUT"), std::vector<std::string>{"--preview=OUT", "-C", "BOARD"}}}) {
-    SCOPED_TRACE(args[1]);
+        std::pair{bbs.dir.file("OUT"), std::vector<std::string>{"--preview=OUT", "-C", "BOARD"}},
+        std::pair{bbs.dir.file("PAGE"),
+                  std::vector<std::string>{"-q", "--preview", "PAGE", "-C", "BOARD", "--web", bbs.dir.file("WEB")}}}) {
+    SCOPED_TRACE(args[2]);
+    const bool web = args.back() == bbs.dir.file("WEB");
     fs::create_directory(preview);
     const ProgramOutcome outcome = test::runProgram(bbs.dir.path(), {}, kLimit, {}, test::ProgramInvocation{args});
     EXPECT_EQ(0, exitCode(outcome)) << outcome.out << outcome.err;
@@ -407,9 +411,12 @@ TEST(Process, PreviewWritesOnlyTheBulletinsIntoItsDirectory) {
     for (const fs::directory_entry& entry : fs::directory_iterator(preview)) {
       written.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(bulletins, written);
+    std::set<std::string> expected = bulletins;
+    if (web) expected.insert({"kelno.json", "kelno.html"});
+    EXPECT_EQ(expected, written);
     auto after = bbs.dir.snapshot();
-    std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("OUT"); });
+    std::erase_if(after,
+                  [](const auto& entry) { return entry.first.starts_with("OUT") || entry.first.starts_with("PAGE"); });
     EXPECT_EQ(before, after);
   }
   ::close(held);
