@@ -12,8 +12,11 @@ std::string shortFileText(const ShortFile& file) {
 }
 
 void tellShortFile(Console& console, ShortFile file, std::vector<ShortFile>* found) {
-  console.writeLogWarning(shortFileText(file));
-  if (found) found->push_back(std::move(file));
+  if (found) {
+    found->push_back(std::move(file));
+  } else {
+    console.writeLogWarning(shortFileText(file));
+  }
 }
 
 }  // namespace kelno

@@ -20,7 +20,9 @@ struct ShortFile {
 // "C:\BBS\USERS.BBS shrank while it was read: 3 records read".
 std::string shortFileText(const ShortFile& file);
 
-// Writes the log line of `file` (a quiet run's) and adds it to `found`, when given.
+// Adds `file` to `found`, when given: the run's warnings then log it once
+// (a watch only when its text is new). Without `found`, writes its log line
+// (a quiet run's) at once.
 void tellShortFile(Console& console, ShortFile file, std::vector<ShortFile>* found);
 
 }  // namespace kelno

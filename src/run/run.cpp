@@ -39,8 +39,8 @@ constexpr const char* kUsageBody =
     "                  directory, and the current drive; several are taken in\n"
     "                  turn, each relative to the one before\n"
     "  --web DIR       also write DIR/kelno.json and DIR/kelno.html (DIR a host\n"
-    "                  directory, after -C), every list for a web page, replaced\n"
-    "                  whole by each run\n"
+    "                  directory, after -C, on a drive of the drive map), every\n"
+    "                  list for a web page, replaced whole by each run\n"
     "  --watch         run, then run again a few seconds after each change of\n"
     "                  LASTCALL.BBS, until stopped (SIGTERM while waiting ends\n"
     "                  with 0); SIGHUP runs the board now, or once more after\n"
@@ -219,7 +219,7 @@ bool webDirectories(Platform& platform, const Options& options, std::vector<std:
   const std::optional<std::string> dos = platform.dosPathOfHostDirectory(*options.web, &reason);
   if (!dos) {
     std::string line("kelno: cannot write the web files into ");
-    platform.writeError(line.append(*options.web).append(": ").append(reason).append("\n"));
+    platform.writeError(line.append(hostLogText(*options.web)).append(": ").append(hostLogText(reason)).append("\n"));
     return false;
   }
   directories->push_back(*dos);
@@ -357,7 +357,7 @@ std::unique_ptr<Platform> previewPlace(Platform& platform, PlatformMaker makePla
   std::unique_ptr<Platform> place = makePlatform ? makePlatform() : nullptr;
   if (place && place->changeDirectory(directory, &reason)) return place;
   std::string line("kelno: cannot use the preview directory ");
-  platform.writeError(line.append(directory).append(": ").append(reason).append("\n"));
+  platform.writeError(line.append(hostLogText(directory)).append(": ").append(hostLogText(reason)).append("\n"));
   return nullptr;
 }
 

@@ -283,11 +283,12 @@ TEST_F(FileScanTest, AShortHeaderFileIsToldToTheLogWithTheRecordsRead) {
       files = RankTable{};
       Console out(bbs.platform, false, logging);
       std::vector<ShortFile> found;
-      scanFileAreas(bbs.platform, out, settings, paths, files, &found);
+      // Logged at once when no list is kept; kept for the run's warnings when one is.
+      scanFileAreas(bbs.platform, out, settings, paths, files, logging ? nullptr : &found);
       EXPECT_BYTES(logging ? c.logged : "", bbs.platform.errors());
       EXPECT_BYTES(logging ? "" : "\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - One\n",
                    bbs.platform.console());
-      EXPECT_EQ(c.logged.empty() ? 0u : 1u, found.size());
+      EXPECT_EQ(logging || c.logged.empty() ? 0u : 1u, found.size());
       EXPECT_EQ("F1.ZIP=5\nF2.ZIP=7\n" + emptyRows(9), tableRows(files));
     }
   }

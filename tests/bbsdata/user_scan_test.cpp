@@ -590,9 +590,10 @@ TEST_F(UserScanTest, AShortFileIsToldToTheLogWithTheRecordsRead) {
       tables = ListTables{};
       Console out(platform, false, logging);
       std::vector<ShortFile> found;
-      scanUserFile(platform, out, settings, paths, tables, nullptr, &found);
+      // Logged at once when no list is kept; kept for the run's warnings when one is.
+      scanUserFile(platform, out, settings, paths, tables, nullptr, logging ? nullptr : &found);
       EXPECT_BYTES(logging ? c.logged : "", platform.errors());
-      ASSERT_EQ(c.logged.empty() ? 0u : 1u, found.size());
+      ASSERT_EQ(logging || c.logged.empty() ? 0u : 1u, found.size());
       if (!found.empty()) {
         EXPECT_EQ(2u, found[0].records);
       }

@@ -1084,6 +1084,8 @@ TEST(Check, EachWarningIsAQuietRunsLogLineToo) {
      -1,
      true},
 #endif
+    {"a USERS.BBS that ends in a part of a record",
+     [](BbsFixture& b) { b.dir.write("BBS/USERS.BBS", b.dir.read("BBS/USERS.BBS").value_or("") + "xyz"); }},
     {"a LASTCALL.BBS of a partial record",
      [](BbsFixture& b) { b.dir.write("BBS/LASTCALL.BBS", b.dir.read("BBS/LASTCALL.BBS").value_or("") + "xyz"); }},
     {"a user file of an older version",

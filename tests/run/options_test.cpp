@@ -167,19 +167,32 @@ TEST(Options, UsageFaultsEndWith64BeforeAnyDirectoryIsEntered) {
   }
 }
 
-// A -C directory that cannot be entered is echoed as one line of text.
-TEST(Options, ADirectoryThatCannotBeEnteredIsEchoedAsText) {
+// A directory of the command line that cannot be used (-C, --web,
+// --preview) is echoed as one line of text.
+TEST(Options, ADirectoryThatCannotBeUsedIsEchoedAsText) {
   BbsFixture bbs;
   bbs.writeSmallBoard();
-  for (const bool quiet : {false, true}) {
-    std::vector<std::string> args{"-C", "NO\x1B[0m\a\nWHERE\x9B\xFF"};
-    if (quiet) args.insert(args.begin(), "-q");
-    EXPECT_EQ(1, bbs.run(args));
-    EXPECT_BYTES("", bbs.platform.console());
-    // The host's reason follows (Windows finds no such name valid).
-    const std::string line = "kelno: cannot enter directory NO?[0m??WHERE??: ";
-    EXPECT_EQ(0u, bbs.platform.errors().find(line)) << bbs.platform.errors();
-    EXPECT_EQ(bbs.platform.errors().size() - 1, bbs.platform.errors().find('\n'));
+  const struct {
+    const char* option;
+    const char* line;
+  } cases[] = {
+      {"-C", "kelno: cannot enter directory "},
+      {"--web", "kelno: cannot write the web files into "},
+      {"--preview", "kelno: cannot use the preview directory "},
+  };
+  for (const auto& c : cases) {
+    for (const bool quiet : {false, true}) {
+      SCOPED_TRACE(std::string(c.option) + (quiet ? " -q" : ""));
+      bbs.platform.clearConsole();
+      std::vector<std::string> args{c.option, "NO\x1B[0m\a\nWHERE\x9B\xFF"};
+      if (quiet) args.insert(args.begin(), "-q");
+      EXPECT_EQ(1, bbs.run(args));
+      EXPECT_BYTES("", bbs.platform.console());
+      // The host's reason follows (Windows finds no such name valid).
+      const std::string line = std::string(c.line) + "NO?[0m??WHERE??: ";
+      EXPECT_EQ(0u, bbs.platform.errors().find(line)) << bbs.platform.errors();
+      EXPECT_EQ(bbs.platform.errors().size() - 1, bbs.platform.errors().find('\n'));
+    }
   }
 }
 
