@@ -54,10 +54,14 @@ int32_t mostDownloadsOfFour(const uint8_t* records) {
 }  // namespace
 
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   RankTable& files) {
+                   RankTable& files, FileCount* fileCount) {
   RankFill filesPlaced;
   const std::string path = fileAreasPath(paths);
   const std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
+  if (!file && fileCount && fileCount->softOpen) {
+    fileCount->unopened = path;
+    return;
+  }
   if (!file) cannotOpen(console, path);
   console.printProgress("\n\xFE KELNO reading %s...", path.c_str());
 
@@ -82,19 +86,24 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
     line.append(" - ");
     appendShownText(line, name);
     console.writeProgress(line);
-    scanAreaHeader(platform, console, paths, n, files, filesPlaced);
+    scanAreaHeader(platform, console, paths, n, files, filesPlaced, fileCount);
+    if (fileCount && !fileCount->unopened.empty()) break;
   }
   console.writeProgress("\n");
 }
 
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
-                    RankFill& filesPlaced) {
+                    RankFill& filesPlaced, FileCount* fileCount) {
   // The directory, "fdb", the area number and ".hdr": "%sfdb%u.hdr".
   std::string pathText(paths.headerDir.view());
   pathText.append("fdb");
   appendDecimal(pathText, area);
   pathText.append(".hdr");
   const std::unique_ptr<ReadFile> file = platform.openRead(pathText, nullptr);
+  if (!file && fileCount && fileCount->softOpen) {
+    fileCount->unopened = pathText;
+    return;
+  }
   if (!file) cannotOpen(console, pathText);
 
   // Once the table is full nearly every file falls below the bar of the
@@ -109,6 +118,9 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
     if (result == RecordReader::Result::kError) abortReadError(console, pathText);
     if (result == RecordReader::Result::kEnd) break;
     const uint8_t* const block = records;  // a copy the offers cannot change
+    if (fileCount) {
+      for (std::size_t i = 0; i < count; ++i) fileCount->files += fileCounts(block + i * header::kSize) ? 1 : 0;
+    }
     int32_t bar = topTenBar(files, filesPlaced);
     for (std::size_t i = 0; i < count; ++i) {
       while (i + 4 <= count && mostDownloadsOfFour(block + i * header::kSize) < bar) i += 4;

@@ -1,6 +1,9 @@
 // FILES.RA and the file areas' header files: the most downloaded files.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "bbsdata/bbs_paths.h"
 #include "config/settings.h"
 #include "platform/console.h"
@@ -9,16 +12,27 @@
 
 namespace kelno {
 
+// The Totals list's files: the header records the Files list counts, over
+// the areas it reads. With the Files list off a file that cannot be opened
+// leaves the count unknown instead of ending the run (`softOpen`).
+struct FileCount {
+  bool softOpen = false;
+  uint64_t files = 0;
+  std::string unopened;  // the first file that could not be opened; the count is then unknown
+};
+
 // Walks all of FILES.RA and offers every eligible file of every named area
 // numbered within LastArea to `files`; an area's number is its record's own
 // number, or its position when that is 0. Ends the run with kBbsFileFault
-// when FILES.RA or such an area's header file cannot be opened or read.
+// when FILES.RA or such an area's header file cannot be opened or read
+// (opened: unless `count` says softOpen). `count`, when given, counts the
+// files as well.
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   RankTable& files);
+                   RankTable& files, FileCount* count = nullptr);
 
 // Reads area `area`'s header file and offers its eligible files to `files`.
 // Ends the run with kBbsFileFault when the file cannot be opened or read.
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
-                    RankFill& filesPlaced);
+                    RankFill& filesPlaced, FileCount* count = nullptr);
 
 }  // namespace kelno

@@ -1,5 +1,8 @@
 #include "run/board_run.h"
 
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -79,11 +82,40 @@ void checkFreeSpace(BoardRun& run) {
 
 void scanBoard(BoardRun& run) {
   RunState& state = run.state;
+  const Settings& settings = state.settings;
+  const bool totals = settings.enabled(ListKind::kTotals);
+  UserScanExtras extras;
+  extras.countUsers = totals;
+  if (settings.enabled(ListKind::kNewUsers)) extras.newUsers = &tableOf(state.tables, ListKind::kNewUsers);
   SysopSeen sysop;
-  scanUserFile(run.platform, run.console, state.settings, state.paths, state.tables, &sysop);
+  scanUserFile(run.platform, run.console, settings, state.paths, state.tables, &sysop,
+               extras.countUsers || extras.newUsers ? &extras : nullptr);
   state.sysopSeen = sysop;
-  if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
-    scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind));
+  if (totals) state.totals.users = BoardCount{CountState::kCounted, extras.users, usersFilePath(state.paths)};
+  // The Totals list counts the files the Files list would; with that list
+  // off, a missing FILES.RA or header file leaves the count unknown.
+  FileCount files;
+  files.softOpen = !settings.enabled(ListKind::kFiles);
+  if (const ListInfo* list = enabledListFedBy(settings.listEnabled, ValueSource::kFileDownloads)) {
+    scanFileAreas(run.platform, run.console, settings, state.paths, tableOf(state.tables, list->kind),
+                  totals ? &files : nullptr);
+  } else if (totals) {
+    RankTable scratch{};
+    scanFileAreas(run.platform, run.console, settings, state.paths, scratch, &files);
+  }
+  if (totals) {
+    const LocalDate today = run.platform.today();
+    state.totals.calls = readTotalCalls(run.platform, run.console, state.paths);
+    state.totals.callsToday = countCallsToday(run.platform, run.console, state.paths, today);
+    state.totals.messages = readTotalMessages(run.platform, run.console, state.paths);
+    state.totals.files.path = files.unopened.empty() ? fileAreasPath(state.paths) : files.unopened;
+    state.totals.files.state = files.unopened.empty() ? CountState::kCounted : CountState::kUnopened;
+    state.totals.files.value = files.files;
+  }
+  if (settings.enabled(ListKind::kHours)) state.timeLog = readTimeLog(run.platform, run.console, state.paths);
+  if (settings.enabled(ListKind::kPostersMonth)) {
+    state.monthPosts = scanMonthPosters(run.platform, run.console, settings, state.paths, run.platform.today(),
+                                        tableOf(state.tables, ListKind::kPostersMonth));
   }
 }
 
@@ -102,9 +134,20 @@ void configFiles(const RunState& state, std::vector<RunFile>& files) {
 
 void scanFiles(const RunState& state, std::vector<RunFile>& files) {
   if (state.stage >= RunStage::kSetupRead) files.push_back({usersFilePath(state.paths), false});
-  if (state.stage >= RunStage::kConfigRead &&
-      enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
+  if (state.stage < RunStage::kConfigRead) return;
+  const Settings& settings = state.settings;
+  const bool totals = settings.enabled(ListKind::kTotals);
+  if (totals || enabledListFedBy(settings.listEnabled, ValueSource::kFileDownloads)) {
     files.push_back({fileAreasPath(state.paths), false});
+  }
+  if (totals) {
+    files.push_back({systemFilePath(state.paths, kSysInfoFileName), false});
+    files.push_back({std::string(state.paths.lastCallPath.view()), false});
+    files.push_back({userDirFilePath(state.paths, kMessageInfoFileName), false});
+  }
+  if (settings.enabled(ListKind::kHours)) files.push_back({systemFilePath(state.paths, kTimeLogFileName), false});
+  if (settings.enabled(ListKind::kPostersMonth)) {
+    files.push_back({userDirFilePath(state.paths, kMessageHeadersFileName), false});
   }
 }
 
@@ -146,6 +189,35 @@ constexpr RunStep kRunSteps[] = {
     {RunStage::kFinished, writeLists, listFiles},        // kelno.dat, LASTCALL.BBS and the bulletins
 };
 
+std::optional<uint32_t> shownCount(const BoardCount& count) {
+  if (count.state != CountState::kCounted) return std::nullopt;
+  return count.value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count.value);
+}
+
+std::array<TotalsRow, kTotalsRows> totalsRows(const BoardTotals& totals) {
+  return {{{"Users", shownCount(totals.users)},
+           {"Calls", shownCount(totals.calls)},
+           {"Calls today", shownCount(totals.callsToday)},
+           {"Messages", shownCount(totals.messages)},
+           {"Files", shownCount(totals.files)}}};
+}
+
+// A log that was not read gives no chart: the run says why in one line and
+// goes on, as a missing log is no fault of the board.
+bool writeHoursList(Platform& platform, Console& console, const Settings& settings, const ListInfo& list,
+                    const BulletinNames& names, const TimeLog& log) {
+  if (log.state == TimeLogState::kUnopened) {
+    console.printWarning("\n\xFE KELNO - cannot open %s: no busiest hours file", log.path.c_str());
+    return true;
+  }
+  if (log.state == TimeLogState::kOtherSize) {
+    console.printWarning("\n\xFE KELNO - %s is %llu bytes, not the 71 of BBS versions 2.0x-2.5x: no busiest hours file",
+                         log.path.c_str(), static_cast<unsigned long long>(log.size));
+    return true;
+  }
+  return writeHoursBulletins(platform, console, settings, list, names, log.minutes, log.startDate.view());
+}
+
 }  // namespace
 
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
@@ -180,13 +252,23 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
   bool allWritten = true;
   for (const ListInfo& list : kLists) {
     if (!settings.enabled(list.kind)) continue;
+    const BulletinNames& listNames = state.bulletins[listIndex(list.kind)];
+    if (list.source == ValueSource::kBoardTotals) {
+      if (!writeTotalsBulletins(platform, console, settings, list, listNames, totalsRows(state.totals))) {
+        allWritten = false;
+      }
+      continue;
+    }
+    if (list.source == ValueSource::kTimeLog) {
+      if (!writeHoursList(platform, console, settings, list, listNames, state.timeLog)) allWritten = false;
+      continue;
+    }
     RankTable& table = tableOf(state.tables, list.kind);
     if (list.source == ValueSource::kLastCallers &&
         !updateHistory(platform, console, settings, state.paths, zone, table, &state.lastTen.emplace())) {
       continue;
     }
-    const BulletinNames& names = state.bulletins[listIndex(list.kind)];
-    if (!writeListBulletins(platform, console, settings, zone, list, names, table)) allWritten = false;
+    if (!writeListBulletins(platform, console, settings, zone, list, listNames, table)) allWritten = false;
   }
   return allWritten;
 }

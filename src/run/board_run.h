@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "bbsdata/bbs_paths.h"
+#include "bbsdata/board_totals.h"
 #include "bbsdata/history.h"
+#include "bbsdata/month_posters.h"
+#include "bbsdata/time_log.h"
 #include "bbsdata/user_scan.h"
 #include "bulletin/list_bulletins.h"
 #include "config/config_warnings.h"
@@ -44,6 +47,9 @@ struct RunState {
   ListTables tables{};
   std::optional<SysopSeen> sysopSeen;     // once USERS.BBS is scanned
   std::optional<LastCallsTaken> lastTen;  // once the LastTen steps have begun
+  BoardTotals totals;                     // the Totals list's counts, once the board is scanned
+  TimeLog timeLog;                        // the Hours list's log, once the board is scanned
+  std::optional<MonthPosts> monthPosts;   // the PostersMonth list's base, once the board is scanned
 };
 
 // One run over the configuration file `configFileName`. A fault ends it
