@@ -14,7 +14,7 @@
 namespace kelno {
 
 enum class TimeLogState {
-  kNotAsked,   // the list is off, or the run did not get there
+  kNotAsked,  // the list is off, or the run did not get there
   kRead,
   kUnopened,   // missing, or it cannot be opened
   kOtherSize,  // not the 71 bytes of versions 2.0x-2.5x: a later layout, not read
@@ -23,8 +23,8 @@ enum class TimeLogState {
 struct TimeLog {
   TimeLogState state = TimeLogState::kNotAsked;
   std::string path;
-  uint64_t size = 0;                 // kOtherSize: the file's size
-  FixedText<9> startDate;            // StartDate as stored, cut to its 8 characters
+  uint64_t size = 0;                   // kOtherSize: the file's size
+  FixedText<9> startDate;              // StartDate as stored, cut to its 8 characters
   std::array<uint16_t, 24> minutes{};  // BusyPerHour, hour 0 first
 };
 

@@ -20,7 +20,6 @@ namespace layout = user_record;
 std::string_view nameOf(const uint8_t* record) { return fieldText(record + layout::kName, layout::kTextField); }
 std::string_view handleOf(const uint8_t* record) { return fieldText(record + layout::kHandle, layout::kTextField); }
 
-
 // The year of the last call. The 2.6x versions keep the century apart, "19"
 // or "20" with its length byte; anything else there (2.50 leaves zeros, its
 // free space) is read by the window of windowedYear.

@@ -205,7 +205,8 @@ void warnAboutMinutes(std::string_view keyword, std::string_view value, int line
   }
   const int32_t n = parseDecimal(value);
   if (n < 0 || n > kMaxCollapseMinutes) {
-    warnings.add(line, keywordAndValue(keyword, value) + ": outside 0-1440 minutes: 0 is kept, and no call is collapsed");
+    warnings.add(line,
+                 keywordAndValue(keyword, value) + ": outside 0-1440 minutes: 0 is kept, and no call is collapsed");
   }
 }
 

@@ -40,8 +40,8 @@ const std::array<ListInfo, kListKindCount> kLists = {{
      "KELNO error writing newest user file.", "KELNO abort - no new users file specified", ValueFormat::kDate,
      ValueSource::kUserFirstCall},
     {ListKind::kPostersMonth, "PostersMonth", "Top Posters This Month", "KELNO - selecting this month's posters...",
-     "KELNO error writing monthly poster file.", "KELNO abort - no monthly poster file specified",
-     ValueFormat::kCount, ValueSource::kMonthPosts},
+     "KELNO error writing monthly poster file.", "KELNO abort - no monthly poster file specified", ValueFormat::kCount,
+     ValueSource::kMonthPosts},
 }};
 
 const ListInfo& listInfo(ListKind kind) {

@@ -401,10 +401,10 @@ class Report {
     if (state_.stage < RunStage::kScanned || !state_.settings.enabled(ListKind::kTotals)) return;
     const BoardTotals& totals = state_.totals;
     const std::pair<std::string_view, const BoardCount*> rows[] = {{"Users", &totals.users},
-                                                                    {"Calls", &totals.calls},
-                                                                    {"Calls today", &totals.callsToday},
-                                                                    {"Messages", &totals.messages},
-                                                                    {"Files", &totals.files}};
+                                                                   {"Calls", &totals.calls},
+                                                                   {"Calls today", &totals.callsToday},
+                                                                   {"Messages", &totals.messages},
+                                                                   {"Files", &totals.files}};
     for (const auto& [label, count] : rows) {
       const std::string shows = std::string("Totals' ") + std::string(label) + " row shows \"-\": ";
       if (count->state == CountState::kUnopened) warning(shows + unreadText(count->path));
@@ -419,8 +419,9 @@ class Report {
     if (log.state == TimeLogState::kUnopened) {
       warning(unreadText(log.path) + ": the Hours list is not written");
     } else if (log.state == TimeLogState::kOtherSize) {
-      warning(log.path + " is " + number(log.size) + " bytes, not the " + number(timelog_record::kSize) +
-              " of BBS versions 2.0x-2.5x (a later version's layout, which is not read): the Hours list is not written");
+      warning(
+          log.path + " is " + number(log.size) + " bytes, not the " + number(timelog_record::kSize) +
+          " of BBS versions 2.0x-2.5x (a later version's layout, which is not read): the Hours list is not written");
     }
   }
 

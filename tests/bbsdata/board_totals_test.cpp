@@ -40,15 +40,14 @@ TEST_F(BoardTotalsTest, TheOneRecordFilesBySize) {
       {"SYSINFO.BBS missing", "SYSINFO.BBS", "", CountState::kUnopened, 0},
       {"SYSINFO.BBS of one record", "SYSINFO.BBS", BbsFixture::sysInfoRecord(70000), CountState::kCounted, 70000},
       {"SYSINFO.BBS with more after it", "SYSINFO.BBS", BbsFixture::sysInfoRecord(5) + "xyz", CountState::kCounted, 5},
-      {"SYSINFO.BBS one byte short", "SYSINFO.BBS", BbsFixture::sysInfoRecord(5).substr(0, 167), CountState::kShort,
-       0},
+      {"SYSINFO.BBS one byte short", "SYSINFO.BBS", BbsFixture::sysInfoRecord(5).substr(0, 167), CountState::kShort, 0},
       // A LongInt the BBS let run over shows as its 32 bits, as a Calls value does.
-      {"SYSINFO.BBS of a negative count", "SYSINFO.BBS", BbsFixture::sysInfoRecord(0xFFFFFFFFu),
-       CountState::kCounted, 0xFFFFFFFFu},
+      {"SYSINFO.BBS of a negative count", "SYSINFO.BBS", BbsFixture::sysInfoRecord(0xFFFFFFFFu), CountState::kCounted,
+       0xFFFFFFFFu},
       {"MSGINFO.BBS missing", "MSGINFO.BBS", "", CountState::kUnopened, 0},
       {"MSGINFO.BBS of one record", "MSGINFO.BBS", BbsFixture::messageInfoRecord(65535), CountState::kCounted, 65535},
-      {"MSGINFO.BBS one byte short", "MSGINFO.BBS", BbsFixture::messageInfoRecord(9).substr(0, 405),
-       CountState::kShort, 0},
+      {"MSGINFO.BBS one byte short", "MSGINFO.BBS", BbsFixture::messageInfoRecord(9).substr(0, 405), CountState::kShort,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -99,8 +98,9 @@ TEST_F(BoardTotalsTest, AReadErrorPartWayEndsTheRunWithFive) {
   bbs.dir.write("BBS/LASTCALL.BBS", calls);
   bbs.dir.setModified("BBS/LASTCALL.BBS", 2026, 12, 22, 12, 0);
   bbs.platform.faultReads("LASTCALL.BBS", ReadFaults::readsFailAfter(perRead * 118));
-  EXPECT_EQ(ExitCode::kBbsFileFault,
-            abortCode([&] { countCallsToday(bbs.platform, console, paths, LocalDate{2026, 12, 22}); }));
+  EXPECT_EQ(ExitCode::kBbsFileFault, abortCode([&] {
+              countCallsToday(bbs.platform, console, paths, LocalDate{2026, 12, 22});
+            }));
   EXPECT_BYTES("\n\nKELNO abort - read error on BBS\\LASTCALL.BBS\n\n\a", bbs.platform.console());
 
   bbs.writeSysInfo(3);

@@ -418,18 +418,18 @@ TEST(HoursChart, BarHeightsRoundAtTheTop) {
     uint16_t minutes, busiest;
     int halves;
   } cases[] = {
-      {0, 0, 0},          // an all-zero log
-      {0, 60, 0},         //
-      {60, 60, 16},       // the busiest
-      {65535, 65535, 16}, // the largest count the field holds
-      {1, 65535, 1},      // far below a half: still seen
-      {2047, 65535, 1},   // 0.4998 halves
-      {6143, 65535, 1},   // 1.4998 halves
-      {6144, 65535, 2},   // 1.5000 halves
-      {30, 64, 8},        // 7.5 halves rounds up
-      {29, 64, 7},        // 7.25
-      {63, 64, 16},       // 15.75
-      {32767, 65535, 8},  // 7.9998
+      {0, 0, 0},           // an all-zero log
+      {0, 60, 0},          //
+      {60, 60, 16},        // the busiest
+      {65535, 65535, 16},  // the largest count the field holds
+      {1, 65535, 1},       // far below a half: still seen
+      {2047, 65535, 1},    // 0.4998 halves
+      {6143, 65535, 1},    // 1.4998 halves
+      {6144, 65535, 2},    // 1.5000 halves
+      {30, 64, 8},         // 7.5 halves rounds up
+      {29, 64, 7},         // 7.25
+      {63, 64, 16},        // 15.75
+      {32767, 65535, 8},   // 7.9998
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.minutes << " of " << c.busiest);

@@ -29,9 +29,9 @@ TEST(ListKind, EveryKindHasOneRowInGenerationOrder) {
   // The order the bulletins are made in, which is not the order of the
   // numbers: the file forms come beside their kilobyte forms.
   // The lists after the eight follow them, in the order of their numbers.
-  const ListKind order[] = {ListKind::kDownloadsK, ListKind::kDownloadsF,   ListKind::kUploadsK, ListKind::kUploadsF,
-                            ListKind::kCalls,      ListKind::kPosters,      ListKind::kLastTen,  ListKind::kFiles,
-                            ListKind::kTotals,     ListKind::kHours,        ListKind::kNewUsers, ListKind::kPostersMonth};
+  const ListKind order[] = {ListKind::kDownloadsK, ListKind::kDownloadsF, ListKind::kUploadsK, ListKind::kUploadsF,
+                            ListKind::kCalls,      ListKind::kPosters,    ListKind::kLastTen,  ListKind::kFiles,
+                            ListKind::kTotals,     ListKind::kHours,      ListKind::kNewUsers, ListKind::kPostersMonth};
   ASSERT_EQ(std::size(order), kLists.size());
   std::set<int> indexes;
   for (std::size_t i = 0; i < kLists.size(); ++i) {

@@ -92,8 +92,7 @@ class MoreListsTest : public ::testing::Test {
 TEST_F(MoreListsTest, EachNewListsBytesOnASmallBoard) {
   ASSERT_EQ(0, bbs.run());
   EXPECT_BYTES(header("Board Totals") + row(sp(6), "Users", "6") + row(sp(6), "Calls", "1234") +
-                   row(sp(6), "Calls today", "3") + row(sp(6), "Messages", "42") + row(sp(6), "Files", "2") +
-                   kFooter,
+                   row(sp(6), "Calls today", "3") + row(sp(6), "Messages", "42") + row(sp(6), "Files", "2") + kFooter,
                bbs.bulletin("TOTALS.asc"));
 
   // 64 minutes is the busiest hour: its bar is 16 halves; 30 is 7.5, rounded to 8; 8 is 2; 1 is at least one half.
@@ -152,7 +151,8 @@ TEST_F(MoreListsTest, ATimeLogThatIsNotReadGivesOneLineAndNoChart) {
     std::filesystem::remove(bbs.dir.file("BBS/TIMELOG.BBS"));
     if (!c.bytes.empty()) bbs.dir.write("BBS/TIMELOG.BBS", c.bytes);
     EXPECT_EQ(0, bbs.run());
-    EXPECT_NE(std::string::npos, bbs.platform.console().find("\n\xFE KELNO - " + c.line + "\n\xFE KELNO - selecting newest users"))
+    EXPECT_NE(std::string::npos,
+              bbs.platform.console().find("\n\xFE KELNO - " + c.line + "\n\xFE KELNO - selecting newest users"))
         << bbs.platform.console();
     EXPECT_FALSE(bbs.dir.exists("BBS/TXT/HOURS.asc"));
     EXPECT_TRUE(bbs.dir.exists("BBS/TXT/NEWUSERS.asc"));
@@ -171,8 +171,7 @@ TEST_F(MoreListsTest, MissingFilesShowADashOrNobodyAndTheRunEndsWithZero) {
   bbs.dir.setModified("BBS/LASTCALL.BBS", 2026, 12, 21, 23, 59);
   ASSERT_EQ(0, bbs.run());
   EXPECT_BYTES(header("Board Totals") + row(sp(6), "Users", "6") + row(sp(6), "Calls", "-") +
-                   row(sp(6), "Calls today", "0") + row(sp(6), "Messages", "-") + row(sp(6), "Files", "-") +
-                   kFooter,
+                   row(sp(6), "Calls today", "0") + row(sp(6), "Messages", "-") + row(sp(6), "Files", "-") + kFooter,
                bbs.bulletin("TOTALS.asc"));
   const std::string posters = bbs.bulletin("MONTHPOST.asc");
   EXPECT_BYTES(row("   1. ", "Nobody", "0"), posters.substr(4 * 71, 71));

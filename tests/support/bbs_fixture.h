@@ -18,7 +18,7 @@ struct UserSpec {
   std::string name;
   std::string handle;
   std::string lastCall = "12-20-26";
-  std::string century;  // the 2.6x century text at 985 ("19", "20"); empty: zeros, as in 2.50
+  std::string century;    // the 2.6x century text at 985 ("19", "20"); empty: zeros, as in 2.50
   std::string firstCall;  // FirstDate "MM-DD-YY"; empty: zeros
   uint32_t kbDownloaded = 0, kbUploaded = 0, calls = 0, filesDownloaded = 0, filesUploaded = 0;
   uint16_t messagesPosted = 0;
