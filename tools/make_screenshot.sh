@@ -1,6 +1,6 @@
 #!/bin/sh
 # The picture of the bulletins in the README, doc/bulletins.png: the demo's
-# sample BBS, two of its bulletins as kelno-view's HTML page, drawn by
+# sample BBS, three of its bulletins as kelno-view's HTML page, drawn by
 # headless Chromium.
 #
 #   tools/make_screenshot.sh [--no-build] [OUT.png]
@@ -34,17 +34,17 @@ sh "$repo/tools/demo.sh" $demo_args --seed 1 >/dev/null
 
 txt=$build/demo/RA/TXT
 page=$build/demo/screenshot.html
-"$build/kelno-view" --html "$page" "$txt/TOPCALL.ans" "$txt/LASTTEN.ans" >/dev/null
+"$build/kelno-view" --html "$page" "$txt/TOPCALL.ans" "$txt/LASTTEN.ans" "$txt/HOURS.ans" >/dev/null
 
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 sandbox=""
 [ "$(id -u)" = 0 ] && sandbox="--no-sandbox"
-# The window holds the two bulletins, 80 columns wide, and nothing else.
+# The window holds the three bulletins, 80 columns wide, and nothing else.
 # shellcheck disable=SC2086
 "$browser" --headless --disable-gpu --no-first-run --disable-background-networking \
   --disable-component-update --disable-sync --user-data-dir="$profile" $sandbox \
-  --hide-scrollbars --force-device-scale-factor=1 --window-size=${KELNO_SHOT_SIZE:-808,812} \
+  --hide-scrollbars --force-device-scale-factor=1 --window-size=${KELNO_SHOT_SIZE:-808,988} \
   --screenshot="$out" "file://$page" >/dev/null 2>&1
 [ -s "$out" ] || { echo "make_screenshot: no picture was written" >&2; exit 1; }
 echo "make_screenshot: wrote $out"
