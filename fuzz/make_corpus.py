@@ -184,6 +184,44 @@ def bulletin_writer():
           u16(3) + bright + b"\x03" + bytes([4]) + bytes([len(tz)]) + tz + bytes([40]) + b"B" * 40 + stamps)
 
 
+def board_totals():
+    sysinfo = bytearray(168)
+    put(sysinfo, 0, u32(1234))
+    timelog = bytearray(71)
+    put(timelog, 0, text("01-02-26", 9))
+    for hour in range(24):
+        put(timelog, 9 + 2 * hour, u16(hour * 7))
+    msginfo = bytearray(406)
+    put(msginfo, 4, u16(42))
+    calls = b""
+    for name, time in [("Ann", "09:15"), ("Bob", "WEB")]:
+        record = bytearray(118)
+        put(record, 1, text(name, 36))
+        put(record, 111, text(time, 6))
+        calls += bytes(record)
+    sized = lambda data: u16(len(data)) + bytes(data)
+    write("board_totals", "every_file", b"\x0f" + b"\x16\x01" + sized(sysinfo) + sized(timelog) + sized(msginfo) + calls)
+    write("board_totals", "later_time_log",
+          b"\x0b" + b"\x15\x00" + sized(sysinfo[:100]) + sized(bytes(133)) + sized(b"") + calls)
+
+
+def month_posters():
+    headers = b""
+    for who, date, attributes in [("Ann Able", "12-01-26", 0x40), ("ann able", "12-31-26", 0x40),
+                                  ("Bob", "11-30-26", 0x40), ("Sam Sysop", "12-05-26", 0x40),
+                                  ("Bob", "12-05-26", 0x48), ("Cid", "12-06-26", 0x20)]:
+        record = bytearray(187)
+        record[24] = attributes
+        put(record, 33, text(date, 9))
+        put(record, 78, text(who, 36))
+        headers += bytes(record)
+    areas = bytearray(224 * 2)
+    areas[224 + 47] = 0x80
+    sysop = b"Sam Sysop"
+    write("month_posters", "one_month",
+          b"\x07" + bytes([46, 11]) + bytes([len(sysop)]) + sysop + b"\x03Bob" + u16(len(areas)) + bytes(areas) + headers)
+
+
 if __name__ == "__main__":
     config_file()
     bbs_setup()
@@ -191,3 +229,5 @@ if __name__ == "__main__":
     history()
     file_scan()
     bulletin_writer()
+    board_totals()
+    month_posters()
