@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::MemoryPlatform platform;
   for (std::size_t i = 0; i < 4; ++i) {
-    if (flags & (1u << i)) fuzz::placeFile(platform, kPaths[i], files[i], fails && failing == i ? failFrom : fuzz::kReadsNeverFail);
+    if (flags & (1u << i))
+      fuzz::placeFile(platform, kPaths[i], files[i], fails && failing == i ? failFrom : fuzz::kReadsNeverFail);
   }
   LocalDateTime changed{2026, 12, ofToday ? 22 : day, 12, 0, 0};
   platform.setModified(kPaths[3], changed);
@@ -65,9 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(log.startDate.size() <= 8);
     if (log.state == TimeLogState::kRead) {
       for (std::size_t hour = 0; hour < 24; ++hour) {
-        FUZZ_CHECK(log.minutes[hour] ==
-                   decodeFixed16(reinterpret_cast<const uint8_t*>(files[1].data()) + timelog_record::kBusyPerHour +
-                                 2 * hour));
+        FUZZ_CHECK(log.minutes[hour] == decodeFixed16(reinterpret_cast<const uint8_t*>(files[1].data()) +
+                                                      timelog_record::kBusyPerHour + 2 * hour));
       }
     }
 

@@ -8,6 +8,7 @@
 
 #include "bbsdata/month_posters.h"
 #include "bbsdata/record_layouts.h"
+#include "bbsdata/record_text.h"
 #include "fuzz_input.h"
 #include "memory_platform.h"
 #include "platform/ascii.h"
@@ -53,6 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(posts.baseFound == exists);
     FUZZ_CHECK(posts.headers == (exists ? headers.size() / msghdr_record::kSize : 0));
     FUZZ_CHECK(posts.counted <= posts.headers);
+    // Counted: the headers messageCounts takes, from an author not left out.
+    uint64_t counting = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(headers.data());
+    for (std::size_t at = 0; exists && at + msghdr_record::kSize <= headers.size(); at += msghdr_record::kSize) {
+      const std::string_view from = fieldText(bytes + at + msghdr_record::kFrom, msghdr_record::kTextField);
+      if (!messageCounts(bytes + at, today.year, today.month) || from.empty() || settings.excludes(from)) continue;
+      if (settings.sysopGiven && equalIgnoreCase(from, settings.sysopName.view())) continue;
+      ++counting;
+    }
+    FUZZ_CHECK(posts.counted == counting);
   } catch (const RunAbort& abort) {
     FUZZ_CHECK(fails && abort.code == ExitCode::kBbsFileFault);
     return 0;

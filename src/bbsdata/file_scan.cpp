@@ -38,6 +38,20 @@ bool fileCounts(const uint8_t* record) {
          !fieldTextEmpty(record + header::kFileName, header::kNameField);
 }
 
+// The files of `count` records in a row that fileCounts takes, without a
+// branch per record: the Totals list counts every header of the file base.
+uint64_t filesCountedIn(const uint8_t* records, std::size_t count) {
+  uint64_t files = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint8_t* record = records + i * header::kSize;
+    const uint8_t* name = record + header::kFileName;
+    files += static_cast<unsigned>((record[header::kFlags] & header::kExcludeMask) == 0) &
+             static_cast<unsigned>(downloadsOf(record) != 0) & static_cast<unsigned>(name[0] != 0) &
+             static_cast<unsigned>(name[1] != 0);
+  }
+  return files;
+}
+
 // The greatest download count of four files in a row.
 int32_t mostDownloadsOfFour(const uint8_t* records) {
   const uint16_t a = downloadsOf(records);
@@ -118,9 +132,7 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
     if (result == RecordReader::Result::kError) abortReadError(console, pathText);
     if (result == RecordReader::Result::kEnd) break;
     const uint8_t* const block = records;  // a copy the offers cannot change
-    if (fileCount) {
-      for (std::size_t i = 0; i < count; ++i) fileCount->files += fileCounts(block + i * header::kSize) ? 1 : 0;
-    }
+    if (fileCount) fileCount->files += filesCountedIn(block, count);
     int32_t bar = topTenBar(files, filesPlaced);
     for (std::size_t i = 0; i < count; ++i) {
       while (i + 4 <= count && mostDownloadsOfFour(block + i * header::kSize) < bar) i += 4;
