@@ -132,8 +132,21 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
     if (result == RecordReader::Result::kError) abortReadError(console, pathText);
     if (result == RecordReader::Result::kEnd) break;
     const uint8_t* const block = records;  // a copy the offers cannot change
-    if (fileCount) fileCount->files += filesCountedIn(block, count);
     int32_t bar = topTenBar(files, filesPlaced);
+    if (fileCount) {
+      // Every file is looked at for the count: the ranking takes each one
+      // that counts on the same pass.
+      for (std::size_t i = 0; i < count; ++i) {
+        const uint8_t* record = block + i * header::kSize;
+        const uint64_t counts = filesCountedIn(record, 1);
+        fileCount->files += counts;
+        if (counts == 0 || downloadsOf(record) < bar) continue;
+        offerRankEntry(files, filesPlaced, fieldText(record + header::kFileName, header::kNameField),
+                       downloadsOf(record));
+        bar = topTenBar(files, filesPlaced);
+      }
+      continue;
+    }
     for (std::size_t i = 0; i < count; ++i) {
       while (i + 4 <= count && mostDownloadsOfFour(block + i * header::kSize) < bar) i += 4;
       if (i == count) break;
