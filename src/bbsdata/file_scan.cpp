@@ -41,13 +41,15 @@ bool fileCounts(const uint8_t* record) {
 // The files of `count` records in a row that fileCounts takes, without a
 // branch per record: the Totals list counts every header of the file base.
 uint64_t filesCountedIn(const uint8_t* records, std::size_t count) {
-  uint64_t files = 0;
+  uint32_t files = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const uint8_t* record = records + i * header::kSize;
-    const uint8_t* name = record + header::kFileName;
-    files += static_cast<unsigned>((record[header::kFlags] & header::kExcludeMask) == 0) &
-             static_cast<unsigned>(downloadsOf(record) != 0) & static_cast<unsigned>(name[0] != 0) &
-             static_cast<unsigned>(name[1] != 0);
+    const unsigned flags = record[header::kFlags];
+    const unsigned downloads =
+        static_cast<unsigned>(record[header::kDownloadCount] | record[header::kDownloadCount + 1]);
+    const unsigned name = static_cast<unsigned>(record[header::kFileName] != 0) &
+                          static_cast<unsigned>(record[header::kFileName + 1] != 0);
+    files += static_cast<unsigned>((flags & header::kExcludeMask) == 0) & static_cast<unsigned>(downloads != 0) & name;
   }
   return files;
 }
@@ -133,20 +135,9 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
     if (result == RecordReader::Result::kEnd) break;
     const uint8_t* const block = records;  // a copy the offers cannot change
     int32_t bar = topTenBar(files, filesPlaced);
-    if (fileCount) {
-      // Every file is looked at for the count: the ranking takes each one
-      // that counts on the same pass.
-      for (std::size_t i = 0; i < count; ++i) {
-        const uint8_t* record = block + i * header::kSize;
-        const uint64_t counts = filesCountedIn(record, 1);
-        fileCount->files += counts;
-        if (counts == 0 || downloadsOf(record) < bar) continue;
-        offerRankEntry(files, filesPlaced, fieldText(record + header::kFileName, header::kNameField),
-                       downloadsOf(record));
-        bar = topTenBar(files, filesPlaced);
-      }
-      continue;
-    }
+    // The count looks at every file, in a sum of its own: a byte of the
+    // block could be the counter for all the compiler knows.
+    if (fileCount) fileCount->files += filesCountedIn(block, count);
     for (std::size_t i = 0; i < count; ++i) {
       while (i + 4 <= count && mostDownloadsOfFour(block + i * header::kSize) < bar) i += 4;
       if (i == count) break;
