@@ -206,13 +206,20 @@ std::array<TotalsRow, kTotalsRows> totalsRows(const BoardTotals& totals) {
 // goes on, as a missing log is no fault of the board.
 bool writeHoursList(Platform& platform, Console& console, const Settings& settings, const ListInfo& list,
                     const BulletinNames& names, const TimeLog& log) {
-  if (log.state == TimeLogState::kUnopened) {
-    console.printWarning("\n\xFE KELNO - cannot open %s: no busiest hours file", log.path.c_str());
-    return true;
-  }
-  if (log.state == TimeLogState::kOtherSize) {
-    console.printWarning("\n\xFE KELNO - %s is %llu bytes, not the 71 of BBS versions 2.0x-2.5x: no busiest hours file",
-                         log.path.c_str(), static_cast<unsigned long long>(log.size));
+  if (log.state == TimeLogState::kUnopened || log.state == TimeLogState::kOtherSize) {
+    std::string why = log.path;
+    if (log.state == TimeLogState::kUnopened) {
+      why.insert(0, "cannot open ");
+    } else {
+      why.append(" is ").append(std::to_string(log.size)).append(" bytes, not the 71 of BBS versions 2.0x-2.5x");
+    }
+    why.append(": no busiest hours file");
+    // A quiet run logs it as the warning it is: the run goes on and ends with 0.
+    if (console.logging()) {
+      console.writeLogWarning(why);
+    } else {
+      console.printWarning("\n\xFE KELNO - %s", why.c_str());
+    }
     return true;
   }
   return writeHoursBulletins(platform, console, settings, list, names, log.minutes, log.startDate.view());

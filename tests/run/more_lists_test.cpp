@@ -159,7 +159,8 @@ TEST_F(MoreListsTest, ATimeLogThatIsNotReadGivesOneLineAndNoChart) {
     // Quiet, the line is the run's only one, as a warning on standard error.
     EXPECT_EQ(0, bbs.run({"-q"}));
     EXPECT_BYTES("", bbs.platform.console());
-    EXPECT_NE(std::string::npos, bbs.platform.errors().find(c.line)) << bbs.platform.errors();
+    EXPECT_NE(std::string::npos, bbs.platform.errors().find("kelno: warning: " + c.line + "\n"))
+        << bbs.platform.errors();
   }
 }
 
