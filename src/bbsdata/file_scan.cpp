@@ -135,18 +135,26 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
     if (result == RecordReader::Result::kEnd) break;
     const uint8_t* const block = records;  // a copy the offers cannot change
     int32_t bar = topTenBar(files, filesPlaced);
-    // The count looks at every file, in a sum of its own: a byte of the
-    // block could be the counter for all the compiler knows.
-    if (fileCount) fileCount->files += filesCountedIn(block, count);
-    for (std::size_t i = 0; i < count; ++i) {
-      while (i + 4 <= count && mostDownloadsOfFour(block + i * header::kSize) < bar) i += 4;
-      if (i == count) break;
-      const uint8_t* record = block + i * header::kSize;
-      if (downloadsOf(record) < bar || !fileCounts(record)) continue;
+    uint32_t counted = 0;  // the Totals' files of the block, in a sum of its own
+    const auto offerIfItReaches = [&](const uint8_t* record) {
+      if (downloadsOf(record) < bar || !fileCounts(record)) return;
       offerRankEntry(files, filesPlaced, fieldText(record + header::kFileName, header::kNameField),
                      downloadsOf(record));
       bar = topTenBar(files, filesPlaced);
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      const uint8_t* four = block + i * header::kSize;
+      if (fileCount) counted += filesCountedIn(four, 4);
+      if (mostDownloadsOfFour(four) < bar) continue;
+      for (std::size_t j = 0; j < 4; ++j) offerIfItReaches(four + j * header::kSize);
     }
+    for (; i < count; ++i) {
+      const uint8_t* record = block + i * header::kSize;
+      if (fileCount) counted += filesCountedIn(record, 1);
+      offerIfItReaches(record);
+    }
+    if (fileCount) fileCount->files += counted;
   }
 }
 
