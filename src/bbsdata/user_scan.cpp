@@ -151,8 +151,18 @@ void takeExtras(const uint8_t* record, const Settings& settings, int32_t today, 
                 RankFill& newUsersFill) {
   if (extras.countUsers && !(record[layout::kFlagsA] & layout::kDeletedBit)) ++extras.users;
   if (!extras.newUsers) return;
+  // Most users' first calls fall below the tenth place: the digits alone
+  // pass them over, before the date is checked and the user selected.
+  const uint8_t* date = record + layout::kFirstCallDate;
+  const auto digit = [&](std::size_t i) { return static_cast<unsigned>(date[i]) - '0'; };
+  if (date[0] < 8 || digit(1) > 9 || digit(2) > 9 || digit(7) > 9 || digit(8) > 9 || digit(4) > 9 || digit(5) > 9)
+    return;
+  const int16_t year = windowedYear(static_cast<int16_t>(digit(7) * 10 + digit(8)));
+  const auto roughly = static_cast<int32_t>(year * 10000 + (digit(1) * 10 + digit(2)) * 100 + digit(4) * 10 + digit(5));
+  const int32_t bar = topTenBar(*extras.newUsers, newUsersFill);
+  if (roughly < bar) return;
   const int32_t first = firstCallOrdinal(record);
-  if (first == 0 || first < topTenBar(*extras.newUsers, newUsersFill) || !selectUser(record, settings, today)) return;
+  if (first == 0 || first < bar || !selectUser(record, settings, today)) return;
   offerRankEntry(*extras.newUsers, newUsersFill, userDisplayName(record, settings), first);
 }
 
