@@ -34,7 +34,6 @@ include(GNUInstallDirs)
 # CMAKE_INSTALL_DOCDIR is share/doc/kelno.
 install(FILES
   ${CMAKE_CURRENT_SOURCE_DIR}/doc/KELNO.CFG.example
-  ${CMAKE_CURRENT_SOURCE_DIR}/doc/crontab.example
   ${CMAKE_CURRENT_SOURCE_DIR}/README.md
   ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -55,6 +54,10 @@ foreach(unit kelno@.service kelno-watch@.service)
 endforeach()
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/systemd/kelno@.timer DESTINATION ${KELNO_SYSTEMD_UNITDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/systemd/example.conf DESTINATION ${KELNO_CONFDIR})
+# The system user bbs the units run as, for systemd-sysusers (the .deb's
+# postinst runs it; after cmake --install the sysop does).
+set(KELNO_SYSUSERSDIR lib/sysusers.d CACHE STRING "Where the sysusers.d file goes, under the prefix")
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/systemd/kelno.sysusers DESTINATION ${KELNO_SYSUSERSDIR} RENAME kelno.conf)
 
 set(KELNO_PACKAGE_MAINTAINER "The KELNO authors <kelno@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
@@ -66,8 +69,24 @@ set(KELNO_PACKAGE_MAINTAINER "The KELNO authors <kelno@example.org>"
 # copyright file in Debian's machine-readable format, made from LICENSE.
 # Without gzip the man pages are installed as they are.
 set(kelno_debian_dir ${CMAKE_CURRENT_BINARY_DIR}/debian)
-set(kelno_man_pages kelno.1 kelno-view.1 kelno-samplebbs.1)
+set(kelno_man_pages kelno-view.1 kelno-samplebbs.1)
 find_program(KELNO_GZIP gzip)
+# kelno.1 and crontab.example name the installed program and docs, so like
+# the units they are made as they are installed (@KELNO_BINDIR@,
+# @KELNO_DOCDIR@, @KELNO_UNITDIR@ filled in with the install's prefix).
+set(kelno_installed_docs ${CMAKE_CURRENT_BINARY_DIR}/installed-docs)
+install(CODE "set(KELNO_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  set(KELNO_DOCDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
+  set(KELNO_UNITDIR \"\${CMAKE_INSTALL_PREFIX}/${KELNO_SYSTEMD_UNITDIR}\")
+  configure_file(\"${CMAKE_CURRENT_SOURCE_DIR}/doc/crontab.example\" \"${kelno_installed_docs}/crontab.example\" @ONLY)
+  configure_file(\"${CMAKE_CURRENT_SOURCE_DIR}/man/kelno.1\" \"${kelno_installed_docs}/kelno.1\" @ONLY)")
+install(FILES ${kelno_installed_docs}/crontab.example DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(KELNO_GZIP)
+  install(CODE "execute_process(COMMAND \"${KELNO_GZIP}\" -9nf \"${kelno_installed_docs}/kelno.1\" COMMAND_ERROR_IS_FATAL ANY)")
+  install(FILES ${kelno_installed_docs}/kelno.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${kelno_installed_docs}/kelno.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 if(KELNO_GZIP)
   set(kelno_gzipped "")
   foreach(file IN LISTS kelno_man_pages ITEMS changelog)
@@ -151,15 +170,22 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles "${KELNO_CONFDIR}/example.conf\n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles)
+# The maintainer scripts: the user bbs, systemd told of the units, the
+# watches restarted by an upgrade and every board's units stopped by a
+# removal (cmake/debian/postinst, prerm, postrm).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles
+    ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/postinst ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/prerm
+    ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/postrm)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 # The library dependencies come from dpkg-shlibdeps (package dpkg-dev) where
 # it is installed; without it, the libraries a g++ build links.
 find_program(KELNO_DPKG_SHLIBDEPS dpkg-shlibdeps)
+# adduser makes the user bbs where systemd-sysusers is not installed.
 if(KELNO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, libc6, libgcc-s1, libstdc++6")
 endif()
 
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -1,5 +1,6 @@
-# The Windows zip: everything at the top of one folder, kelno-<version>-win64
-# (or -win32), as a sysop unpacks it beside the BBS.
+# The Windows zip: everything at its top, without a folder of its own, so
+# that unpacked into C:\KELNO (the README's folder, and the task line's in
+# kelno-task.cmd) the files are C:\KELNO\kelno.exe and so on.
 install(FILES
   ${CMAKE_CURRENT_SOURCE_DIR}/README.md
   ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
@@ -20,4 +21,5 @@ set(CPACK_PACKAGE_FILE_NAME kelno-${KELNO_VERSION}-${kelno_windows_bits})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 include(CPack)

@@ -52,9 +52,20 @@ std::string storedText(std::string_view record, std::size_t offset, std::size_t 
   return text.substr(0, text.find('\0'));
 }
 
+// A text ending in either separator gets none more.
 std::string withBackslash(std::string text) {
-  if (text.empty() || text.back() != '\\') text.push_back('\\');
+  if (text.empty() || (text.back() != '\\' && text.back() != '/')) text.push_back('\\');
   return text;
+}
+
+// Whether the file's first 6331 bytes hold the field at `offset` whole: its
+// length byte and the text it counts, cut at the field's capacity.
+bool fieldHeld(std::string_view record, std::size_t offset, std::size_t field) {
+  const std::size_t held = record.size() < 6331 ? record.size() : 6331;
+  if (held <= offset) return false;
+  std::size_t n = static_cast<unsigned char>(record[offset]);
+  if (n > field - 1) n = field - 1;
+  return held >= offset + 1 + n;
 }
 
 }  // namespace
@@ -97,5 +108,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(paths.headerDir.view() == headerDir);
   // USERS.BBS is appended to the user directory in its 63 characters.
   FUZZ_CHECK(paths.userDir.size() + 9 <= 63);
+
+  // With every list on, a file that ends before the end of any of the three
+  // fields is the setup's read error.
+  Settings settings;
+  for (bool& on : settings.listEnabled) on = true;
+  const bool held = fieldHeld(bytes, 995, 64) && fieldHeld(bytes, 812, 128) && fieldHeld(bytes, 3089, 128);
+  bool refused = false;
+  try {
+    checkSetupFields(console, paths, settings);
+  } catch (const RunAbort& abort) {
+    FUZZ_CHECK(abort.code == ExitCode::kBbsFileFault);
+    refused = true;
+  }
+  FUZZ_CHECK(refused == !held);
   return 0;
 }

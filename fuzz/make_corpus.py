@@ -222,6 +222,30 @@ def month_posters():
           b"\x07" + bytes([46, 11]) + bytes([len(sysop)]) + sysop + b"\x03Bob" + u16(len(areas)) + bytes(areas) + headers)
 
 
+def web_files():
+    # Lists byte, flags, TZ, BBS name, clock (UTC seconds, minutes east), area names,
+    # then ten entries (name, value, area) for each of the eight lists.
+    def entries(rows):
+        out = b""
+        for name, value, area in rows:
+            out += name + bytes(36 - len(name)) + struct.pack("<i", value) + bytes([area])
+        return out
+    plain = [(b"Alice Smith", 2048, 1), (b"Bob", 0, 0)] + [(b"", 0, 0)] * 8
+    # A 35-character name of quotes and backslashes, markup, control bytes.
+    tricky = [(b'"\\' * 17 + b'"', 7, 2), (b"<b>&amp;</b>", 5, 1), (b"\x1b[2J\x01\x7f\x00", 3, 0),
+              (bytes(range(0x80, 0xA3)), 2, 1), (bytes(range(1, 36)), 1, 3)] + [(b"", 0, 0)] * 5
+    bbs = b"The Test Board"
+    head = bytes([len(bbs)]) + bbs + u32(1767225600) + u16(-300) + b"\x02\x05Files\x04<&>\""
+    write("web_files", "plain", b"\xff\x00\x07EST5EDT" + head + entries(plain) * 8)
+    write("web_files", "tricky", b"\xe7\x07\x04GMT0" + head + entries(tricky) * 8)
+    # Bytes 1-255 across the eight lists' first places, 0-255 around them.
+    every = b""
+    for i in range(8):
+        every += entries([(bytes(range(1 + 35 * i, min(256, 36 + 35 * i))), 1000 + i, i)] +
+                         [(bytes([(j * 37 + i) % 256]) * 35, j, j) for j in range(1, 10)])
+    write("web_files", "all_bytes", b"\xff\x03\x00" + head + every)
+
+
 if __name__ == "__main__":
     config_file()
     bbs_setup()
@@ -231,3 +255,4 @@ if __name__ == "__main__":
     bulletin_writer()
     board_totals()
     month_posters()
+    web_files()

@@ -37,12 +37,15 @@ class MemoryPlatform : public Platform {
   LocalDate today() override { return today_; }
   HostClock hostClock() override { return {}; }
   std::optional<std::string> environment(const char* name) override;
+  bool environmentIgnoresCase() override { return false; }
   // The fuzzed runs stay in the root of drive C:.
   bool changeDirectory(std::string_view, std::string* reason) override {
     if (reason) *reason = "no directories to enter";
     return false;
   }
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  // Every directory's is the room of drive C:.
+  std::optional<uint64_t> freeKilobytesOf(std::string_view) override { return freeKilobytes(3); }
   LockResult tryLockHistoryDirectory() override { return {}; }
   LockResult tryLockDirectoriesOf(const std::vector<std::string>&) override { return {}; }
   LockResult probeDirectoryLocks(const std::vector<std::string>&) override { return {}; }
@@ -55,6 +58,7 @@ class MemoryPlatform : public Platform {
   }
   WatchEvent waitForChange(int, std::string*) override { return WatchEvent::kStopped; }
   void holdStopsOncePlaced() override {}
+  void takeHangUpAsRun() override {}
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -74,6 +78,10 @@ class MemoryPlatform : public Platform {
   // No host stands behind a memory file, so there is no host reason to give.
   FileFailure lastFailure() override { return {}; }
   PathDescription describePath(std::string_view path) override;
+  // Its paths are DOS paths: a directory is named as it is given.
+  std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string*) override {
+    return std::string(hostDirectory);
+  }
 
   // The canonical form of a DOS path: drive letter, colon, backslash-separated
   // upper-case components. None for a path DOS could not form (a colon past a

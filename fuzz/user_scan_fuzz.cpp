@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   extras.countUsers = true;
   extras.newUsers = &newUsers;
   try {
-    scanUserFile(platform, console, settings, paths, tables, nullptr, &extras);
+    scanUserFile(platform, console, settings, paths, tables, nullptr, nullptr, &extras);
   } catch (const RunAbort& abort) {
     FUZZ_CHECK(abort.code == ExitCode::kBbsFileFault);
     FUZZ_CHECK((flags & 16) || isOlderUserFile(users.size(), paths.setupVersion));

@@ -7,6 +7,13 @@ screenshot against the DOS palette: full blocks (0xDB) for foregrounds,
 blanks for backgrounds, bright and normal halves, the 80th column.
 
     python3 tools/check_html_render.py --viewer build/kelno-view [--skip-without-browser]
+        [--kelno build/kelno --samplebbs build/kelno-samplebbs [--self-test]] [--keep DIR]
+
+With --kelno and --samplebbs it then checks kelno.html of a sample board:
+each panel's text as the browser shows it is its .asc less the clear-screen
+and pause bytes, no console line, no request, html5lib finds no error.
+--self-test shows instead that the panel check fails when one name of one
+panel is changed, on a copy of the page and on a copy of its .asc.
 
 Exit code 0: every cell has its colour (or no browser and the skip was asked
 for); 1: a cell is wrong, the page could not be made or drawn, or there is
@@ -91,7 +98,7 @@ def find_browser():
 
 
 def browser_command(browser, profile, extra):
-    cmd = [browser, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    cmd = [browser, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
            "--hide-scrollbars", "--force-device-scale-factor=1",
            "--window-size=%d,%d" % WINDOW]
@@ -200,13 +207,180 @@ def hex_rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
+PANEL_SCRIPT = """
+<script>
+(function () {
+  var out = [];
+  var panels = document.querySelectorAll("section pre.screen");
+  for (var i = 0; i < panels.length; i++) out.push(panels[i].innerText);
+  document.body.setAttribute("data-panels", JSON.stringify(out));
+})();
+</script>
+"""
+
+
+def asc_panel(path):
+    """An .asc bulletin as the page shows it: no clear-screen byte, no pause prompt line."""
+    with open(path, "rb") as f:
+        text = f.read().replace(b"\x0c", b"").decode("cp437")
+    lines = text.split("\r\n")
+    if lines and lines[-1].endswith("\x01"):
+        lines.pop()
+    return [line.rstrip(" ") for line in lines]
+
+
+def make_board(args, work):
+    """A sample board with every list, run once with --web: (board, web directory, kelno.html)."""
+    board = os.path.join(work, "board")
+    web = os.path.join(board, "www")
+    subprocess.run([args.samplebbs, board], check=True, stdout=subprocess.DEVNULL)
+    os.makedirs(web)
+    env = dict(os.environ, KELNO_DRIVE_C=board, RA="C:\\RA")
+    subprocess.run([os.path.abspath(args.kelno), "-q", "--web", web], check=True, cwd=os.path.join(board, "RA"), env=env)
+    return board, web, os.path.join(web, "kelno.html")
+
+
+def panel_failures(browser, work, page, txt, lists):
+    """Each panel of the page as the browser shows its text, against the .asc in txt of its list."""
+    failures = []
+    probe = os.path.join(os.path.dirname(page), "probe.html")
+    with open(page, encoding="utf-8") as f:
+        markup = f.read()
+    with open(probe, "w", encoding="utf-8") as f:
+        f.write(markup.replace("</body>", PANEL_SCRIPT + "</body>"))
+    dom = run_browser(browser, work, ["--dump-dom", "file://" + probe], "read the panels").decode("utf-8")
+    os.remove(probe)
+    m = re.search(r'data-panels="([^"]*)"', dom)
+    panels = json.loads(html.unescape(m.group(1))) if m else []
+    if len(panels) != len(lists) or len(lists) != 8:
+        failures.append("the page has %d panels for %d lists" % (len(panels), len(lists)))
+    for text, lst in zip(panels, lists):
+        got = [line.rstrip(" ") for line in text.rstrip("\n").split("\n")]
+        want = asc_panel(os.path.join(txt, lst["output"] + ".asc"))
+        while want and want[-1] == "":
+            want.pop()
+        while got and got[-1] == "":
+            got.pop()
+        if got != want:
+            failures.append("panel %s differs from its .asc:\n%r\n%r" % (lst["keyword"], got, want))
+    return failures
+
+
+def self_test(args, browser, work):
+    """The panel check on the run's page passes, and fails on a copy of the page and on a copy of
+    the .asc bulletins where one name of one panel is changed."""
+    board, web, page = make_board(args, work)
+    txt = os.path.join(board, "RA", "TXT")
+    with open(os.path.join(web, "kelno.json"), encoding="utf-8") as f:
+        lists = json.load(f)["lists"]
+    target = lists[2]
+    name = target["rows"][0]["name"]
+    changed = "X" + name[1:] if not name.startswith("X") else "Y" + name[1:]
+    problems = []
+    if panel_failures(browser, work, page, txt, lists):
+        problems.append("the run's own page fails the panel check")
+
+    # The page: the name in the third panel only (the same caller may be on other lists).
+    with open(page, encoding="utf-8") as f:
+        markup = f.read()
+    sections = markup.split("<section>")
+    escaped = html.escape(name, quote=False)
+    if escaped not in sections[3]:
+        problems.append("the name %r is not in the page's third panel" % name)
+    sections[3] = sections[3].replace(escaped, html.escape(changed, quote=False), 1)
+    altered_page = os.path.join(web, "altered.html")
+    with open(altered_page, "w", encoding="utf-8") as f:
+        f.write("<section>".join(sections))
+    found = panel_failures(browser, work, altered_page, txt, lists)
+    if not any(f.startswith("panel %s differs" % target["keyword"]) for f in found) or len(found) != 1:
+        problems.append("a changed panel text on the page was not caught as its one fault: %r" % found)
+
+    # The bulletin: the same change in the list's .asc, the page as the run wrote it.
+    altered_txt = os.path.join(work, "altered-txt")
+    shutil.copytree(txt, altered_txt)
+    asc = os.path.join(altered_txt, target["output"] + ".asc")
+    with open(asc, "rb") as f:
+        data = f.read()
+    encoded = name.encode("cp437")
+    if encoded not in data:
+        problems.append("the name %r is not in %s" % (name, asc))
+    with open(asc, "wb") as f:
+        f.write(data.replace(encoded, changed.encode("cp437"), 1))
+    found = panel_failures(browser, work, page, altered_txt, lists)
+    if not any(f.startswith("panel %s differs" % target["keyword"]) for f in found) or len(found) != 1:
+        problems.append("a changed .asc text was not caught as its one fault: %r" % found)
+
+    for problem in problems:
+        print("FAIL self-test: " + problem)
+    if not problems:
+        print("check_html_render: self-test ok: the panel check passes the run's page and fails on %r "
+              "changed to %r in the %s panel, on the page and in its .asc" % (name, changed, target["keyword"]))
+    return 1 if problems else 0
+
+
+def check_board(args, browser, work):
+    """kelno.html of a sample board with every list: panels, console, requests, validator."""
+    board, web, page = make_board(args, work)
+    failures = []
+    # The page as it stands: what it logs and what it asks for.
+    netlog = os.path.join(work, "net.json")
+    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+    done = subprocess.run(browser_command(browser, profile, [
+        "--enable-logging=stderr", "--v=0", "--log-net-log=" + netlog, "--dump-dom", "file://" + page]),
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    for line in done.stderr.decode("utf-8", "replace").splitlines():
+        if "CONSOLE" in line:
+            failures.append("console: " + line)
+    if os.path.exists(netlog):
+        with open(netlog, encoding="utf-8", errors="replace") as f:
+            for url in set(re.findall(r'"url":"([^"]*)"', f.read())):
+                # The browser's own calls home, which its flags do not all stop, are not the page's.
+                host = re.sub(r"^[a-z]+://([^/:]*).*$", r"\1", url)
+                if re.search(r"(^|\.)(google\.com|googleapis\.com|gstatic\.com)$", host):
+                    continue
+                if not url.startswith("file://") and not url.startswith("data:"):
+                    failures.append("request: " + url)
+    # Each panel's text against its .asc.
+    with open(os.path.join(web, "kelno.json"), encoding="utf-8") as f:
+        lists = json.load(f)["lists"]
+    failures += panel_failures(browser, work, page, os.path.join(board, "RA", "TXT"), lists)
+    shot = os.path.join(work, "board.png")
+    run_browser(browser, work, ["--screenshot=" + shot, "--window-size=1000,1400", "file://" + page],
+                "take the board's screenshot")
+    # A validator: Debian's html5lib, strict.
+    import html5lib
+    parser = html5lib.HTMLParser(strict=True)
+    try:
+        with open(page, "rb") as f:
+            parser.parse(f.read())
+    except Exception as e:  # html5lib's ParseError
+        failures.append("html5lib: %s" % e)
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+        for name in (page, shot, os.path.join(web, "kelno.json")):
+            shutil.copy(name, args.keep)
+    for failure in failures:
+        print("FAIL " + failure)
+    if not failures:
+        print("check_html_render: kelno.html shows its %d lists as their .asc bulletins, no console line, "
+              "no request, valid HTML" % len(lists))
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description="Browser check of kelno-view's HTML page.")
     parser.add_argument("--viewer", required=True, help="the kelno-view binary")
     parser.add_argument("--skip-without-browser", action="store_true",
                         help="exit 0 (after a loud notice) when no Chromium is installed")
     parser.add_argument("--keep", metavar="DIR", help="keep the page and screenshot in DIR")
+    parser.add_argument("--kelno", help="with --samplebbs: also check kelno.html of a sample board")
+    parser.add_argument("--samplebbs", help="the kelno-samplebbs binary")
+    parser.add_argument("--self-test", action="store_true",
+                        help="with --kelno and --samplebbs: show that the board's panel check fails on "
+                             "a changed panel text (on the page, and in its .asc); nothing else is checked")
     args = parser.parse_args()
+    if args.self_test and not (args.kelno and args.samplebbs):
+        parser.error("--self-test needs --kelno and --samplebbs")
 
     browser = find_browser()
     if not browser:
@@ -218,6 +392,8 @@ def main():
 
     work = tempfile.mkdtemp(prefix="kelno-html-check-")
     try:
+        if args.self_test:
+            return self_test(args, browser, work)
         bulletin, cases = build_bulletin()
         source = os.path.join(work, "COLOURS.ans")
         with open(source, "wb") as f:
@@ -266,6 +442,8 @@ def main():
             print("check_html_render: %d of %d cells have the wrong colour" % (failures, checked))
             return 1
         print("check_html_render: all %d cells have their DOS colours (%s)" % (checked, browser))
+        if args.kelno and args.samplebbs:
+            return check_board(args, browser, work)
         return 0
     finally:
         shutil.rmtree(work, ignore_errors=True)

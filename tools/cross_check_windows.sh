@@ -2,7 +2,8 @@
 # The Windows build against the Linux build: one sample board run by
 # build/kelno and by kelno.exe under Wine must give the same bulletins, the
 # same kelno.dat and the same exit code, for a first run, a second run after
-# new calls and a board with an input missing.
+# new calls, a board with an input missing and a run with --web (whose
+# kelno.json and kelno.html must be the same but for the time they were made).
 #
 #   tools/cross_check_windows.sh LINUX_BUILD_DIR WINDOWS_KELNO_EXE
 set -euo pipefail
@@ -15,10 +16,17 @@ export WINEDEBUG=-all
 # A Linux path as Wine's Windows programs name it (Z: is the Linux root).
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
-run_linux() { (cd "$1/RA" && KELNO_DRIVE_C=$1 RA='C:\RA' TZ=EST5EDT "$linux/kelno" -q) >"$1.out" 2>&1; }
-run_windows() {
-  (cd "$1/RA" && KELNO_DRIVE_C=$(windows_path "$1") RA='C:\RA' TZ=EST5EDT wine "$windows" -q) >"$1.out" 2>&1
+# With $web set, the runs write the web files into the board's www/.
+web=''
+run_linux() {
+  (cd "$1/RA" && KELNO_DRIVE_C=$1 RA='C:\RA' TZ=EST5EDT "$linux/kelno" -q ${web:+--web "$1/www"}) >"$1.out" 2>&1
 }
+run_windows() {
+  (cd "$1/RA" && KELNO_DRIVE_C=$(windows_path "$1") RA='C:\RA' TZ=EST5EDT \
+    wine "$windows" -q ${web:+--web "$(windows_path "$1/www")"}) >"$1.out" 2>&1
+}
+# A web file less the time it was made.
+timeless() { sed -e 's/"made":"[^"]*"//' -e 's/Updated [^<]*//' "$1"; }
 
 failed=0
 # Runs both boards and compares what they wrote and how they ended.
@@ -42,9 +50,18 @@ compare() {
       failed=1
     fi
   fi
+  if [ -n "$web" ]; then
+    for file in kelno.json kelno.html; do
+      if [ ! -s "$work/linux/www/$file" ] ||
+         ! cmp <(timeless "$work/linux/www/$file") <(timeless "$work/windows/www/$file") >&2; then
+        echo "cross-check: $label: $file differs or is missing" >&2
+        failed=1
+      fi
+    done
+  fi
   local count
   count=$(find "$work/linux/RA/TXT" -type f | wc -l)
-  echo "cross-check: $label: exit code $linux_code (Linux) and $windows_code (Windows), $count bulletins compared"
+  echo "cross-check: $label: exit code $linux_code (Linux) and $windows_code (Windows), $count bulletins${web:+ and the web files} compared"
 }
 
 "$linux/kelno-samplebbs" --seed 7 --now 2026-03-14T15:09 "$work/linux" >/dev/null
@@ -77,5 +94,12 @@ rm -rf "$work/linux" "$work/windows"
 rm "$work/linux/RA/FILES.RA"
 cp -a "$work/linux" "$work/windows"
 compare "FILES.RA missing"
+
+rm -rf "$work/linux" "$work/windows"
+"$linux/kelno-samplebbs" --seed 9 --now 2026-03-14T15:09 "$work/linux" >/dev/null
+mkdir "$work/linux/www"
+cp -a "$work/linux" "$work/windows"
+web=1
+compare "with --web"
 
 exit $failed

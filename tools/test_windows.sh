@@ -28,18 +28,33 @@ run_tests() {
   wine "$1" --gtest_brief=1 || { echo "test_windows: $1 failed" >&2; return 1; }
 }
 
-# The zip holds the three programs and the four texts, and the programs need
-# no DLL that Windows itself does not have.
+# The zip holds the three programs and the four texts at its top, without a
+# folder, so that every C:\KELNO\ path of the README and of the task script
+# names a file of the zip (or the log the script writes), and the task script
+# keeps its CR LF line ends; the programs need no DLL that Windows itself
+# does not have.
 check_package() {
   local build=$1 arch=$2 zip
   zip=$(ls "$build"/kelno-*-win*.zip)
-  python3 - "$zip" <<'PY'
-import sys, zipfile
-names = sorted(n.split("/", 1)[1] for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/"))
+  python3 - "$zip" README.md <<'PY'
+import re, sys, zipfile
+archive = zipfile.ZipFile(sys.argv[1])
+names = sorted(archive.namelist())
 want = sorted(["kelno.exe", "kelno-view.exe", "kelno-samplebbs.exe", "README.md", "LICENSE",
                "KELNO.CFG.example", "kelno-task.cmd"])
 if names != want:
-    sys.exit(f"test_windows: {sys.argv[1]} holds {names}, not {want}")
+    sys.exit(f"test_windows: {sys.argv[1]} holds {names}, not {want} at its top")
+script = archive.read("kelno-task.cmd").decode("ascii")
+if script.replace("\r\n", "").count("\n") or not script.endswith("\r\n"):
+    sys.exit("test_windows: kelno-task.cmd in the zip has line ends other than CR LF")
+unpacked = {n.lower() for n in names} | {"kelno.log"}
+for source, text in (("README.md", open(sys.argv[2], encoding="utf-8").read()), ("kelno-task.cmd", script)):
+    paths = re.findall(r"C:\\KELNO\\([^\s\"`\\]+)", text)
+    if not paths:
+        sys.exit(f"test_windows: {source} names no C:\\KELNO\\ path")
+    for path in paths:
+        if path.lower() not in unpacked:
+            sys.exit(f"test_windows: {source} names C:\\KELNO\\{path}, which the zip unpacked there does not hold")
 print(f"{sys.argv[1]}: {', '.join(names)}")
 PY
   for program in kelno kelno-view kelno-samplebbs; do

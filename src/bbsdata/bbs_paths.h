@@ -30,6 +30,12 @@ struct BbsPaths {
   // systemDir + LASTCALL.BBS; empty when it does not fit its 127 characters.
   FixedText<128> lastCallPath;
   uint16_t setupVersion = 0;  // CONFIG.RA's version word (0x0250 for 2.50); a byte past a short file reads 0
+  FixedText<130> setupPath;   // where CONFIG.RA was read
+  // Whether CONFIG.RA holds each directory field whole: its length byte and
+  // the text it counts, cut at the field's capacity.
+  bool userDirHeld = false;
+  bool bulletinDirHeld = false;
+  bool fileBaseDirHeld = false;
 
   bool lastCallPathFits() const { return !lastCallPath.empty(); }
 };

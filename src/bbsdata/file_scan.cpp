@@ -70,8 +70,10 @@ int32_t mostDownloadsOfFour(const uint8_t* records) {
 }  // namespace
 
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   RankTable& files, FileCount* fileCount) {
+                   RankTable& files, std::vector<ShortFile>* shortFiles, std::vector<std::string>* areaNames,
+                   FileCount* fileCount) {
   RankFill filesPlaced;
+  uint32_t scanned = 0;
   const std::string path = fileAreasPath(paths);
   const std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
   if (!file && fileCount && fileCount->softOpen) {
@@ -102,14 +104,15 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
     line.append(" - ");
     appendShownText(line, name);
     console.writeProgress(line);
-    scanAreaHeader(platform, console, paths, n, files, filesPlaced, fileCount);
+    if (areaNames) areaNames->emplace_back(name);
+    scanAreaHeader(platform, console, paths, n, files, filesPlaced, ++scanned, shortFiles, fileCount);
     if (fileCount && !fileCount->unopened.empty()) break;
   }
   console.writeProgress("\n");
 }
 
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
-                    RankFill& filesPlaced, FileCount* fileCount) {
+                    RankFill& filesPlaced, uint32_t tag, std::vector<ShortFile>* shortFiles, FileCount* fileCount) {
   // The directory, "fdb", the area number and ".hdr": "%sfdb%u.hdr".
   std::string pathText(paths.headerDir.view());
   pathText.append("fdb");
@@ -121,6 +124,10 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
     return;
   }
   if (!file) cannotOpen(console, pathText);
+  // The size as the file is opened, to tell a file the BBS shortens during
+  // the scan; none when the host cannot say.
+  FileStatus status;
+  const bool sized = file->status(&status);
 
   // Once the table is full nearly every file falls below the bar of the
   // tenth place: the loop passes over those by their download counts alone,
@@ -129,17 +136,19 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
   RecordReader reader(*file, header::kSize);
   const uint8_t* records = nullptr;
   std::size_t count = 0;
+  uint64_t read = 0;
   for (;;) {
     const RecordReader::Result result = reader.nextBlock(&records, &count);
     if (result == RecordReader::Result::kError) abortReadError(console, pathText);
     if (result == RecordReader::Result::kEnd) break;
+    read += count;
     const uint8_t* const block = records;  // a copy the offers cannot change
     int32_t bar = topTenBar(files, filesPlaced);
     uint32_t counted = 0;  // the Totals' files of the block, in a sum of its own
     const auto offerIfItReaches = [&](const uint8_t* record) {
       if (downloadsOf(record) < bar || !fileCounts(record)) return;
-      offerRankEntry(files, filesPlaced, fieldText(record + header::kFileName, header::kNameField),
-                     downloadsOf(record));
+      offerRankEntry(files, filesPlaced, fieldText(record + header::kFileName, header::kNameField), downloadsOf(record),
+                     tag);
       bar = topTenBar(files, filesPlaced);
     };
     std::size_t i = 0;
@@ -156,6 +165,8 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
     }
     if (fileCount) fileCount->files += counted;
   }
+  const bool shrank = sized && read < status.size / header::kSize;
+  if (shrank || reader.trailingBytes() != 0) tellShortFile(console, {pathText, read, shrank}, shortFiles);
 }
 
 }  // namespace kelno

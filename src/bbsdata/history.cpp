@@ -1,6 +1,7 @@
 #include "bbsdata/history.h"
 
 #include <cstring>
+#include <string>
 
 #include "bbsdata/bytes.h"
 #include "bbsdata/record_layouts.h"
@@ -41,27 +42,45 @@ struct Call {
   bool hidden = false;
   bool isCall = false;  // its log-off time is a time of day; a record without one is no call
   int minuteOfDay = 0;
-  uint32_t stamp = 0;  // seconds since 1970 UTC, as kelno.dat keeps a call; 0 when out of range: no call
+  bool repeatedHour = false;  // its reading is one the end of summer time repeats
+  uint32_t stamp = 0;         // seconds since 1970 UTC, as kelno.dat keeps a call; 0 when out of range: no call
+  uint32_t otherPass = 0;     // in the repeated hour, the stamp of its other pass (0: none)
 };
 
+uint32_t stampOf(const TimeZoneRule& zone, LocalDateTime local, RepeatedHour pass) {
+  const int64_t seconds = localToSeconds(zone, local, pass);
+  return seconds > 0 && seconds <= static_cast<int64_t>(UINT32_MAX) ? static_cast<uint32_t>(seconds) : 0;
+}
+
+// The texts and the time of day of a record; no stamp yet.
 Call readCall(const uint8_t* record, const TimeZoneRule& zone, const LocalDateTime& fileDate) {
   Call c;
   c.name = fieldText(record + call::kName, call::kTextField);
   c.handle = fieldText(record + call::kHandle, call::kTextField);
   c.hidden = (record[call::kCallFlags] & call::kHiddenBit) != 0;
-  // LASTCALL.BBS keeps only the time of day; every call takes the date of the
-  // file's last change.
   const std::optional<TimeFields> time = parseTimeOfDay(fieldText(record + call::kCallTime, call::kTimeField));
   if (!time) return c;
   c.isCall = true;
-  LocalDateTime local = fileDate;
-  local.hour = time->hours;
-  local.minute = time->minutes;
-  local.second = 0;
   c.minuteOfDay = time->hours * 60 + time->minutes;
-  const int64_t seconds = localToSeconds(zone, local);
-  if (seconds > 0 && seconds <= static_cast<int64_t>(UINT32_MAX)) c.stamp = static_cast<uint32_t>(seconds);
+  c.repeatedHour = inRepeatedHour(zone, fileDate.year, fileDate.month, fileDate.day, time->hours);
   return c;
+}
+
+// LASTCALL.BBS keeps only the time of day; every call takes the date of the
+// file's last change. A reading of the hour the end of summer time repeats
+// is its first pass, in summer time, until the clock has been seen set back
+// into that hour (`secondPass`).
+void dateCall(Call& c, const TimeZoneRule& zone, const LocalDateTime& fileDate, bool secondPass) {
+  if (!c.isCall) return;
+  LocalDateTime local = fileDate;
+  local.hour = c.minuteOfDay / 60;
+  local.minute = c.minuteOfDay % 60;
+  local.second = 0;
+  const RepeatedHour pass = secondPass ? RepeatedHour::kStandard : RepeatedHour::kSummer;
+  c.stamp = stampOf(zone, local, pass);
+  if (c.repeatedHour) {
+    c.otherPass = stampOf(zone, local, secondPass ? RepeatedHour::kSummer : RepeatedHour::kStandard);
+  }
 }
 
 bool isSysop(const Call& c, const Settings& settings) {
@@ -81,9 +100,12 @@ bool leftOut(const Call& c, const Settings& settings) {
 // handle, whichever the run that added it showed. Every slot is looked at,
 // slot 10 included: a call of the same minute whose name sorts after
 // another's is not on top, and kelno.dat keeps slot 10 from run to run.
+// A call of the repeated hour is also known by the stamp of its other pass,
+// which a run that saw the file before the clock went back may have given it.
 bool alreadyInTable(const Call& c, const RankTable& table) {
   for (const RankEntry& entry : table) {
-    if (c.stamp != 0 && static_cast<uint32_t>(entry.value) == c.stamp &&
+    const uint32_t value = static_cast<uint32_t>(entry.value);
+    if (c.stamp != 0 && (value == c.stamp || (c.otherPass != 0 && value == c.otherPass)) &&
         (equalIgnoreCase(c.name, entry.nameView()) || equalIgnoreCase(c.handle, entry.nameView()))) {
       return true;
     }
@@ -168,15 +190,19 @@ namespace {
 
 // Where the first pass found the calls that matter: `known`, the count of
 // records up to the newest one the table holds (0: none); `lastCall`, the
-// place of the file's last record that is a call.
+// place of the file's last record that is a call; `secondPass`, the place
+// of the first call after the clock was set back into the repeated hour
+// (none: UINT64_MAX).
 struct CallSurvey {
   uint64_t known = 0;
   uint64_t lastCall = 0;
+  uint64_t secondPass = UINT64_MAX;
 };
 
 // The first pass over LASTCALL.BBS: its whole records, the ones that are no
-// call, and whether the times of day of the calls ever fall. A record that
-// is no call is passed over as if it were not there. False when a read fails.
+// call, and whether the times of day of the calls ever fall, by an hour at
+// most (the clock set back) or by more (a new day). A record that is no call
+// is passed over as if it were not there. False when a read fails.
 bool surveyCalls(ReadFile& file, const TimeZoneRule& zone, const LocalDateTime& fileDate, const RankTable& table,
                  LastCallMerge& outcome, CallSurvey& survey) {
   RecordReader reader(file, call::kSize);
@@ -184,38 +210,45 @@ bool surveyCalls(ReadFile& file, const TimeZoneRule& zone, const LocalDateTime& 
   int previousMinute = 0;
   RecordReader::Result result;
   while ((result = reader.next(&record)) == RecordReader::Result::kRecord) {
-    const Call c = readCall(record, zone, fileDate);
+    Call c = readCall(record, zone, fileDate);
     ++outcome.records;
     if (!c.isCall) {
       ++outcome.skipped;
       continue;
     }
-    if (c.minuteOfDay < previousMinute) outcome.spansDays = true;
+    if (c.minuteOfDay < previousMinute) {
+      if (previousMinute - c.minuteOfDay > kClockSetBackMinutes) {
+        outcome.spansDays = true;
+      } else {
+        outcome.clockSetBack = true;
+        if (c.repeatedHour && survey.secondPass == UINT64_MAX) survey.secondPass = outcome.records - 1;
+      }
+    }
     previousMinute = c.minuteOfDay;
     survey.lastCall = outcome.records - 1;
+    dateCall(c, zone, fileDate, outcome.records - 1 >= survey.secondPass);
     if (alreadyInTable(c, table)) survey.known = outcome.records;
   }
   return result == RecordReader::Result::kEnd;
 }
 
-// Merges the records from the file's place on, oldest first. `skipKnown`:
-// a call the table holds as it stands then is left out, so a call standing
-// twice in the file is merged once.
-void mergeRecords(ReadFile& file, const Settings& settings, const TimeZoneRule& zone, const LocalDateTime& fileDate,
-                  bool skipKnown, RankTable& table, LastCallMerge& outcome) {
+// Merges the records from record `first` on, oldest first. `skipKnown`: a
+// call the table holds as it stands then is left out, so a call standing
+// twice in the file is merged once. False when a read fails.
+bool mergeRecords(ReadFile& file, const Settings& settings, const TimeZoneRule& zone, const LocalDateTime& fileDate,
+                  uint64_t first, const CallSurvey& survey, bool skipKnown, RankTable& table, LastCallMerge& outcome) {
   RecordReader reader(file, call::kSize);
   const uint8_t* record = nullptr;
-  while (reader.next(&record) == RecordReader::Result::kRecord) {
-    const Call c = readCall(record, zone, fileDate);
+  RecordReader::Result result;
+  for (uint64_t place = first; (result = reader.next(&record)) == RecordReader::Result::kRecord; ++place) {
+    Call c = readCall(record, zone, fileDate);
+    dateCall(c, zone, fileDate, place >= survey.secondPass);
     if (!c.isCall || leftOut(c, settings) || (skipKnown && alreadyInTable(c, table))) continue;
     addCall(c, settings, table);
     ++outcome.merged;
   }
+  return result == RecordReader::Result::kEnd;
 }
-
-}  // namespace
-
-namespace {
 
 // The merge over LASTCALL.BBS opened as `file`.
 LastCallMerge mergeCallsOf(ReadFile& file, const Settings& settings, const TimeZoneRule& zone,
@@ -223,15 +256,20 @@ LastCallMerge mergeCallsOf(ReadFile& file, const Settings& settings, const TimeZ
   LastCallMerge done;
   CallSurvey survey;
   const bool surveyed = surveyCalls(file, zone, fileDate, table, done, survey);
+  if (!surveyed) {
+    done.readFault = true;
+    return done;
+  }
   // No history yet: every call of the file is taken. Later, the BBS has
   // appended the calls since the newest one the table holds; every call is
   // dated by the file, so one whose calls run past a midnight gives only its
   // last one, lest older calls come back under a later date.
   uint64_t first = 0;
   if (!historyMissing) first = done.spansDays ? survey.lastCall : survey.known;
-  const bool merge = historyMissing || (surveyed && first < done.records);
-  if (merge && file.seek(first * call::kSize)) {
-    mergeRecords(file, settings, zone, fileDate, !historyMissing, table, done);
+  if (first >= done.records) return done;
+  if (!file.seek(first * call::kSize) ||
+      !mergeRecords(file, settings, zone, fileDate, first, survey, !historyMissing, table, done)) {
+    done.readFault = true;
   }
   return done;
 }
@@ -249,17 +287,25 @@ bool mergeLastCallers(Platform& platform, const Settings& settings, std::string_
 }
 
 LastCallsTaken takeLastCalls(Platform& platform, const Settings& settings, const BbsPaths& paths,
-                             const TimeZoneRule& zone, RankTable& table, StoredHistory* found) {
+                             const TimeZoneRule& zone, RankTable& table) {
   LastCallsTaken taken;
-  taken.load = loadHistory(platform, table, found);
-  if (taken.load == HistoryLoad::kFailed) return taken;
+  taken.load = loadHistory(platform, table, &taken.found);
+  if (taken.load == HistoryLoad::kFailed) taken.faultFailure = platform.lastFailure();
   // LASTCALL.BBS keeps only the times of day: the calls take the date of the
   // file opened here, whatever stood at its path before.
   const std::unique_ptr<ReadFile> file = platform.openRead(paths.lastCallPath.view(), nullptr);
   FileStatus status;
-  if (!file || !file->status(&status)) return taken;
+  if (!file || !file->status(&status)) {
+    taken.callsFailure = platform.lastFailure();
+    return taken;
+  }
   taken.callsRead = true;
-  taken.merge = mergeCallsOf(*file, settings, zone, status.modified, taken.load == HistoryLoad::kMissing, table);
+  taken.callsStatus = status;
+  // A history that cannot be read is not merged into; the file is still read
+  // through, as a first run reads it, for a fault of its own.
+  RankTable unread{};
+  RankTable& into = taken.load == HistoryLoad::kFailed ? unread : table;
+  taken.merge = mergeCallsOf(*file, settings, zone, status.modified, taken.load != HistoryLoad::kLoaded, into);
   return taken;
 }
 
@@ -275,40 +321,46 @@ bool saveHistory(Platform& platform, const RankTable& table) {
   return file.closeContents(true) && file.install() && platform.syncDirectoryOf(kHistoryFileName);
 }
 
-namespace {
-
-void saveHistoryOrAbort(Platform& platform, Console& console, const RankTable& table) {
-  if (saveHistory(platform, table)) return;
-  abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cannot write kelno.dat");
-}
-
-}  // namespace
-
-bool updateHistory(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   const TimeZoneRule& zone, RankTable& table, LastCallsTaken* taken) {
-  StoredHistory found;
-  LastCallsTaken ignored;
-  LastCallsTaken& done = taken ? *taken : ignored;
-  done = takeLastCalls(platform, settings, paths, zone, table, &found);
-  if (done.load == HistoryLoad::kFailed) {
+bool updateHistory(Platform& platform, Console& console, const BbsPaths& paths, const RankTable& table,
+                   LastCallsTaken& taken) {
+  if (taken.load == HistoryLoad::kFailed) {
     // Months of history that nothing can rebuild: never overwrite it.
-    abortRun(console, ExitCode::kConfigFault, "\n\a\xFE KELNO abort - cannot read kelno.dat");
+    taken.fault = HistoryFault::kUnreadable;
+    return false;
   }
   // A LASTCALL.BBS that cannot be opened and one without a status are
   // reported alike; the history then stays as loaded.
-  if (!done.callsRead) {
-    console.printWarning("\n\xFE KELNO - Cannot access %s", paths.lastCallPath.c_str());
+  if (!taken.callsRead) {
+    console.writeWarning(std::string("\n\xFE KELNO - Cannot access ").append(paths.lastCallPath.view()),
+                         taken.callsFailure);
     console.writeWarning("\n\xFE KELNO - Writing default last ten callers file");
   }
   // Rewriting the same bytes would only cost the syncs that keep the file
   // safe, and most runs between two calls find no new one.
-  done.kept = done.load == HistoryLoad::kLoaded && historyHolds(found, table);
-  if (done.kept) {
+  taken.kept = taken.load == HistoryLoad::kLoaded && historyHolds(taken.found, table);
+  if (taken.kept) {
     platform.keepFile(kHistoryFileName);
-  } else {
-    saveHistoryOrAbort(platform, console, table);
+  } else if (!saveHistory(platform, table)) {
+    taken.fault = HistoryFault::kUnsaved;
+    taken.faultFailure = platform.lastFailure();
+    // A directory that lets no file be made or renamed in it is the thing to
+    // mend, not the file.
+    const std::string directory = platform.directoryWriteFault(kHistoryFileName);
+    if (!directory.empty()) taken.faultCause = historyDirectoryCause(directory);
+    return false;
   }
-  return done.callsRead;
+  return taken.callsRead;
+}
+
+void abortHistoryFault(Console& console, const LastCallsTaken& taken) {
+  std::string message("\n\a\xFE KELNO abort - cannot ");
+  message.append(taken.fault == HistoryFault::kUnreadable ? "read" : "write").append(" kelno.dat");
+  if (taken.faultCause.empty()) {
+    console.writeFault(message, taken.faultFailure);
+  } else {
+    console.writeFaultCausedBy(message, taken.faultCause);
+  }
+  throw RunAbort{ExitCode::kConfigFault};
 }
 
 }  // namespace kelno

@@ -195,7 +195,7 @@ std::string_view userDisplayName(const uint8_t* record, const Settings& settings
 }
 
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                  ListTables& tables, SysopSeen* sysop, UserScanExtras* extras) {
+                  ListTables& tables, SysopSeen* sysop, std::vector<ShortFile>* shortFiles, UserScanExtras* extras) {
   const std::string path = usersFilePath(paths);
 
   FileError error = FileError::kNone;
@@ -230,6 +230,8 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   ProgressLine progress(platform, "\xFE KELNO reading record #", "\r", console.quiet());
   RecordReader reader(*file, layout::kSize);
   reader.limitRecords(count);
+  uint64_t read = 0;
+  bool shrank = false;
   for (unsigned long long i = 1; i <= count; ++i) {
     progress.show(i);
     const uint8_t* record = nullptr;
@@ -239,13 +241,20 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
       abortReadError(console, path);
     }
     // The file shrank since its size was taken: what is left is not a record.
-    if (result == RecordReader::Result::kEnd) break;
+    if (result == RecordReader::Result::kEnd) {
+      shrank = true;
+      break;
+    }
+    ++read;
     if (search.looking()) search.look(record, seen);
     if (extras) takeExtras(record, settings, today, *extras, newUsersFill);
     if (!group.reachesABar(record, values) || !selectUser(record, settings, today)) continue;
     group.offer(userDisplayName(record, settings), values);
   }
   progress.writePending();
+  // The BBS writing the file during the scan can leave it shorter, or with
+  // a record cut: the lists are of the whole records read.
+  if (shrank || status.size % layout::kSize != 0) tellShortFile(console, {path, read, shrank}, shortFiles);
   console.writeProgress("\n");
 }
 

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "bbsdata/bbs_paths.h"
+#include "bbsdata/short_file.h"
 #include "config/settings.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -57,8 +59,11 @@ int32_t firstCallOrdinal(const uint8_t* record);
 // opened, its status taken, or a record read, or it is of a 1.x version.
 // `sysop`, when given, gets what the scan saw of the Sysop's name (looked
 // for only until a user of that name is seen).
+// A file that shrinks while it is read, or ends in a part of a record, is
+// told to `console`'s log and to `shortFiles`, when given.
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                  ListTables& tables, SysopSeen* sysop = nullptr, UserScanExtras* extras = nullptr);
+                  ListTables& tables, SysopSeen* sysop = nullptr, std::vector<ShortFile>* shortFiles = nullptr,
+                  UserScanExtras* extras = nullptr);
 
 // What scanUserFile's `sysop` would get, for a check whose run did not get
 // to the scan. None when the file cannot be read or is of a 1.x version.

@@ -125,14 +125,11 @@ std::string valueText(const TimeZoneRule& zone, int32_t value, ValueFormat forma
 
 // A row's two columns: the name column (six columns of rank, the name padded
 // to its 35 and a blank) in the name colour, the 11-column value and two
-// blanks in the value colour.
-void writeTwoColumns(BulletinPair& pair, const Settings& settings, std::string_view rankText, std::string_view name,
+// blanks in the value colour. `shown` is a name as shownRowName gives it, or
+// a label of this program's own.
+void writeTwoColumns(BulletinPair& pair, const Settings& settings, std::string_view rankText, std::string_view shown,
                      std::string_view value) {
   const FrameChars frame = frameChars(settings.boxStyle);
-  // A name without its NUL in the 36 bytes would be one too wide.
-  if (name.size() > static_cast<std::size_t>(kNameWidth)) name = name.substr(0, kNameWidth);
-  // Names come from callers: no control byte of theirs reaches the reader.
-  const std::string shown = shownText(name);
   std::string nameColumn(rankText);
   nameColumn.append(shown);
   nameColumn.append(static_cast<std::size_t>(kNameWidth) - shown.size(), ' ');
@@ -162,6 +159,15 @@ void writeChartLine(BulletinPair& pair, const Settings& settings, const TextColo
 
 }  // namespace
 
+std::string shownRowName(const RankEntry& entry, ValueFormat format) {
+  std::string_view name = entry.nameView();
+  if (!rowFilled(entry) && format != ValueFormat::kCallTime) name = "Nobody";
+  // A name without its NUL in the 36 bytes would be one too wide.
+  if (name.size() > static_cast<std::size_t>(kNameWidth)) name = name.substr(0, kNameWidth);
+  // Names come from callers: no control byte of theirs reaches the reader.
+  return shownText(name);
+}
+
 void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::string_view title) {
   const FrameChars frame = frameChars(settings.boxStyle);
   if (settings.clearScreen) {
@@ -182,12 +188,11 @@ void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::stri
 void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone, const RankEntry& entry,
                       ValueFormat format, int rank) {
   const std::string value = valueText(zone, entry.value, format);
-  std::string_view name = entry.nameView();
-  if (entry.value == 0 && format != ValueFormat::kCallTime) name = "Nobody";
+  const std::string shown = shownRowName(entry, format);
   // "  %2d. " then the name padded to its column, one blank, the value.
   char rankText[16];
   std::snprintf(rankText, sizeof(rankText), "  %2d. ", rank);
-  writeTwoColumns(pair, settings, rankText, name, value);
+  writeTwoColumns(pair, settings, rankText, shown, value);
 }
 
 void writeBulletinLabelRow(BulletinPair& pair, const Settings& settings, std::string_view label,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "config/settings.h"
@@ -21,6 +22,13 @@ struct BulletinPair {
   WriteFile& ansi;
   WriteFile& plain;
 };
+
+// Whether a row shows an entry: a value of 0 is an empty place ("Nobody",
+// or "Never" for call times).
+inline bool rowFilled(const RankEntry& entry) { return entry.value != 0; }
+// The name a row shows: the entry's name (or "Nobody" for an empty place,
+// except for call times) cut to its 35 columns, each control byte as '?'.
+std::string shownRowName(const RankEntry& entry, ValueFormat format);
 
 void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::string_view title);
 // One row: rank 1-10, the entry's name as shownText gives it (or "Nobody" for

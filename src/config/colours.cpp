@@ -39,6 +39,16 @@ int findColour(const ColourName (&table)[N], std::string_view name) {
 
 }  // namespace
 
+std::vector<std::string_view> colourNames(bool background) {
+  std::vector<std::string_view> names;
+  if (background) {
+    for (const ColourName& entry : kBackground) names.push_back(entry.name);
+  } else {
+    for (const ColourName& entry : kForeground) names.push_back(entry.name);
+  }
+  return names;
+}
+
 std::optional<TextColour> findForeground(std::string_view name) {
   const int i = findColour(kForeground, name);
   if (i < 0) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kelno {
 
@@ -35,6 +36,9 @@ std::optional<TextColour> findBackground(std::string_view name);
 // name stands for.
 std::string_view foregroundName(const TextColour& colour);
 std::string_view backgroundName(const TextColour& colour);
+
+// Every foreground's (16) or background's (8) name, in the table's order.
+std::vector<std::string_view> colourNames(bool background);
 
 // The "Pause" value: the text before the first comma names the prompt
 // colour, the text after it the key colour (no comma: the key colour stays).

@@ -58,20 +58,25 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view nearestKeyword(std::string_view word) {
+std::string_view nearestName(std::string_view word, const std::vector<std::string_view>& names) {
   std::string_view best;
   std::size_t bestDistance = 0;
-  const auto offer = [&](std::string_view keyword) {
-    const std::size_t distance = editDistance(word, keyword);
+  for (const std::string_view name : names) {
+    const std::size_t distance = editDistance(word, name);
     if (best.empty() || distance < bestDistance) {
-      best = keyword;
+      best = name;
       bestDistance = distance;
     }
-  };
-  for (const ListInfo& list : kLists) offer(list.keyword);
-  for (const ConfigOption& option : kConfigOptions) offer(option.keyword);
+  }
   const std::size_t allowed = std::min<std::size_t>(2, std::max<std::size_t>(1, best.size() / 3));
   return bestDistance <= allowed ? best : std::string_view();
+}
+
+std::string_view nearestKeyword(std::string_view word) {
+  std::vector<std::string_view> keywords;
+  for (const ListInfo& list : kLists) keywords.push_back(list.keyword);
+  for (const ConfigOption& option : kConfigOptions) keywords.push_back(option.keyword);
+  return nearestName(word, keywords);
 }
 
 }  // namespace kelno

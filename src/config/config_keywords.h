@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "config/colours.h"
 #include "config/settings.h"
@@ -59,5 +60,8 @@ std::optional<ConfigKeyword> findKeyword(std::string_view word);
 // the table's order on a tie). Empty when even that one differs in more than
 // a third of its letters, or in more than two.
 std::string_view nearestKeyword(std::string_view word);
+
+// The name of `names` nearest to `word` by the same rule, or empty.
+std::string_view nearestName(std::string_view word, const std::vector<std::string_view>& names);
 
 }  // namespace kelno

@@ -91,6 +91,11 @@ void warnAboutColour(const ColourUse& use, std::string_view name, const TextColo
     }
   }
   text.append(": ").append(use.stays).append(" ").append(keptName);
+  // A name misspelt, as a keyword may be: the nearest of the names it could take.
+  const std::string_view nearest = nearestName(withoutTrailingSpace(name), colourNames(use.background));
+  if (!nearest.empty() && !(use.background && findForeground(name))) {
+    text.append("; did you mean ").append(nearest).append("?");
+  }
   warnings.add(line, std::move(text));
 }
 

@@ -21,12 +21,14 @@ LockResult DirectoryLocks::lockDirectoriesOf(const std::vector<std::string>& pat
 LockResult DirectoryLocks::probe(const std::vector<std::string>& paths) {
   std::vector<std::string> directories = lockOrder(paths);
   directories.insert(directories.begin(), paths_.workingDirectory());
+  LockResult held;
   for (const std::string& directory : directories) {
     if (!host_.directoryExists(directory)) continue;
     LockResult each = host_.lockDirectoryAt(directory, true);
     if (each.state == LockState::kUnavailable) return each;
+    if (each.state == LockState::kHeld && held.state != LockState::kHeld) held = std::move(each);
   }
-  return {};
+  return held;
 }
 
 std::vector<std::string> DirectoryLocks::lockOrder(const std::vector<std::string>& paths) {

@@ -17,9 +17,10 @@ namespace kelno {
 class DirectoryLockHost : public HostSystem {
  public:
   // Takes the lock of host directory `directory` for the run, or only looks
-  // whether the run could have one (`probe`): kHeld (kTaken for a probe)
-  // where another run has it, kUnavailable with the reason where this host
-  // gives no lock there. A lock this platform holds already is taken again.
+  // whether the run could have one (`probe`, which keeps none): kHeld where
+  // another run has it (a probe's with the directory, as the host shows it,
+  // for its reason), kUnavailable with the reason where this host gives no
+  // lock there. A lock this platform holds already is taken again.
   virtual LockResult lockDirectoryAt(const std::string& directory, bool probe) = 0;
   // Whether a directory stands at host path `path` (or where a link there leads).
   virtual bool directoryExists(const std::string& path) = 0;

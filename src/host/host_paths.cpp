@@ -71,6 +71,8 @@ TemporaryTarget temporaryTargetOf(HostPathResolver& paths, std::string_view targ
     place.refused = kNoHostPath;
   } else if (place.dosDirectory.size() == target.size()) {
     place.refused = "names no file";
+  } else if (namesDosDevice(target)) {
+    place.refused = kDosDeviceName;  // on every host: the BBS under DOS would open the device
   } else {
     place.hostDirectory = hostDirectoryPart(*place.hostPath);
   }
@@ -84,6 +86,12 @@ void HostPathResolver::setWorkingDirectory(std::string directory) {
   workingDirectory_ = std::move(directory);
   driveAnswer_.reset();
   lastDirectory_.reset();
+}
+
+void HostPathResolver::forgetDirectories() {
+  lastDirectory_.reset();
+  listings_.clear();
+  driveAnswer_.reset();
 }
 
 std::optional<std::string> HostPathResolver::driveRoot(char letter) {
@@ -137,6 +145,34 @@ std::string HostPathResolver::aboveWorkingDirectory(std::size_t levels) {
   const std::size_t kept = below.size() - std::min(levels, below.size());
   for (std::size_t i = 0; i < kept; ++i) path = joinHost(path, below[i]);
   return path;
+}
+
+std::optional<std::string> HostPathResolver::dosPathOfDirectory(const std::string& directory) {
+  const std::string real = host_.realDirectory(directory);
+  int best = -1;
+  std::string bestRoot;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::optional<std::string> root = driveRoot(letter);
+    if (!root) continue;
+    std::string rootReal = host_.realDirectory(*root);
+    if (!isPrefixDirectory(rootReal, real)) continue;
+    if (best < 0 || rootReal.size() > bestRoot.size()) {
+      best = letter - 'A';
+      bestRoot = std::move(rootReal);
+    }
+  }
+  if (best < 0) return std::nullopt;
+  std::string dos{static_cast<char>('A' + best), ':', '\\'};
+  for (const std::string& name : namesBelow(bestRoot, real)) {
+    if (name.find_first_of("\\:") != std::string::npos) return std::nullopt;
+    if (dos.back() != '\\') dos.push_back('\\');
+    dos.append(name);
+  }
+  // A name the host spells otherwise than its DOS bytes (or a case twin)
+  // would lead elsewhere: only a path that comes back to the directory counts.
+  const std::optional<std::string> back = hostPath(dos);
+  if (!back || host_.realDirectory(*back) != real) return std::nullopt;
+  return dos;
 }
 
 std::optional<std::string> HostPathResolver::hostPath(std::string_view dosPath) {

@@ -108,6 +108,11 @@ class HostPathResolver {
   // written is matched against its directory ignoring ASCII case. None when
   // the path names no drive or is not a valid DOS path.
   std::optional<std::string> hostPath(std::string_view dosPath);
+  // The DOS path of host directory `directory` (absolute, with its links
+  // resolved): the deepest drive whose root holds it and the names below
+  // that root as they are on disk, so that hostPath() gives `directory`
+  // back. None when no drive holds it or a name cannot stand in a DOS path.
+  std::optional<std::string> dosPathOfDirectory(const std::string& directory);
   // hostPath() with the way to open the file; `withPath` false leaves the
   // path out where it is not needed to open the file.
   std::optional<HostFile> hostFile(std::string_view dosPath, bool withPath);
@@ -118,6 +123,12 @@ class HostPathResolver {
   void created(const std::string& path);
   void renamed(const std::string& from, const std::string& to);
   void removed(const std::string& path);
+
+  // Forgets every listing kept, the directories it keeps open, and where
+  // the working directory lies among the drives: a watch's next run finds
+  // every path afresh, so a directory replaced or made anew meanwhile is the
+  // one it reads.
+  void forgetDirectories();
 
   // How many times a directory's entries have been read: once per directory
   // and run, and again only for a name that a listing lacks after the
@@ -199,8 +210,9 @@ struct TemporaryTarget {
   std::optional<std::string> hostPath;  // the target's
   std::string hostDirectory;            // with its final slash
   std::string_view dosDirectory;        // `target` up to its last separator
-  // Why none can be made: a target without a host path, or one that ends in
-  // its directory ("TXT\", "D:") and names no file. Null where one can.
+  // Why none can be made: a target without a host path, one that ends in
+  // its directory ("TXT\", "D:") and names no file, or one that DOS takes
+  // for a device (CON.ANS). Null where one can.
   const char* refused = nullptr;
 };
 TemporaryTarget temporaryTargetOf(HostPathResolver& paths, std::string_view target);

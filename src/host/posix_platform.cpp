@@ -3,12 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <linux/fs.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +40,8 @@ namespace {
 
 constexpr std::size_t kConsoleBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
+constexpr const char* kSecondName =
+    "a file with more than one name (a hard link), which this file is never read through";
 
 // A directory standing at `path` itself, not one a link there leads to.
 bool isDirectoryAt(const std::string& path) {
@@ -193,7 +199,8 @@ class PosixReadFile : public ReadFile {
 
 class PosixWriteFile : public WriteFile {
  public:
-  explicit PosixWriteFile(int fd) : fd_(fd) {}
+  // `failed` is told the system's reason of the first write, sync or close that fails.
+  PosixWriteFile(int fd, std::function<void(const char*)> failed) : fd_(fd), failed_(std::move(failed)) {}
   ~PosixWriteFile() override { close(); }
 
   bool write(std::string_view bytes) override {
@@ -206,25 +213,30 @@ class PosixWriteFile : public WriteFile {
   bool sync() override {
     if (fd_ < 0) return false;
     flush();
-    if (fsync(fd_) != 0 && errno != EINVAL) ok_ = false;
+    if (fsync(fd_) != 0 && errno != EINVAL) fail(errno);
     return ok_;
   }
 
   bool close() override {
     if (fd_ < 0) return ok_;
     flush();
-    if (::close(fd_) != 0) ok_ = false;
+    if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     return ok_;
   }
 
  private:
   void flush() {
-    if (!buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size())) ok_ = false;
+    if (!buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size())) fail(errno);
     buffer_.clear();
+  }
+  void fail(int error) {
+    if (ok_) failed_(std::strerror(error));
+    ok_ = false;
   }
 
   int fd_;
+  std::function<void(const char*)> failed_;
   bool ok_ = true;
   std::string buffer_;
 };
@@ -290,6 +302,26 @@ void takeOwnerAndMode(int fd, const struct stat& old) {
     (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   }
   fchmod(fd, old.st_mode & 0777);
+}
+
+// The access ACL of the plain file at `old` (a named user's or group's
+// access beyond the mode), given to the new file open as `fd`, after its
+// mode: the mode's group bits are the ACL's mask. A file system without
+// ACLs, or a file without one, has nothing to give.
+void takeAccessAcl(int fd, const std::string& old) {
+  constexpr const char* kAccessAcl = "system.posix_acl_access";
+  char small[512];
+  std::vector<char> large;
+  char* acl = small;
+  ssize_t n = lgetxattr(old.c_str(), kAccessAcl, small, sizeof(small));
+  if (n < 0 && errno == ERANGE) {
+    const ssize_t size = lgetxattr(old.c_str(), kAccessAcl, nullptr, 0);
+    if (size <= 0) return;
+    large.resize(static_cast<std::size_t>(size));
+    acl = large.data();
+    n = lgetxattr(old.c_str(), kAccessAcl, acl, large.size());
+  }
+  if (n > 0) (void)!fsetxattr(fd, kAccessAcl, acl, static_cast<std::size_t>(n), 0);
 }
 
 bool syncHostDirectory(const std::string& directory) {
@@ -403,7 +435,7 @@ LockResult PosixPlatform::lockDirectoryAt(const std::string& directory, bool pro
   if (flock(fd, (probe ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK) return {probe ? LockState::kTaken : LockState::kHeld, {}};
+    if (error == EWOULDBLOCK) return {LockState::kHeld, probe ? directory : std::string()};
     return {LockState::kUnavailable, directory + ": " + std::strerror(error)};
   }
   if (probe) {
@@ -439,19 +471,33 @@ void PosixPlatform::sleepMilliseconds(int milliseconds) {
 // The directory is watched, not the file: the BBS may write the file anew
 // or rename another over it, and a watch on the old file would see nothing.
 bool PosixPlatform::watchFile(std::string_view path, std::string* reason) {
-  const std::optional<std::string> host = paths_.hostPath(path);
+  watchedPath_.assign(path);
+  return addWatch(reason);
+}
+
+bool PosixPlatform::addWatch(std::string* reason) {
+  const std::optional<std::string> host = paths_.hostPath(watchedPath_);
   if (!host) {
-    *reason = std::string(path) + ": no host path";
+    *reason = watchedPath_ + ": no host path";
     return false;
   }
   const std::string directory = hostDirectoryPart(*host);
   if (watchFd_ < 0) watchFd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  constexpr uint32_t kChanges = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
-  if (watchFd_ < 0 || inotify_add_watch(watchFd_, directory.c_str(), kChanges | IN_ONLYDIR) < 0) {
+  // The directory's own removal or move ends its watch: the one at its path
+  // afterwards is another directory.
+  constexpr uint32_t kChanges =
+      IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+  const int watch = watchFd_ < 0 ? -1 : inotify_add_watch(watchFd_, directory.c_str(), kChanges | IN_ONLYDIR);
+  struct stat st {};
+  if (watch < 0 || stat(directory.c_str(), &st) != 0) {
     const char* why = std::strerror(errno);  // before a string is built
     *reason = directory + ": " + why;
     return false;
   }
+  watchDescriptor_ = watch;
+  watchedDirectory_ = directory;
+  watchedDevice_ = st.st_dev;
+  watchedInode_ = st.st_ino;
   watchedName_ = host->substr(directory.size());
   return true;
 }
@@ -460,6 +506,8 @@ void PosixPlatform::holdStopsOncePlaced() {
   holdsStopsOncePlaced_ = true;
   kelno::holdStopsOncePlaced(true);
 }
+
+void PosixPlatform::takeHangUpAsRun() { kelno::takeHangUpAsRun(); }
 
 // One wait of the watch: a stop signal (read from `signals`) or an event of
 // the watched directory (read from watch_).
@@ -470,26 +518,51 @@ class PosixPlatform::DirectoryWait : public HostWait {
   uint64_t milliseconds() override { return clockMilliseconds(); }
 
   HostWake waitOnce(int milliseconds) override {
+    // A hang-up during the run asked for one more; the signals are held.
+    if (takeAskedRun()) return HostWake::kRunAsked;
     struct pollfd fds[2] = {{signals_, POLLIN, 0}, {platform_.watchFd_, POLLIN, 0}};
     const int ready = poll(fds, 2, milliseconds);
     if (ready < 0 && errno != EINTR) return HostWake::kUnavailable;
     if (ready <= 0) return HostWake::kTimeout;
     if (fds[0].revents & POLLIN) {
       struct signalfd_siginfo info {};
-      if (::read(signals_, &info, sizeof(info)) == sizeof(info)) return HostWake::kStop;
+      if (::read(signals_, &info, sizeof(info)) == sizeof(info)) {
+        return asksForRun(static_cast<int>(info.ssi_signo)) ? HostWake::kRunAsked : HostWake::kStop;
+      }
     }
     if ((fds[1].revents & POLLIN) == 0) return HostWake::kTimeout;
     alignas(struct inotify_event) char buffer[4096];
     const ssize_t got = ::read(platform_.watchFd_, buffer, sizeof(buffer));
-    bool changed = false;
+    HostWake wake = HostWake::kTimeout;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
-      if (event->mask & IN_IGNORED) return HostWake::kUnavailable;
-      if (event->mask & IN_Q_OVERFLOW) changed = true;  // events were lost: the file's may be among them
-      if (event->len > 0 && equalIgnoreCase(event->name, platform_.watchedName_)) changed = true;
       at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) wake = HostWake::kChange;  // events were lost: the file's may be among them
+      // What is left of a directory watched before is passed over.
+      if (event->wd != platform_.watchDescriptor_) continue;
+      if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) return HostWake::kGone;
+      if (event->len > 0 && equalIgnoreCase(event->name, platform_.watchedName_)) {
+        // The file's last event decides: a close after its writes, or more to come.
+        wake = (event->mask & IN_CLOSE_WRITE) ? HostWake::kClosed : HostWake::kChange;
+      }
     }
-    return changed ? HostWake::kChange : HostWake::kTimeout;
+    return wake;
+  }
+
+  // The same directory at the path: a parent replaced or renamed shows here
+  // though the watched directory itself saw nothing.
+  bool directoryStands() override {
+    struct stat st {};
+    return stat(platform_.watchedDirectory_.c_str(), &st) == 0 && st.st_dev == platform_.watchedDevice_ &&
+           st.st_ino == platform_.watchedInode_;
+  }
+
+  bool watchAgain() override {
+    if (platform_.watchDescriptor_ >= 0) inotify_rm_watch(platform_.watchFd_, platform_.watchDescriptor_);
+    platform_.watchDescriptor_ = -1;
+    platform_.paths_.forgetDirectories();
+    std::string reason;
+    return platform_.addWatch(&reason);
   }
 
  private:
@@ -505,19 +578,24 @@ WatchEvent PosixPlatform::waitForChange(int quietMilliseconds, std::string* reas
     *reason = "no file watched";
     return WatchEvent::kUnavailable;
   }
-  WatchEvent event = WatchEvent::kUnavailable;
+  QuietEnd end = QuietEnd::kUnavailable;
   {
     const StopSignalsHeld held;
     const int signals = openStopSignals(reason);
     if (signals < 0) return WatchEvent::kUnavailable;
     DirectoryWait wait(*this, signals);
-    event = waitForQuietChange(wait, quietMilliseconds);
+    WatchTimes times = kWatchTimes;
+    times.quiet = quietMilliseconds;
+    end = waitForQuietChange(wait, times);
     ::close(signals);
   }
   // The next run's stops end it again.
   endStopsHeldSincePlaced();
-  if (event == WatchEvent::kUnavailable) *reason = "the watch of " + watchedName_ + " ended";
-  return event;
+  // The board may have changed while it waited: the next run looks afresh.
+  paths_.forgetDirectories();
+  if (end == QuietEnd::kGone) *reason = goneReason(watchedDirectory_);
+  if (end == QuietEnd::kUnavailable) *reason = "the watch of " + watchedName_ + " ended";
+  return watchEventOf(end);
 }
 
 std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
@@ -528,6 +606,15 @@ std::optional<uint64_t> PosixPlatform::freeKilobytes(int drive) {
   if (statvfs(root->c_str(), &vfs) != 0) return std::nullopt;
   const unsigned __int128 bytes = static_cast<unsigned __int128>(vfs.f_bavail) * vfs.f_frsize;
   const unsigned __int128 k = bytes / 1024;
+  return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
+}
+
+std::optional<uint64_t> PosixPlatform::freeKilobytesOf(std::string_view path) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) return std::nullopt;
+  struct statvfs vfs {};
+  if (statvfs(hostDirectoryPart(*host).c_str(), &vfs) != 0) return std::nullopt;
+  const unsigned __int128 k = static_cast<unsigned __int128>(vfs.f_bavail) * vfs.f_frsize / 1024;
   return k > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(k);
 }
 
@@ -545,7 +632,34 @@ bool PosixPlatform::changeDirectory(std::string_view directory, std::string* rea
   return true;
 }
 
+std::optional<std::string> PosixPlatform::dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) {
+  std::string target(hostDirectory);
+  if (!target.starts_with('/')) target = paths_.workingDirectory() + "/" + target;
+  struct stat st {};
+  if (stat(target.c_str(), &st) != 0) {
+    *reason = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    *reason = std::strerror(ENOTDIR);
+    return std::nullopt;
+  }
+  std::optional<std::string> dos = paths_.dosPathOfDirectory(realDirectory(target));
+  if (!dos) *reason = "on no DOS drive (map one to it with KELNO_DRIVE_<L>)";
+  return dos;
+}
+
 std::optional<std::string> PosixPlatform::driveRootOf(char letter, std::optional<std::string> mapped) {
+  // A relative drive variable is a directory below the working directory,
+  // named so wherever a path on it is shown.
+  if (mapped && !mapped->starts_with('/')) {
+    std::string_view rest(*mapped);
+    while (rest.starts_with("./")) rest.remove_prefix(2);
+    if (rest == ".") rest = {};
+    std::string root = paths_.workingDirectory();
+    if (!rest.empty()) root.append(root.ends_with('/') ? "" : "/").append(rest);
+    return root;
+  }
   if (mapped) return mapped;
   if (letter == 'C') return std::string("/");
   return std::nullopt;
@@ -640,10 +754,16 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
     return nullptr;
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  // A second name of a file (a hard link) is a link too: it would read
+  // another file's bytes as the program's own.
+  const char* refused = !plain                                          ? "not a plain file"
+                        : (flags & O_NOFOLLOW) != 0 && st.st_nlink != 1 ? kSecondName
+                                                                        : nullptr;
+  if (refused) {
     ::close(fd);
     *error = FileError::kFailed;
-    noteFailure(path, hostPath(), "not a plain file");
+    noteFailure(path, hostPath(), refused);
     return nullptr;
   }
   *error = FileError::kNone;
@@ -680,10 +800,16 @@ std::unique_ptr<WriteFile> PosixPlatform::createTemporaryFile(std::string_view t
       return nullptr;
     }
     books_.temporaryCreated(hostDirectory + name);
-    if (replacesFile) takeOwnerAndMode(fd, old);
+    if (replacesFile) {
+      takeOwnerAndMode(fd, old);
+      takeAccessAcl(fd, *host);
+    }
     path->assign(place.dosDirectory);
     path->append(name);
-    return std::make_unique<PosixWriteFile>(fd);
+    // A failed write names the file it was for, as a failed create does.
+    const std::string dosTarget(target);
+    return std::make_unique<PosixWriteFile>(
+        fd, [this, dosTarget, host](const char* reason) { noteFailure(dosTarget, host, reason); });
   }
   noteFailure(target, host, std::strerror(EEXIST));
   return nullptr;
@@ -734,13 +860,23 @@ bool PosixPlatform::replaceFilePair(std::string_view from, std::string_view to, 
   return true;
 }
 
+// Only a plain file of one name goes: a temporary of this run, or a leftover
+// of a run that stopped. A link or another file's second name under such a
+// name is none of the program's, and is left as it is.
 bool PosixPlatform::removeFile(std::string_view path) {
   const std::optional<std::string> host = paths_.hostPath(path);
   if (!host) return false;
+  const std::string directory = hostDirectoryPart(*host);
+  const std::string name = host->substr(directory.size());
+  const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return false;
   const StopSignalsHeld held;
-  if (::unlink(host->c_str()) != 0) return false;
-  books_.removed(*host);
-  return true;
+  struct stat st {};
+  const bool removed = fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                       st.st_nlink == 1 && unlinkat(dirFd, name.c_str(), 0) == 0;
+  ::close(dirFd);
+  if (removed) books_.removed(*host);
+  return removed;
 }
 
 std::vector<std::string> PosixPlatform::leftoverTemporaries(std::string_view path) {
@@ -752,7 +888,7 @@ std::vector<std::string> PosixPlatform::leftoverTemporaries(std::string_view pat
   while (const struct dirent* entry = readdir(dir)) {
     struct stat st {};
     if (!isTemporaryName(entry->d_name) || fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || st.st_mtime >= before) {
+        !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_mtime >= before) {
       continue;
     }
     found.push_back(std::string(dosDirectoryPart(path)).append(entry->d_name));
@@ -810,6 +946,39 @@ std::string PosixPlatform::directoryWriteFault(std::string_view path) {
   return {};
 }
 
+namespace {
+
+// The name of user `uid`, as sudo and runuser take it: "#uid" where the
+// user database has none.
+std::string userName(uid_t uid) {
+  std::vector<char> buffer(4096);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+    return found->pw_name;
+  }
+  std::string number("#");
+  return number.append(std::to_string(uid));
+}
+
+// The file's own flags that keep a rename over it or its removal from
+// succeeding, whoever runs: immutable, append-only (chattr +i, +a). Asked by
+// FS_IOC_GETFLAGS, on a descriptor that reads nothing and never blocks;
+// a file system without the flags has none.
+std::string unchangeableFlags(const std::string& host) {
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  int flags = 0;
+  const bool asked = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  if (!asked) return {};
+  if ((flags & FS_IMMUTABLE_FL) != 0) return "immutable";
+  if ((flags & FS_APPEND_FL) != 0) return "append-only";
+  return {};
+}
+
+}  // namespace
+
 PathDescription PosixPlatform::describePath(std::string_view path) {
   PathDescription out;
   const std::optional<std::string> host = paths_.hostPath(path);
@@ -825,6 +994,8 @@ PathDescription PosixPlatform::describePath(std::string_view path) {
     } else {
       out.size = static_cast<uint64_t>(st.st_size);
       out.ownedByAnother = geteuid() == 0 && st.st_uid != 0;
+      if (out.ownedByAnother) out.owner = userName(st.st_uid);
+      out.unchangeable = unchangeableFlags(*host);
       // Asked of the permissions, not by opening it: the run opens each of
       // its files once, and a check reads a board the BBS may be using.
       out.state =

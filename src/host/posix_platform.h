@@ -4,8 +4,10 @@
 // and the console shows CP437 as Unicode on a UTF-8 terminal. SIGTERM, SIGINT
 // and SIGHUP end the process with 128 plus the signal's number, once its live
 // temporary files are removed; while it waits for a watched file, they only
-// end the wait (posix_stops).
+// end the wait, and under a watch SIGHUP asks for a run (posix_stops).
 #pragma once
+
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -40,7 +42,9 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   LocalDate today() override;
   HostClock hostClock() override;
   std::optional<std::string> environment(const char* name) override;
+  bool environmentIgnoresCase() override { return false; }
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 
   LockResult tryLockHistoryDirectory() override { return lockWalk_.lockHistoryDirectory(); }
@@ -53,6 +57,7 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   bool watchFile(std::string_view path, std::string* reason) override;
   WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override;
   void holdStopsOncePlaced() override;
+  void takeHangUpAsRun() override;
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -67,6 +72,7 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   std::string directoryWriteFault(std::string_view path) override;
   void keepFile(std::string_view) override {}  // the file holds its bytes: nothing to do
   PathDescription describePath(std::string_view path) override;
+  std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) override;
   FileFailure lastFailure() override { return failure_; }
 
   // The host directory that drive `letter` (upper case) stands for, if any.
@@ -76,6 +82,11 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   // How many times a directory's entries have been read (see
   // HostPathResolver::listingsRead).
   uint64_t listingsRead() const { return paths_.listingsRead(); }
+
+ protected:
+  // Keeps, as the last failure, that a file written for DOS path `path`
+  // failed for `reason` (a write, a sync or its close).
+  void noteWriteFailure(std::string_view path, const char* reason) { noteFailure(path, paths_.hostPath(path), reason); }
 
  private:
   std::string realDirectory(const std::string& path) override;
@@ -101,6 +112,8 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
 
   // The host's single wait of the watch, for waitForQuietChange.
   class DirectoryWait;
+  // Watches the directory of watchedPath_ as it resolves now.
+  bool addWatch(std::string* reason);
 
   HostPathResolver paths_;
   DirectoryLocks lockWalk_{*this, paths_};
@@ -108,7 +121,12 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   bool followsProcess_ = false;        // the working directory is the process's own
   bool holdsStopsOncePlaced_ = false;  // this platform's watch asked for it, until it goes
   int watchFd_ = -1;                   // inotify, on the watched file's directory
-  std::string watchedName_;            // the watched file's name there
+  int watchDescriptor_ = -1;           // that directory's watch in it
+  std::string watchedPath_;            // the watched file's DOS path
+  std::string watchedDirectory_;       // the host directory watched, with its final slash
+  dev_t watchedDevice_ = 0;            // and which directory that was
+  ino_t watchedInode_ = 0;
+  std::string watchedName_;  // the watched file's name there
   std::string consoleBuffer_;
   bool consoleIsTerminal_ = false;
   bool consoleUtf8_ = false;

@@ -47,6 +47,12 @@ void stopRun(int signal) {
   _exit(128 + signal);
 }
 
+// A run asked for by SIGHUP under a watch.
+volatile sig_atomic_t runAsked = 0;
+bool hangUpAsksForRun = false;
+
+void askForRun(int) { runAsked = 1; }
+
 class PosixLiveTemporaries : public LiveTemporaries {
  public:
   void add(const std::string& path) override {
@@ -121,6 +127,23 @@ void endStopsHeldSincePlaced() {
   if (maskTaken) pthread_sigmask(SIG_SETMASK, &maskBeforePlaced, nullptr);
   maskTaken = false;
 }
+
+void takeHangUpAsRun() {
+  struct sigaction old {};
+  if (sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  struct sigaction ask {};
+  ask.sa_handler = askForRun;
+  sigfillset(&ask.sa_mask);
+  if (sigaction(SIGHUP, &ask, nullptr) == 0) hangUpAsksForRun = true;
+}
+
+bool takeAskedRun() {
+  if (!runAsked) return false;
+  runAsked = 0;
+  return true;
+}
+
+bool asksForRun(int signal) { return hangUpAsksForRun && signal == SIGHUP; }
 
 int openStopSignals(std::string* reason) {
   // An ignored signal would be queued all the same once held: it is left out.

@@ -2,7 +2,8 @@
 // timeout), SIGINT (Ctrl-C) and SIGHUP (a hang-up). Their handler removes the
 // process's live temporary files and ends it with 128 plus the signal's
 // number; a signal ignored when the process started (SIGHUP under nohup)
-// stays ignored.
+// stays ignored. Under a watch SIGHUP asks for a run instead (systemctl
+// reload), and only sets a flag.
 //
 // The rules of this file:
 // - The handler makes only async-signal-safe calls (unlink, _exit) and reads
@@ -54,6 +55,15 @@ void holdStopsOncePlaced(bool hold);
 // is taken now (the handler ends the process). Made before a temporary file
 // is created, after the wait, and as the platform goes.
 void endStopsHeldSincePlaced();
+
+// For a watch: SIGHUP (unless ignored) no longer ends the process but asks
+// for a run, kept until takeAskedRun; the watch's wait reads it from the
+// signalfd (openStopSignals) as an ask too.
+void takeHangUpAsRun();
+// Whether a run was asked for since the last call; the ask is taken.
+bool takeAskedRun();
+// Whether a signal read from the signalfd asks for a run, not a stop.
+bool asksForRun(int signal);
 
 // A signalfd that reads the stop signals not ignored, for the watch's wait;
 // the caller holds them (StopSignalsHeld) while it reads. -1, with the

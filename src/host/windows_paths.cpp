@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 namespace kelno {
@@ -14,12 +13,6 @@ namespace kelno {
 namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
-// The last component of a host path.
-std::string_view lastName(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -126,18 +119,6 @@ std::string fullPathOf(const std::string& path) {
   full.resize(got);
   return resolverForm(utf8Of(full));
 }
-
-bool isDeviceName(std::string_view name) {
-  std::string_view base = name.substr(0, std::min(name.find('.'), name.size()));
-  while (!base.empty() && (base.back() == ' ' || base.back() == ':')) base.remove_suffix(1);
-  for (const char* device : {"CON", "NUL", "AUX", "PRN"}) {
-    if (equalIgnoreCase(base, device)) return true;
-  }
-  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
-  return equalIgnoreCase(base.substr(0, 3), "COM") || equalIgnoreCase(base.substr(0, 3), "LPT");
-}
-
-bool namesDevice(std::string_view path) { return isDeviceName(lastName(path)); }
 
 std::string processDirectory() {
   const DWORD n = GetCurrentDirectoryW(0, nullptr);

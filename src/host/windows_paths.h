@@ -59,12 +59,4 @@ std::string processDirectory();
 bool isDriveRooted(std::string_view path);
 bool isAbsoluteHost(std::string_view path);
 
-// ---- Devices ----
-
-// Whether a name is one of the devices DOS and Windows open in any
-// directory, whatever follows a dot: CON, NUL, AUX, PRN, COM1-9, LPT1-9.
-bool isDeviceName(std::string_view name);
-// A path (DOS or host) whose last component names a device.
-bool namesDevice(std::string_view path);
-
 }  // namespace kelno

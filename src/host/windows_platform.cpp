@@ -39,7 +39,10 @@ constexpr int kHeldRetryMilliseconds = 2000;
 constexpr int kHeldRetryStep = 50;
 // Windows says only "access denied" of a file renamed over a directory.
 constexpr const char* kIsDirectory = "Is a directory";
-constexpr const char* kDeviceName = "a DOS device name: DOS would open the device, not a file";
+constexpr const char* kDeviceName = kDosDeviceName;
+constexpr const char* kLink = "a link, which this file is never read through";
+constexpr const char* kSecondName =
+    "a file with more than one name (a hard link), which this file is never read through";
 // FILETIME counts 100 ns from 1601; Unix time seconds from 1970.
 constexpr uint64_t kFileTimeOf1970 = 116444736000000000ULL;
 constexpr uint64_t kFileTimePerSecond = 10000000ULL;
@@ -88,6 +91,98 @@ bool attributesOf(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA* out, DWORD
 bool isDirectory(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(wideForm(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A file with the read-only attribute: Windows renames none over it (Wine
+// would), and one moved aside could not be deleted.
+bool isReadOnlyFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(wideForm(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Opens the entry at host path `path` itself: a link as the link, never
+// what it leads to. Every sharing is allowed; with `access` 0 it only
+// reads the attributes, which no other program's open stands in the way of.
+HANDLE openName(const std::string& path, DWORD access) {
+  return openExisting(wideForm(path), access | FILE_READ_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+// The path the file system gives the file open as `handle`; none where it
+// gives none.
+std::optional<std::wstring> finalPathOf(HANDLE handle) {
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  if (n >= final.size()) {
+    final.resize(n + 1);
+    n = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  }
+  if (n == 0 || n >= final.size()) return std::nullopt;
+  final.resize(n);
+  return final;
+}
+
+// Whether the file open as `handle` is where host path `path` says, under
+// that name, as the file system names it. Wine shows a Unix link as the file
+// it leads to (no reparse point) but names that file where it lies: a
+// name that leads elsewhere is a link. Where a name cannot be had, the
+// attributes are all there is to go by.
+bool namedAsItself(HANDLE handle, const std::string& path) {
+  const std::optional<std::wstring> file = finalPathOf(handle);
+  const std::string directoryPath = hostDirectoryPart(path);
+  const HANDLE directoryHandle = openExisting(wideForm(directoryPath), 0, FILE_FLAG_BACKUP_SEMANTICS);
+  if (!file || directoryHandle == INVALID_HANDLE_VALUE) {
+    if (directoryHandle != INVALID_HANDLE_VALUE) CloseHandle(directoryHandle);
+    return true;
+  }
+  std::optional<std::wstring> expected = finalPathOf(directoryHandle);
+  CloseHandle(directoryHandle);
+  if (!expected) return true;
+  if (expected->empty() || expected->back() != L'\\') expected->push_back(L'\\');
+  expected->append(utf16Of(path.substr(directoryPath.size())));
+  return CompareStringOrdinal(file->data(), static_cast<int>(file->size()), expected->data(),
+                              static_cast<int>(expected->size()), TRUE) == CSTR_EQUAL;
+}
+
+// Why the entry open as `handle` (by openName) at host path `path` is no
+// plain file of that one name; null when it is one. `info` gets what the
+// handle shows.
+const char* notPlainOfItsOwn(HANDLE handle, const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, info) ||
+      (info->dwFileAttributes & kNotPlain) != 0) {
+    return "not a plain file";
+  }
+  if ((info->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !namedAsItself(handle, path)) return kLink;
+  if (info->nNumberOfLinks != 1) return kSecondName;
+  return nullptr;
+}
+
+// Whether a plain file of one name stands at host path `path`, itself and
+// not through a link; `info` gets its identity.
+bool isPlainOfItsOwn(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+  const HANDLE handle = openName(path, 0);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool plain = notPlainOfItsOwn(handle, path, info) == nullptr;
+  CloseHandle(handle);
+  return plain;
+}
+
+// Deletes the plain file of one name at host path `path`, through a handle
+// on the name itself, after it is seen to be one (and, given `same`, that
+// file): a link is never deleted through, nor a file's second name.
+bool deletePlainOfItsOwn(const std::string& path, const BY_HANDLE_FILE_INFORMATION* same = nullptr) {
+  const HANDLE handle = openName(path, DELETE);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  const bool deleted =
+      notPlainOfItsOwn(handle, path, &info) == nullptr &&
+      (!same || (info.dwVolumeSerialNumber == same->dwVolumeSerialNumber &&
+                 info.nFileIndexHigh == same->nFileIndexHigh && info.nFileIndexLow == same->nFileIndexLow)) &&
+      SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof(disposition));
+  CloseHandle(handle);  // the file goes as its handle closes
+  return deleted;
 }
 
 // Where this run's temporary names start: from its process id and the time.
@@ -166,7 +261,9 @@ class WindowsReadFile : public ReadFile {
 
 class WindowsWriteFile : public WriteFile {
  public:
-  explicit WindowsWriteFile(HANDLE handle) : handle_(handle) {}
+  // `failed` is told the Win32 error of the first write, flush or close that fails.
+  WindowsWriteFile(HANDLE handle, std::function<void(unsigned long)> failed)
+      : handle_(handle), failed_(std::move(failed)) {}
   ~WindowsWriteFile() override { close(); }
 
   bool write(std::string_view bytes) override {
@@ -179,25 +276,30 @@ class WindowsWriteFile : public WriteFile {
   bool sync() override {
     if (handle_ == INVALID_HANDLE_VALUE) return false;
     flush();
-    if (!FlushFileBuffers(handle_)) ok_ = false;
+    if (!FlushFileBuffers(handle_)) fail(GetLastError());
     return ok_;
   }
 
   bool close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return ok_;
     flush();
-    if (!CloseHandle(handle_)) ok_ = false;
+    if (!CloseHandle(handle_)) fail(GetLastError());
     handle_ = INVALID_HANDLE_VALUE;
     return ok_;
   }
 
  private:
   void flush() {
-    if (!buffer_.empty() && !writeAll(handle_, buffer_.data(), buffer_.size())) ok_ = false;
+    if (!buffer_.empty() && !writeAll(handle_, buffer_.data(), buffer_.size())) fail(GetLastError());
     buffer_.clear();
+  }
+  void fail(unsigned long error) {
+    if (ok_) failed_(error);
+    ok_ = false;
   }
 
   HANDLE handle_;
+  std::function<void(unsigned long)> failed_;
   bool ok_ = true;
   std::string buffer_;
 };
@@ -376,8 +478,34 @@ std::optional<uint64_t> WindowsPlatform::freeKilobytes(int drive) {
   return available.QuadPart / 1024;
 }
 
+std::optional<uint64_t> WindowsPlatform::freeKilobytesOf(std::string_view path) {
+  const std::optional<std::string> host = paths_.hostPath(path);
+  if (!host) return std::nullopt;
+  std::wstring directory = wideForm(hostDirectoryPart(*host));
+  if (directory.empty() || directory.back() != L'\\') directory.push_back(L'\\');
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(directory.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  return available.QuadPart / 1024;
+}
+
 // The process itself moves only when the platform follows its directory; a
 // platform over another directory (a test's) moves only its own.
+std::optional<std::string> WindowsPlatform::dosPathOfHostDirectory(std::string_view hostDirectory,
+                                                                   std::string* reason) {
+  std::string target = resolverForm(std::string(hostDirectory));
+  if (!isAbsoluteHost(target)) target = paths_.workingDirectory() + "/" + target;
+  target = fullPathOf(target);
+  const DWORD attributes = GetFileAttributesW(wideForm(target).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    *reason = attributes == INVALID_FILE_ATTRIBUTES ? win32Reason(lastErrorOr(ERROR_PATH_NOT_FOUND))
+                                                    : win32Reason(ERROR_DIRECTORY);
+    return std::nullopt;
+  }
+  std::optional<std::string> dos = paths_.dosPathOfDirectory(realDirectory(target));
+  if (!dos) *reason = "on no DOS drive (map one to it with KELNO_DRIVE_<L>)";
+  return dos;
+}
+
 bool WindowsPlatform::changeDirectory(std::string_view directory, std::string* reason) {
   std::string target = resolverForm(std::string(directory));
   if (!isAbsoluteHost(target)) target = paths_.workingDirectory() + "/" + target;
@@ -475,7 +603,7 @@ FileError WindowsPlatform::fileStatus(std::string_view path, FileStatus* out) {
     noteFailure(path, host, kNoHostPath);
     return FileError::kMissing;
   }
-  if (namesDevice(path)) {
+  if (namesDosDevice(path)) {
     noteFailure(path, host, kDeviceName);
     return FileError::kFailed;
   }
@@ -514,7 +642,7 @@ std::unique_ptr<ReadFile> WindowsPlatform::openReadWith(std::string_view path, F
     noteFailure(path, std::nullopt, kNoHostPath);
     return nullptr;
   }
-  if (namesDevice(path)) {
+  if (namesDosDevice(path)) {
     noteFailure(path, host, kDeviceName);
     return nullptr;
   }
@@ -530,13 +658,13 @@ std::unique_ptr<ReadFile> WindowsPlatform::openReadWith(std::string_view path, F
   }
   // Only plain files on a disk hold BBS data; DOS cannot open a directory as
   // a file (CreateFileW opens none without FILE_FLAG_BACKUP_SEMANTICS).
+  // The program's own files are read only from a plain file of one name.
   BY_HANDLE_FILE_INFORMATION info{};
   const bool disk = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info);
   const char* refused = !disk                                                     ? "not a plain file"
                         : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "not a plain file"
-                        : noLink && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
-                            ? "a link, which this file is never read through"
-                            : nullptr;
+                        : noLink ? notPlainOfItsOwn(handle, *host, &info)
+                                 : nullptr;
   if (refused) {
     CloseHandle(handle);
     noteFailure(path, host, refused);
@@ -558,9 +686,7 @@ std::string WindowsPlatform::nextTemporaryName() { return temporaryName(temporar
 std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view target, std::string* path) {
   failure_ = {};
   const TemporaryTarget place = temporaryTargetOf(paths_, target);
-  // Nor is a file made for a device's name.
-  const char* refused = place.refused || !namesDevice(target) ? place.refused : kDeviceName;
-  if (refused) {
+  if (const char* refused = place.refused) {
     noteFailure(target, place.hostPath, refused);
     return nullptr;
   }
@@ -584,7 +710,10 @@ std::unique_ptr<WriteFile> WindowsPlatform::createTemporaryFile(std::string_view
     books_.temporaryCreated(hostDirectory + name);
     path->assign(place.dosDirectory);
     path->append(name);
-    return std::make_unique<WindowsWriteFile>(handle);
+    // A failed write names the file it was for, as a failed create does.
+    const std::string dosTarget(target);
+    return std::make_unique<WindowsWriteFile>(
+        handle, [this, dosTarget, host](unsigned long error) { noteError(dosTarget, host, error); });
   }
   noteError(target, host, ERROR_FILE_EXISTS);
   return nullptr;
@@ -613,9 +742,10 @@ bool WindowsPlatform::replaceFile(std::string_view from, std::string_view to) {
   const std::optional<std::string> hostFrom = paths_.hostPath(from);
   const std::optional<std::string> hostTo = paths_.hostPath(to);
   if (!hostFrom || !hostTo) return noteFailure(to, hostTo, kNoHostPath);
-  if (namesDevice(to)) return noteFailure(to, hostTo, kDeviceName);
+  if (namesDosDevice(to)) return noteFailure(to, hostTo, kDeviceName);
   // A directory there is no file held open: it fails at once.
   if (isDirectory(*hostTo)) return noteFailure(to, hostTo, kIsDirectory);
+  if (isReadOnlyFile(*hostTo)) return noteError(to, hostTo, ERROR_ACCESS_DENIED);
   const StopsHeld held;
   const DWORD error = moveRetryingWhileOpen(*hostFrom, *hostTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (error != 0) return noteError(to, hostTo, error);
@@ -636,7 +766,12 @@ std::optional<std::string> WindowsPlatform::moveAside(const std::string& to, uns
 
 // Windows has no exchange of two names: the old file at `to` is moved aside
 // under a temporary name of its own, the new ones are moved in, and on a
-// failure everything is moved back. The stop handler waits meanwhile.
+// failure everything is moved back. Only a plain file of one name is moved
+// aside, and deleted once the pair is placed: a link at `to` is renamed over
+// instead (Wine would move and delete the file a Unix link leads to, which
+// it shows as the link itself), and stays replaced if the second cannot be
+// placed. A read-only file at either name stops the pair before anything
+// moves. The stop handler waits meanwhile.
 bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
                                       std::string_view secondTo) {
   failure_ = {};
@@ -646,16 +781,21 @@ bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to
   const std::optional<std::string> hostSecondTo = paths_.hostPath(secondTo);
   if (!hostFrom || !hostTo) return noteFailure(to, hostTo, kNoHostPath);
   if (!hostSecondFrom || !hostSecondTo) return noteFailure(secondTo, hostSecondTo, kNoHostPath);
-  if (namesDevice(to)) return noteFailure(to, hostTo, kDeviceName);
-  if (namesDevice(secondTo)) return noteFailure(secondTo, hostSecondTo, kDeviceName);
-  // A directory at either name stops the pair before anything moves.
+  if (namesDosDevice(to)) return noteFailure(to, hostTo, kDeviceName);
+  if (namesDosDevice(secondTo)) return noteFailure(secondTo, hostSecondTo, kDeviceName);
+  // A directory or a read-only file at either name stops the pair before
+  // anything moves.
   if (isDirectory(*hostTo)) return noteFailure(to, hostTo, kIsDirectory);
   if (isDirectory(*hostSecondTo)) return noteFailure(secondTo, hostSecondTo, kIsDirectory);
+  if (isReadOnlyFile(*hostTo)) return noteError(to, hostTo, ERROR_ACCESS_DENIED);
+  if (isReadOnlyFile(*hostSecondTo)) return noteError(secondTo, hostSecondTo, ERROR_ACCESS_DENIED);
   constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   const StopsHeld held;
   DWORD error = 0;
   std::optional<std::string> aside;
-  if (GetFileAttributesW(wideForm(*hostTo).c_str()) != INVALID_FILE_ATTRIBUTES) {
+  BY_HANDLE_FILE_INFORMATION old{};
+  const bool oldThere = GetFileAttributesW(wideForm(*hostTo).c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (oldThere && isPlainOfItsOwn(*hostTo, &old)) {
     aside = moveAside(*hostTo, &error);
     if (!aside) return noteError(to, hostTo, error);
   }
@@ -666,13 +806,18 @@ bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to
   }
   error = moveRetryingWhileOpen(*hostSecondFrom, *hostSecondTo, kReplace);
   if (error != 0) {
-    moveRetryingWhileOpen(*hostTo, *hostFrom, kReplace);
-    if (aside) moveRetryingWhileOpen(*aside, *hostTo, kReplace);
+    if (aside || !oldThere) {
+      moveRetryingWhileOpen(*hostTo, *hostFrom, kReplace);
+      if (aside) moveRetryingWhileOpen(*aside, *hostTo, kReplace);
+    } else {
+      // The link renamed over cannot be put back: the first stays placed.
+      books_.placed(*hostFrom, *hostTo);
+    }
     return noteError(secondTo, hostSecondTo, error);
   }
-  // The old file goes; one that cannot (opened meanwhile) is a leftover
-  // temporary, which a later run sweeps.
-  if (aside) DeleteFileW(wideForm(*aside).c_str());
+  // The old file goes, if it is still the one moved aside; one that cannot
+  // (opened meanwhile) is a leftover temporary, which a later run sweeps.
+  if (aside) deletePlainOfItsOwn(*aside, &old);
   books_.placed(*hostFrom, *hostTo);
   books_.placed(*hostSecondFrom, *hostSecondTo);
   return true;
@@ -680,9 +825,9 @@ bool WindowsPlatform::replaceFilePair(std::string_view from, std::string_view to
 
 bool WindowsPlatform::removeFile(std::string_view path) {
   const std::optional<std::string> host = paths_.hostPath(path);
-  if (!host || namesDevice(path)) return false;
+  if (!host || namesDosDevice(path)) return false;
   const StopsHeld held;
-  if (!DeleteFileW(wideForm(*host).c_str())) return false;
+  if (!deletePlainOfItsOwn(*host)) return false;
   books_.removed(*host);
   return true;
 }
@@ -702,8 +847,9 @@ std::vector<std::string> WindowsPlatform::leftoverTemporaries(std::string_view p
   do {
     const std::string name = utf8Of(entry.cFileName);
     constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    BY_HANDLE_FILE_INFORMATION info{};
     if (!isTemporaryName(name) || (entry.dwFileAttributes & kNotPlain) != 0 ||
-        ticksOf(entry.ftLastWriteTime) >= before) {
+        ticksOf(entry.ftLastWriteTime) >= before || !isPlainOfItsOwn(hostDirectoryPart(*host) + name, &info)) {
       continue;
     }
     found.push_back(std::string(dosDirectoryPart(path)).append(name));
@@ -786,7 +932,7 @@ std::string WindowsPlatform::directoryWriteFault(std::string_view path) {
   if (readOnly) return faultAt(directory, ERROR_WRITE_PROTECT);
   if (securityGrants(directory, FILE_ADD_FILE) == false) return faultAt(directory, ERROR_ACCESS_DENIED);
   WIN32_FILE_ATTRIBUTE_DATA old{};
-  if (!namesDevice(path) && attributesOf(*host, &old, &error) &&
+  if (!namesDosDevice(path) && attributesOf(*host, &old, &error) &&
       (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     if ((old.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
       return faultAt(*host, ERROR_ACCESS_DENIED, "a read-only file");
@@ -808,7 +954,7 @@ PathDescription WindowsPlatform::describePath(std::string_view path) {
     out.hostPath = shownForm(*host);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     DWORD error = 0;
-    if (namesDevice(path)) {
+    if (namesDosDevice(path)) {
       out.state = PathState::kUnreadable;  // never the device
     } else if (!attributesOf(*host, &data, &error)) {
       out.state = errorKind(error) == FileError::kMissing ? PathState::kMissing : PathState::kUnreadable;
@@ -822,9 +968,11 @@ PathDescription WindowsPlatform::describePath(std::string_view path) {
                   : disk                         ? PathState::kRegular
                                                  : PathState::kOther;
       out.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      // A run does not replace a file so marked: its old file could not be removed.
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) out.unchangeable = "the read-only attribute";
     }
   }
-  if (path.size() > 3 && isAbsoluteHost(path) && !namesDevice(path)) {
+  if (path.size() > 3 && isAbsoluteHost(path) && !namesDosDevice(path)) {
     const std::string literal = resolverForm(utf8OfCp437(path));
     if (!equalIgnoreCase(shownForm(literal), out.hostPath) &&
         GetFileAttributesW(wideForm(literal).c_str()) != INVALID_FILE_ATTRIBUTES) {
@@ -892,12 +1040,15 @@ LockResult WindowsPlatform::lockDirectoryAt(const std::string& directory, bool p
   DWORD error = 0;
   const HANDLE mutex = openMutex(name, &error);
   if (!mutex) return {LockState::kUnavailable, shownForm(directory) + ": " + win32Reason(error)};
-  if (probe) {
-    CloseHandle(mutex);
-    return {};
-  }
   const std::lock_guard<std::mutex> guard(heldNamesLock);
   const DWORD waited = heldNames.count(name) ? WAIT_TIMEOUT : WaitForSingleObject(mutex, 0);
+  if (probe) {
+    // Had for a moment only, to see whether another run holds it.
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    if (waited == WAIT_TIMEOUT) return {LockState::kHeld, shownForm(directory)};
+    return {};
+  }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     CloseHandle(mutex);
     if (waited == WAIT_TIMEOUT) return {LockState::kHeld, {}};
@@ -934,13 +1085,31 @@ WindowsPlatform::WatchedState WindowsPlatform::watchedState() const {
   return state;
 }
 
+// Which directory stands at host path `directory`: its volume and file
+// index, none when nothing does.
+static std::optional<std::pair<uint64_t, uint64_t>> directoryIdentity(const std::string& directory) {
+  const HANDLE handle = openExisting(wideForm(directory), 0, FILE_FLAG_BACKUP_SEMANTICS);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (!known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
+  return std::make_pair(static_cast<uint64_t>(info.dwVolumeSerialNumber),
+                        (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
 // The directory is watched, not the file: the BBS may write the file anew
 // or rename another over it. Its notification names nothing, so a change
 // counts only when the file's size or times moved with it.
 bool WindowsPlatform::watchFile(std::string_view path, std::string* reason) {
-  const std::optional<std::string> host = paths_.hostPath(path);
+  watchedDosPath_.assign(path);
+  return addWatch(reason);
+}
+
+bool WindowsPlatform::addWatch(std::string* reason) {
+  const std::optional<std::string> host = paths_.hostPath(watchedDosPath_);
   if (!host) {
-    *reason = std::string(path) + ": no host path";
+    *reason = watchedDosPath_ + ": no host path";
     return false;
   }
   const std::string directory = resolverForm(hostDirectoryPart(*host));
@@ -953,6 +1122,8 @@ bool WindowsPlatform::watchFile(std::string_view path, std::string* reason) {
   if (watch_) FindCloseChangeNotification(watch_);
   watch_ = watch;
   watchedPath_ = *host;
+  watchedDirectory_ = directory;
+  watchedIdentity_ = directoryIdentity(directory);
   watched_ = watchedState();
   return true;
 }
@@ -963,7 +1134,8 @@ void WindowsPlatform::holdStopsOncePlaced() {
 }
 
 // One wait of the watch: a stop (its event) or the directory's notification,
-// which counts only when the file's size or times moved with it.
+// which counts only when the file's size or times moved with it. Windows'
+// notices say nothing of a close: the whole quiet time always applies.
 class WindowsPlatform::DirectoryWait : public HostWait {
  public:
   DirectoryWait(WindowsPlatform& platform, HANDLE stopEvent) : platform_(platform), stopEvent_(stopEvent) {}
@@ -971,16 +1143,35 @@ class WindowsPlatform::DirectoryWait : public HostWait {
   uint64_t milliseconds() override { return GetTickCount64(); }
 
   HostWake waitOnce(int milliseconds) override {
-    const HANDLE handles[2] = {stopEvent_, platform_.watch_};
     const DWORD timeout = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds);
+    if (!platform_.watch_) {
+      // The directory went: only a stop or the time ends the wait.
+      return WaitForSingleObject(stopEvent_, timeout) == WAIT_OBJECT_0 ? HostWake::kStop : HostWake::kTimeout;
+    }
+    const HANDLE handles[2] = {stopEvent_, platform_.watch_};
     const DWORD ready = WaitForMultipleObjects(2, handles, FALSE, timeout);
     if (ready == WAIT_TIMEOUT) return HostWake::kTimeout;
     if (ready == WAIT_OBJECT_0) return HostWake::kStop;
-    if (ready != WAIT_OBJECT_0 + 1 || !FindNextChangeNotification(platform_.watch_)) return HostWake::kUnavailable;
+    if (ready != WAIT_OBJECT_0 + 1) return HostWake::kUnavailable;
+    if (!FindNextChangeNotification(platform_.watch_)) return HostWake::kGone;
     const WatchedState state = platform_.watchedState();
     if (state == platform_.watched_) return HostWake::kTimeout;
     platform_.watched_ = state;
     return HostWake::kChange;
+  }
+
+  // A directory whose identity could not be had is taken as the one watched:
+  // its notification's failure is then all that tells it went.
+  bool directoryStands() override {
+    return !platform_.watchedIdentity_ || directoryIdentity(platform_.watchedDirectory_) == platform_.watchedIdentity_;
+  }
+
+  bool watchAgain() override {
+    if (platform_.watch_) FindCloseChangeNotification(platform_.watch_);
+    platform_.watch_ = nullptr;
+    platform_.paths_.forgetDirectories();
+    std::string reason;
+    return platform_.addWatch(&reason);
   }
 
  private:
@@ -995,10 +1186,16 @@ WatchEvent WindowsPlatform::waitForChange(int quietMilliseconds, std::string* re
     return WatchEvent::kUnavailable;
   }
   DirectoryWait wait(*this, beginStopWait());
-  WatchEvent event = waitForQuietChange(wait, quietMilliseconds);
+  WatchTimes times = kWatchTimes;
+  times.quiet = quietMilliseconds;
+  const QuietEnd end = waitForQuietChange(wait, times);
+  WatchEvent event = watchEventOf(end);
   // A stop that came as the wait ended is taken all the same.
   if (endStopWait()) event = WatchEvent::kStopped;
-  if (event == WatchEvent::kUnavailable) *reason = "the watch of " + shownForm(watchedPath_) + " ended";
+  // The board may have changed while it waited: the next run looks afresh.
+  paths_.forgetDirectories();
+  if (end == QuietEnd::kGone) *reason = goneReason(shownForm(watchedDirectory_));
+  if (end == QuietEnd::kUnavailable) *reason = "the watch of " + shownForm(watchedPath_) + " ended";
   return event;
 }
 

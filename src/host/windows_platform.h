@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/directory_locks.h"
@@ -45,7 +46,9 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   LocalDate today() override;
   HostClock hostClock() override;
   std::optional<std::string> environment(const char* name) override;
+  bool environmentIgnoresCase() override { return true; }  // as Windows looks names up
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override;
   bool changeDirectory(std::string_view directory, std::string* reason) override;
 
   LockResult tryLockHistoryDirectory() override { return lockWalk_.lockHistoryDirectory(); }
@@ -58,6 +61,7 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   bool watchFile(std::string_view path, std::string* reason) override;
   WatchEvent waitForChange(int quietMilliseconds, std::string* reason) override;
   void holdStopsOncePlaced() override;
+  void takeHangUpAsRun() override {}  // Windows has no hang-up that a run could be asked by
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -72,6 +76,7 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   std::string directoryWriteFault(std::string_view path) override;
   void keepFile(std::string_view) override {}  // the file holds its bytes: nothing to do
   PathDescription describePath(std::string_view path) override;
+  std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) override;
   FileFailure lastFailure() override { return failure_; }
 
   // The host directory that drive `letter` (upper case) stands for, if any.
@@ -84,6 +89,9 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   uint64_t listingsRead() const { return paths_.listingsRead(); }
 
  protected:
+  // Keeps, as the last failure, that a file written for DOS path `path`
+  // failed for `reason` (a write, a flush or its close).
+  void noteWriteFailure(std::string_view path, const char* reason) { noteFailure(path, paths_.hostPath(path), reason); }
   // A mapped drive's root as a full path; a letter without a variable is
   // the Windows drive of that letter, where one exists.
   std::optional<std::string> driveRootOf(char letter, std::optional<std::string> mapped) override;
@@ -119,6 +127,8 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
 
   // The host's single wait of the watch, for waitForQuietChange.
   class DirectoryWait;
+  // Watches the directory of watchedDosPath_ as it resolves now.
+  bool addWatch(std::string* reason);
 
   // What the watch compares to see the watched file changed: the directory's
   // notification says only that something in it did.
@@ -139,6 +149,9 @@ class WindowsPlatform : public Platform, private DirectoryLockHost {
   bool holdsStopsOncePlaced_ = false;  // this platform's watch asked for it, until it goes
   void* watch_ = nullptr;              // the change notification, on the file's directory
   std::string watchedPath_;            // the watched file's host path
+  std::string watchedDosPath_;         // and its DOS path
+  std::string watchedDirectory_;       // the host directory watched
+  std::optional<std::pair<uint64_t, uint64_t>> watchedIdentity_;  // which one it was: volume, file index
   WatchedState watched_;
   std::string consoleBuffer_;
   bool consoleIsTerminal_ = false;

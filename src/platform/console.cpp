@@ -21,13 +21,25 @@ void Console::writeMessage(std::string_view bytes, std::string_view context) {
 // The failure that the platform met last joins the line when the message or
 // its context names its file.
 void Console::writeLogLine(std::string_view bytes, std::string_view context) {
+  writeLogLine(bytes, context, platform_.lastFailure());
+}
+
+void Console::writeWarning(std::string_view bytes, const FileFailure& failure) {
+  if (logging_) return writeLogLine(bytes, {}, failure);
+  writeMessage(bytes);
+}
+
+void Console::writeLogLine(std::string_view bytes, std::string_view context, const FileFailure& failure,
+                           const std::string* cause) {
   std::string line("kelno: ");
   line.append(logText(bytes));
   std::string detail = logText(context);
-  const FileFailure failure = platform_.lastFailure();
   const bool named =
       bytes.find(failure.path) != std::string_view::npos || context.find(failure.path) != std::string_view::npos;
-  if (!failure.path.empty() && named) {
+  if (cause) {
+    if (!detail.empty()) detail.append(", ");
+    detail.append(hostLogText(*cause));
+  } else if (!failure.path.empty() && named) {
     if (!detail.empty()) detail.append(", ");
     if (!failure.hostPath.empty()) detail.append(hostLogText(failure.hostPath)).append(": ");
     detail.append(hostLogText(failure.reason));
@@ -37,9 +49,22 @@ void Console::writeLogLine(std::string_view bytes, std::string_view context) {
   platform_.writeError(line);
 }
 
+void Console::writeFaultCausedBy(std::string_view bytes, std::string_view cause) {
+  if (!logging_) return writeMessage(bytes);
+  const std::string shown(cause);
+  writeLogLine(bytes, {}, FileFailure{}, &shown);
+}
+
 void Console::writeLogWarning(std::string_view text) {
   if (!logging_) return;
   std::string line("kelno: warning: ");
+  line.append(logText(text)).append("\n");
+  platform_.writeError(line);
+}
+
+void Console::writeLogNote(std::string_view text) {
+  if (!logging_) return;
+  std::string line("kelno: ");
   line.append(logText(text)).append("\n");
   platform_.writeError(line);
 }

@@ -34,10 +34,21 @@ class Console {
   void vprintFault(const char* format, va_list args) KELNO_PRINTF_FORMAT(2, 0);
   // A fault on a file: `context` (its keyword and DOS path) joins a log line.
   void writeFault(std::string_view bytes, std::string_view context) { writeMessage(bytes, context); }
+  // A fault whose cause is the host's `cause` ("/srv/bbs: Permission denied
+  // (the history directory)"): a log line names it in place of the file's
+  // last failure.
+  void writeFaultCausedBy(std::string_view bytes, std::string_view cause);
   void writeWarning(std::string_view bytes) { writeMessage(bytes); }
+  // A fault or warning on a file whose failure was met before other calls:
+  // `failure` joins a log line as the platform's last one would.
+  void writeFault(std::string_view bytes, const FileFailure& failure) { writeWarning(bytes, failure); }
+  void writeWarning(std::string_view bytes, const FileFailure& failure);
   // A warning that only a log has: "kelno: warning: " and `text`. Dropped
   // unless logging.
   void writeLogWarning(std::string_view text);
+  // A line of what was done that only a log has: "kelno: " and `text`.
+  // Dropped unless logging.
+  void writeLogNote(std::string_view text);
   void printWarning(const char* format, ...) KELNO_PRINTF_FORMAT(2, 3);
 
   // What the program was asked to show (help, version, a report): always
@@ -51,6 +62,8 @@ class Console {
   void writeMessage(std::string_view bytes, std::string_view context = {});
   void writeText(std::string_view bytes) { writeMessage(bytes); }
   void writeLogLine(std::string_view bytes, std::string_view context);
+  void writeLogLine(std::string_view bytes, std::string_view context, const FileFailure& failure,
+                    const std::string* cause = nullptr);
   // Formats and hands the text to `write`.
   void vprintTo(void (Console::*write)(std::string_view), const char* format, va_list args) KELNO_PRINTF_FORMAT(3, 0);
 

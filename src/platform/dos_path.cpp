@@ -1,5 +1,9 @@
 #include "platform/dos_path.h"
 
+#include <algorithm>
+
+#include "platform/ascii.h"
+
 namespace kelno {
 
 namespace {
@@ -52,6 +56,21 @@ std::string_view dosDirectoryPart(std::string_view path) {
   if (separator != std::string_view::npos) return path.substr(0, separator + 1);
   if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
   return {};
+}
+
+bool isDosDeviceName(std::string_view name) {
+  std::string_view base = name.substr(0, std::min(name.find('.'), name.size()));
+  while (!base.empty() && (base.back() == ' ' || base.back() == ':')) base.remove_suffix(1);
+  for (const char* device : {"CON", "NUL", "AUX", "PRN"}) {
+    if (equalIgnoreCase(base, device)) return true;
+  }
+  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
+  return equalIgnoreCase(base.substr(0, 3), "COM") || equalIgnoreCase(base.substr(0, 3), "LPT");
+}
+
+bool namesDosDevice(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return isDosDeviceName(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace kelno

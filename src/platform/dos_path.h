@@ -28,4 +28,13 @@ std::optional<DosPath> parseDosPath(std::string_view path);
 // directory). Another name joined to it lands in the same directory.
 std::string_view dosDirectoryPart(std::string_view path);
 
+// Why a file is never made, opened or replaced under a device's name.
+inline constexpr const char* kDosDeviceName = "a DOS device name: DOS would open the device, not a file";
+// Whether a name is one of the devices DOS (and Windows) opens in any
+// directory, whatever follows a dot: CON, NUL, AUX, PRN, COM1-9, LPT1-9. A
+// BBS under a DOS emulator would open the device, not the file, on any host.
+bool isDosDeviceName(std::string_view name);
+// A path (DOS or host, either separator) whose last component names one.
+bool namesDosDevice(std::string_view path);
+
 }  // namespace kelno

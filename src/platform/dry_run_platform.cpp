@@ -21,8 +21,12 @@ std::string directoryOf(std::string_view path) {
 }  // namespace
 
 bool couldCreate(Platform& platform, std::string_view path) {
-  const PathState there = platform.describePath(path).state;
+  if (namesDosDevice(path)) return false;  // no host makes a file DOS would take for a device
+  const PathDescription described = platform.describePath(path);
+  const PathState there = described.state;
   if (there != PathState::kMissing && there != PathState::kRegular && there != PathState::kUnreadable) return false;
+  // The old file would stay: a rename over it fails.
+  if (!described.unchangeable.empty()) return false;
   if (platform.describePath(directoryOf(path)).state != PathState::kDirectory) return false;
   return platform.directoryWriteFault(path).empty();
 }
@@ -42,6 +46,14 @@ std::string directoryFault(Platform& platform, std::string_view path) {
   std::string shown = directory.hostPath;
   if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
   return shown + ": Not a directory";
+}
+
+std::string replaceFault(Platform& platform, std::string_view path) {
+  std::string fault = directoryFault(platform, path);
+  if (!fault.empty()) return fault;
+  const PathDescription described = platform.describePath(path);
+  if (described.unchangeable.empty()) return {};
+  return described.hostPath + ": " + described.unchangeable;
 }
 
 void DryRunPlatform::record(std::string_view path, Use use) {
@@ -68,13 +80,22 @@ std::unique_ptr<WriteFile> DryRunPlatform::createTemporaryFile(std::string_view 
   // The file the run means to write is the target, whether or not it gets there.
   record(target, Use::kWrite);
   if (!couldCreate(below(), target)) return nullptr;
-  if (path) *path = std::string(dosDirectoryPart(target)) + temporaryName(temporaries_++);
-  return std::make_unique<MemoryWriteFile>();
+  std::string name = std::string(dosDirectoryPart(target)) + temporaryName(temporaries_++);
+  auto bytes = std::make_shared<std::string>();  // counted for the check of the disk's room
+  written_[name] = bytes;
+  if (path) *path = std::move(name);
+  return std::make_unique<MemoryWriteFile>(std::move(bytes));
 }
 
 bool DryRunPlatform::replaceFile(std::string_view from, std::string_view to) {
   std::erase_if(touches_, [&](const Touch& t) { return t.use == Use::kWrite && t.path == from; });
   record(to, Use::kWrite);
+  if (const auto file = written_.find(from); file != written_.end()) {
+    for (Touch& touch : touches_) {
+      if (touch.use == Use::kWrite && touch.path == to) touch.bytes = file->second->size();
+    }
+    written_.erase(file);
+  }
   return true;
 }
 
@@ -86,6 +107,7 @@ bool DryRunPlatform::replaceFilePair(std::string_view from, std::string_view to,
 bool DryRunPlatform::removeFile(std::string_view path) {
   // Only a file the run made itself is removed: a temporary one.
   std::erase_if(touches_, [&](const Touch& t) { return t.use == Use::kWrite && t.path == path; });
+  written_.erase(std::string(path));
   return true;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,8 +16,8 @@
 namespace kelno {
 
 // Whether a run could create the file at `path`: the directory it goes in
-// exists and lets this user create and rename there, and no directory or
-// device stands in its place.
+// exists and lets this user create and rename there, no directory or
+// device stands in its place, and DOS would not take its name for a device.
 bool couldCreate(Platform& platform, std::string_view path);
 
 // Why the directory `path` goes in, which exists, keeps a run from creating
@@ -23,6 +25,11 @@ bool couldCreate(Platform& platform, std::string_view path);
 // disk). Empty when nothing there stands in the way, and when that directory
 // is missing.
 std::string directoryFault(Platform& platform, std::string_view path);
+
+// Why a run could not put a new file at `path`, which exists or not: the
+// directory's fault (directoryFault), else the file's own flags ("<host
+// path>: immutable"). Empty when nothing stands in the way.
+std::string replaceFault(Platform& platform, std::string_view path);
 
 // It derives from Platform, not from ForwardingPlatform, and writes out every
 // call: a call added to Platform leaves it abstract, so the check does not
@@ -37,7 +44,8 @@ class DryRunPlatform : public Platform {
   struct Touch {
     std::string path;  // the DOS path as the run gave it
     Use use;
-    bool kept = false;  // a write left out: the file holds its bytes already
+    bool kept = false;   // a write left out: the file holds its bytes already
+    uint64_t bytes = 0;  // of a write: the bytes the run wrote for the file
   };
 
   explicit DryRunPlatform(Platform& below) : below_(below) {}
@@ -61,11 +69,13 @@ class DryRunPlatform : public Platform {
   LocalDate today() override { return below_.today(); }
   HostClock hostClock() override { return below_.hostClock(); }
   std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
+  bool environmentIgnoresCase() override { return below_.environmentIgnoresCase(); }
   // Entering a directory changes no file: the check goes where the run would.
   bool changeDirectory(std::string_view directory, std::string* reason) override {
     return below_.changeDirectory(directory, reason);
   }
   std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override { return below_.freeKilobytesOf(path); }
 
   // A check writes nothing, so it neither takes nor waits for a run's lock;
   // whether a run could have one is for probeDirectoryLocks to tell.
@@ -82,6 +92,7 @@ class DryRunPlatform : public Platform {
     return below_.waitForChange(quietMilliseconds, reason);
   }
   void holdStopsOncePlaced() override {}  // it places nothing, and never watches
+  void takeHangUpAsRun() override {}      // it never watches
 
   FileError fileStatus(std::string_view path, FileStatus* out) override;
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override;
@@ -108,6 +119,10 @@ class DryRunPlatform : public Platform {
   void keepFile(std::string_view path) override;
   FileFailure lastFailure() override { return below_.lastFailure(); }
   PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
+  // A lookup, which writes nothing.
+  std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) override {
+    return below_.dosPathOfHostDirectory(hostDirectory, reason);
+  }
 
  private:
   Platform& below() { return below_; }
@@ -115,7 +130,8 @@ class DryRunPlatform : public Platform {
 
   Platform& below_;
   std::vector<Touch> touches_;
-  uint64_t temporaries_ = 0;  // the next temporary name
+  std::map<std::string, std::shared_ptr<std::string>, std::less<>> written_;  // by temporary name
+  uint64_t temporaries_ = 0;                                                  // the next temporary name
 };
 
 // Every call is decided: a call added to Platform stops the build here.

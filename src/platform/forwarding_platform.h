@@ -30,10 +30,12 @@ class ForwardingPlatform : public Platform {
   LocalDate today() override { return below_.today(); }
   HostClock hostClock() override { return below_.hostClock(); }
   std::optional<std::string> environment(const char* name) override { return below_.environment(name); }
+  bool environmentIgnoresCase() override { return below_.environmentIgnoresCase(); }
   bool changeDirectory(std::string_view directory, std::string* reason) override {
     return below_.changeDirectory(directory, reason);
   }
   std::optional<uint64_t> freeKilobytes(int drive) override { return below_.freeKilobytes(drive); }
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override { return below_.freeKilobytesOf(path); }
 
   LockResult tryLockHistoryDirectory() override { return below_.tryLockHistoryDirectory(); }
   LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override {
@@ -49,6 +51,7 @@ class ForwardingPlatform : public Platform {
     return below_.waitForChange(quietMilliseconds, reason);
   }
   void holdStopsOncePlaced() override { below_.holdStopsOncePlaced(); }
+  void takeHangUpAsRun() override { below_.takeHangUpAsRun(); }
 
   FileError fileStatus(std::string_view path, FileStatus* out) override { return below_.fileStatus(path, out); }
   std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) override {
@@ -73,6 +76,9 @@ class ForwardingPlatform : public Platform {
   void keepFile(std::string_view path) override { below_.keepFile(path); }
   std::string directoryWriteFault(std::string_view path) override { return below_.directoryWriteFault(path); }
   PathDescription describePath(std::string_view path) override { return below_.describePath(path); }
+  std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) override {
+    return below_.dosPathOfHostDirectory(hostDirectory, reason);
+  }
   FileFailure lastFailure() override { return below_.lastFailure(); }
 
  protected:

@@ -115,7 +115,7 @@ bool inDaylightSaving(int year, int month, int day, int hour) {
   return day < end || (day == end && hour < 2);
 }
 
-int64_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local) {
+int64_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local, RepeatedHour repeated) {
   // Carry every field into range by counting the months from year 0 and all
   // the rest in seconds.
   const int64_t months = static_cast<int64_t>(local.year) * 12 + (static_cast<int64_t>(local.month) - 1);
@@ -127,12 +127,25 @@ int64_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local) {
   // No zone lies more than a day from UTC, so a local time further than that
   // outside the stamps' range cannot reach it; its year may not fit an int.
   if (asUtc < -kSecondsPerDay || asUtc > int64_t{UINT32_MAX} + kSecondsPerDay) return -1;
-  const LocalDateTime carried = fieldsOf(asUtc);
   int64_t result = asUtc + zone.secondsWest;
-  if (zone.daylight && inDaylightSaving(carried.year, carried.month, carried.day, carried.hour)) result -= 3600;
+  if (zone.daylight) {
+    // A reading is standard time when the instant it names is outside summer
+    // time, summer time when the instant an hour earlier is inside it. The
+    // repeated hour is both, the skipped hour neither: read as standard time,
+    // it is the same reading after the jump.
+    const LocalDateTime standard = fieldsOf(asUtc);
+    const LocalDateTime summer = fieldsOf(asUtc - 3600);
+    const bool standardFits = !inDaylightSaving(standard.year, standard.month, standard.day, standard.hour);
+    const bool summerFits = inDaylightSaving(summer.year, summer.month, summer.day, summer.hour);
+    if (summerFits && (!standardFits || repeated == RepeatedHour::kSummer)) result -= 3600;
+  }
   if (result <= 0 || result > int64_t{UINT32_MAX}) return -1;
   local = secondsToLocal(zone, static_cast<uint32_t>(result));
   return result;
+}
+
+bool inRepeatedHour(const TimeZoneRule& zone, int year, int month, int day, int hour) {
+  return zone.daylight && month == 10 && hour == 2 && day == lastSunday(year, 10, 31);
 }
 
 LocalDateTime secondsToLocal(const TimeZoneRule& zone, uint32_t seconds) {

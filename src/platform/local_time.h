@@ -41,13 +41,25 @@ TimeZoneSetting readTimeZone(Platform& platform);
 int64_t daysFromCivil(int64_t year, int64_t month, int64_t day);
 LocalDate civilFromDays(int64_t days);
 
+// Which pass of the hour that the end of summer time repeats (02:00-02:59
+// on the last Sunday in October) a clock reading of it is: the first, still
+// in summer time, or the second, in standard time.
+enum class RepeatedHour { kStandard, kSummer };
+
 // Local time (month 1-12) to seconds since 1970-01-01 00:00 UTC. The fields
 // are carried into range first: month 13 is January of the next year, month
-// 0 December of the one before, minute 60 the next hour. A result outside
-// the unsigned 32-bit stamps, 1..2^32-1 (1970-01-01 00:00:01 to 2106-02-07
+// 0 December of the one before, minute 60 the next hour. A reading of the
+// repeated hour is the pass `repeated` says; a reading of the hour that the
+// start of summer time skips is the same reading after the jump (02:30 is
+// 03:30 summer time), never an hour before it. A result outside the
+// unsigned 32-bit stamps, 1..2^32-1 (1970-01-01 00:00:01 to 2106-02-07
 // 06:28:15 UTC), gives -1; otherwise `local` is replaced by the result
 // converted back.
-int64_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local);
+int64_t localToSeconds(const TimeZoneRule& zone, LocalDateTime& local, RepeatedHour repeated = RepeatedHour::kStandard);
+
+// Whether the clock reading `hour` of that date (month 1-12) is one the end
+// of summer time repeats under `zone`.
+bool inRepeatedHour(const TimeZoneRule& zone, int year, int month, int day, int hour);
 
 // An unsigned 32-bit stamp, seconds since 1970, to local time, month 1-12.
 LocalDateTime secondsToLocal(const TimeZoneRule& zone, uint32_t seconds);

@@ -1,6 +1,9 @@
 #include "platform/log_line.h"
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
+
+#include <optional>
 
 namespace kelno {
 
@@ -32,24 +35,39 @@ std::string_view unframed(std::string_view message) {
 std::string logText(std::string_view message) {
   std::string text;
   for (const char c : unframed(message)) {
+    if (c != kBell) text.push_back(c);
+  }
+  return ownLogText(text);
+}
+
+std::string ownLogText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    if (c == kBell) continue;
     if (b >= 0x80) {
-      appendUtf8(text, cp437ToUnicode(b));
+      appendUtf8(out, cp437ToUnicode(b));
     } else if (b < 0x20 || b == 0x7F) {
-      text.push_back('?');
+      out.push_back('?');
     } else {
-      text.push_back(c);
+      out.push_back(c);
     }
   }
-  return text;
+  return out;
 }
 
 std::string hostLogText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) c = '?';
+  std::string out;
+  while (!text.empty()) {
+    const std::optional<Utf8Character> c = decodeUtf8(text);
+    // A C1 control (the 8-bit CSI U+009B among them) is a control as well.
+    const bool control = !c || c->codePoint < 0x20 || (c->codePoint >= 0x7F && c->codePoint <= 0x9F);
+    const std::size_t length = c ? c->length : 1;
+    if (control) {
+      out.push_back('?');
+    } else {
+      out.append(text.substr(0, length));
+    }
+    text.remove_prefix(length);
   }
   return out;
 }

@@ -12,8 +12,13 @@ namespace kelno {
 // 0x7F as UTF-8 and every other control byte as '?'.
 std::string logText(std::string_view message);
 
-// Host text (a host path, the system's reason) for a log line: its bytes as
-// they are, but each control byte as '?'.
+// The program's own CP437 text (no framing) for a log line: the upper half
+// as UTF-8, each control byte as '?'.
+std::string ownLogText(std::string_view text);
+
+// Text from the host (a host path, an argument, an environment value, the
+// system's reason) for a log line: valid UTF-8 as it is, each control
+// character (C0, DEL, C1) and each byte that is no UTF-8 as '?'.
 std::string hostLogText(std::string_view text);
 
 }  // namespace kelno

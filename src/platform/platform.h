@@ -93,6 +93,11 @@ struct PathDescription {
   // The run is the superuser's and another user owns what stands there: a
   // file it creates would be the superuser's, and the BBS could not read it.
   bool ownedByAnother = false;
+  std::string owner;  // then the owner's user name ("#1000" for a number without one)
+  // Why a plain file there cannot be replaced or removed whatever the
+  // directory allows ("immutable", "append-only", "the read-only
+  // attribute"); empty when nothing of the file's own stands in the way.
+  std::string unchangeable;
   // The DOS path's own text taken as a host path (backslashes as slashes),
   // when it names an existing entry that hostPath is not: a host path given
   // where the program expects a DOS one.
@@ -114,8 +119,10 @@ struct LockResult {
 // How a wait for a watched file ended.
 enum class WatchEvent {
   kChanged,
-  kStopped,      // a stop from outside (a signal on POSIX, a console event on Windows)
-  kUnavailable,  // the watch failed (its directory went away, a host fault)
+  kRunAsked,      // a run now was asked for (a hang-up, SIGHUP, on POSIX)
+  kWatchedAgain,  // the watched directory went, and the one at its path now is watched
+  kStopped,       // a stop from outside (a signal on POSIX, a console event on Windows)
+  kUnavailable,   // the watch failed (its directory gone for good, a host fault)
 };
 
 class ReadFile {
@@ -170,6 +177,9 @@ class Platform {
   // dates of files, which the program's own time rule may not match.
   virtual HostClock hostClock() = 0;
   virtual std::optional<std::string> environment(const char* name) = 0;
+  // Whether environment() finds a name whatever its letter case (Windows),
+  // so that "KELNO_DRIVE_c" is the variable "KELNO_DRIVE_C" too.
+  virtual bool environmentIgnoresCase() = 0;
   // Makes host directory `directory` (relative: to the working directory)
   // the working directory, which relative paths, the current drive and the
   // history directory are taken from. False, with the host's reason, when it
@@ -179,6 +189,10 @@ class Platform {
   // Free space of drive `drive` (1 = A) in whole kilobytes; none for a drive
   // that does not exist or cannot be queried.
   virtual std::optional<uint64_t> freeKilobytes(int drive) = 0;
+  // Free space in whole kilobytes of the file system that holds the
+  // directory of `path` (a DOS path), which may be another disk than its
+  // drive's root (a mount); none where it cannot be asked.
+  virtual std::optional<uint64_t> freeKilobytesOf(std::string_view path) = 0;
 
   // One run at a time per history directory (the current directory, which
   // holds kelno.dat). Takes its lock without waiting and keeps it until the
@@ -195,9 +209,10 @@ class Platform {
   // goes on from there. One without a lock to be had is passed over, and the
   // result is kUnavailable with the first such reason.
   virtual LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) = 0;
-  // What the two calls above would find of having no lock at all, for the
-  // history directory and then the directories of `paths`, taking none:
-  // kUnavailable with the first reason, or kTaken.
+  // What the two calls above would find now, for the history directory and
+  // then the directories of `paths`, keeping none: kUnavailable with the
+  // first reason where no lock can be had; else kHeld, with the first host
+  // directory another run holds as the reason; else kTaken.
   virtual LockResult probeDirectoryLocks(const std::vector<std::string>& paths) = 0;
   // Gives back every directory lock this platform holds: the end of one run
   // of several.
@@ -209,9 +224,22 @@ class Platform {
   // changed. False, with the host's reason, when it cannot be watched.
   virtual bool watchFile(std::string_view path, std::string* reason) = 0;
   // Waits for a change of the watched file and then for `quietMilliseconds`
-  // without another (several changes close together are one). kStopped when
-  // a stop signal came meanwhile: it is taken, and does not end the process.
+  // without another (several changes close together are one; a burst that
+  // never pauses ends 30 s after its first change; where the host sees the
+  // file closed after a write, a short quiet time follows that close instead).
+  // kStopped when a stop signal came meanwhile: it is taken, and does not end
+  // the process; kRunAsked at once for a run asked for (takeHangUpAsRun) since
+  // the last wait. A watched directory that is removed, moved or replaced is
+  // followed: the one that stands at its path (found afresh) is watched as
+  // soon as there is one (kWatchedAgain); none within 60 s is kUnavailable,
+  // the reason naming the directory. The directories listed so far are
+  // forgotten as the wait ends: the next run finds every path afresh.
   virtual WatchEvent waitForChange(int quietMilliseconds, std::string* reason) = 0;
+  // For a watch, from its first run on: a hang-up (SIGHUP on POSIX; Windows
+  // has none) no longer stops the process but asks for a run, which the next
+  // wait gives at once (kRunAsked): one that comes during a run asks for one
+  // more run.
+  virtual void takeHangUpAsRun() = 0;
   // For a watch, from its first run on: a stop signal that comes once a file
   // is placed (replaceFile, replaceFilePair) is held until the next temporary
   // file is made, which it then ends as a stop during a run does, or until
@@ -228,7 +256,8 @@ class Platform {
   // size the file had when it was opened. Console output is pushed out first.
   virtual std::unique_ptr<ReadFile> openRead(std::string_view path, FileError* error) = 0;
   // Opens as openRead does, but a link at the path itself is not followed:
-  // it fails as kFailed, dangling or not. For the program's own files, which
+  // it fails as kFailed, dangling or not, and so does a file of more than
+  // one name (a hard link: another file's bytes under this name). For the program's own files, which
   // nobody links on purpose; the BBS's files may be links (a directory or
   // disk linked into an emulator's drive) and are opened with openRead.
   virtual std::unique_ptr<ReadFile> openReadNoLink(std::string_view path, FileError* error) = 0;
@@ -244,13 +273,21 @@ class Platform {
   virtual bool replaceFile(std::string_view from, std::string_view to) = 0;
   // Renames `from` over `to` and `secondFrom` over `secondTo` as a pair: both
   // or neither. When the second cannot be placed, `to` is as it was (its old
-  // file, or missing) and `from` holds the new file again. A stop of the run
-  // waits until the pair is placed.
+  // file, or missing) and `from` holds the new file again; only a first name
+  // whose old file the host cannot move aside safely (no exchange on the
+  // file system, a link at `to` on Windows) stays replaced. A link at either
+  // name is replaced, what it points to never moved or removed; a file with
+  // Windows' read-only attribute is not replaced. A stop of the run waits
+  // until the pair is placed.
   virtual bool replaceFilePair(std::string_view from, std::string_view to, std::string_view secondFrom,
                                std::string_view secondTo) = 0;
+  // Removes a plain file of one name (a temporary of the run's own, a
+  // leftover): a link there, or a file that has another name too, is left
+  // as it is (false), and what a link points to is never touched.
   virtual bool removeFile(std::string_view path) = 0;
   // The temporary files that runs ended by force (killed, a power cut)
-  // left in the directory of `path`: plain files under names of the form
+  // left in the directory of `path`: plain files of one name (no link, no
+  // second name of another file) under names of the form
   // createTemporaryFile gives, unchanged for over an hour. Their DOS paths.
   virtual std::vector<std::string> leftoverTemporaries(std::string_view path) = 0;
   // Pushes the entries of the directory that holds `path` (a rename into
@@ -268,6 +305,12 @@ class Platform {
   // How the last status, open, create or rename failed, for the log line
   // of the fault it causes.
   virtual FileFailure lastFailure() = 0;
+
+  // The DOS path that names host directory `hostDirectory` (relative: to
+  // the working directory), through the drive map: for a directory given by
+  // its host path (the web page's), so that its files go through the calls
+  // above. None, with the reason, when it is no directory or no drive holds it.
+  virtual std::optional<std::string> dosPathOfHostDirectory(std::string_view hostDirectory, std::string* reason) = 0;
 
   // The host path of a DOS path and what stands there. Opens nothing but a
   // plain file (to see whether it can be read) and never blocks.

@@ -91,6 +91,7 @@ RecordReader::Result RecordReader::readBlock() {
   if (have_ < want * recordSize_) {
     // A short read is the end of the file; its partial record is not used.
     finished_ = true;
+    trailing_ = have_ - whole * recordSize_;
     have_ = whole * recordSize_;
   }
   return have_ == 0 ? Result::kEnd : Result::kRecord;

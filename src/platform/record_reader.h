@@ -37,6 +37,9 @@ class RecordReader {
   Result nextBlock(const uint8_t** records, std::size_t* count);
   // Limits the reads to `records` more records at most.
   void limitRecords(uint64_t records) { limit_ = records; }
+  // Once the end is met: the bytes of the part shorter than a record after
+  // the last whole one (0: the file ended on a record's end).
+  std::size_t trailingBytes() const { return trailing_; }
 
  private:
   // next() once the buffer is used up: reads the next block.
@@ -53,6 +56,7 @@ class RecordReader {
   std::size_t offset_ = 0;  // next record in the buffer
   uint64_t limit_ = UINT64_MAX;
   bool finished_ = false;
+  std::size_t trailing_ = 0;
 };
 
 }  // namespace kelno

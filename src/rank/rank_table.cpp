@@ -72,13 +72,14 @@ void moveCandidateIntoPlace(RankTable& table) {
 }  // namespace
 
 void offerRankEntryGroup(std::span<RankTable* const> tables, RankFill& fill, std::string_view name,
-                         std::span<const int32_t> values) {
+                         std::span<const int32_t> values, uint32_t tag) {
   const bool filling = fill.count < kShownRanks;
   const int slot = filling ? fill.count : kRankSlots - 1;
   for (std::size_t i = 0; i < tables.size() && i < values.size(); ++i) {
     RankTable& table = *tables[i];
     table[slot].setName(name);
     table[slot].value = values[i];
+    table[slot].tag = tag;
     if (filling) continue;
     if (fill.ordered) {
       moveCandidateIntoPlace(table);
@@ -93,18 +94,19 @@ void offerRankEntryGroup(std::span<RankTable* const> tables, RankFill& fill, std
   }
 }
 
-void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value) {
+void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value, uint32_t tag) {
   if (fill.ordered) {
     // The common case, without the group's loop.
     RankEntry& candidate = table[kRankSlots - 1];
     candidate.setName(name);
     candidate.value = value;
+    candidate.tag = tag;
     moveCandidateIntoPlace(table);
     return;
   }
   RankTable* tables[] = {&table};
   const int32_t values[] = {value};
-  offerRankEntryGroup(tables, fill, name, values);
+  offerRankEntryGroup(tables, fill, name, values, tag);
 }
 
 }  // namespace kelno

@@ -23,6 +23,9 @@ inline constexpr std::size_t kRankNameSize = 36;  // 35 characters and a NUL
 struct RankEntry {
   char name[kRankNameSize] = {};
   int32_t value = 0;
+  // Where the entry came from, for a list that tells it: the Files list's
+  // file area (its place among the areas scanned, from 1). Not in kelno.dat.
+  uint32_t tag = 0;
 
   std::string_view nameView() const;
   // Copies `text` with its NUL into the name, cut at 35 characters; the
@@ -62,7 +65,8 @@ struct RankFill {
 // the table is sorted. A candidate that cannot enter the top ten costs one
 // comparison once the table is in order; the table is the one a sort of all
 // eleven slots leaves.
-void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value);
+// `tag` goes with the entry.
+void offerRankEntry(RankTable& table, RankFill& fill, std::string_view name, int32_t value, uint32_t tag = 0);
 
 // The value a candidate must reach to enter slots 0-9; INT32_MIN until the
 // table is full and in order. Offering one below it changes only slot 10, so
@@ -75,6 +79,6 @@ inline int32_t topTenBar(const RankTable& table, const RankFill& fill) {
 // The group form: one name with one value per table, for tables fed together
 // that share one fill count. `values[i]` goes to `*tables[i]`.
 void offerRankEntryGroup(std::span<RankTable* const> tables, RankFill& fill, std::string_view name,
-                         std::span<const int32_t> values);
+                         std::span<const int32_t> values, uint32_t tag = 0);
 
 }  // namespace kelno

@@ -42,6 +42,7 @@ std::vector<std::string> bulletinPaths(const RunState& state) {
     const BulletinNames& names = state.bulletins[listIndex(list.kind)];
     if (state.settings.enabled(list.kind) && names.fit) paths.push_back(names.ansi);
   }
+  for (const WebFileNames& web : state.webFiles) paths.push_back(web.json);
   return paths;
 }
 
@@ -66,6 +67,7 @@ void readConfig(BoardRun& run) {
   RunState& state = run.state;
   parseConfigFile(run.platform, run.console, state.configFileName.view(), state.paths.lastCallPathFits(),
                   state.settings, run.warnings);
+  checkSetupFields(run.console, state.paths, state.settings);
   state.bulletins = bulletinsOfEnabledLists(state.paths, state.settings);
 }
 
@@ -80,6 +82,14 @@ void checkFreeSpace(BoardRun& run) {
   }
 }
 
+// kelno.dat and LASTCALL.BBS, read with the scans: a read fault of
+// LASTCALL.BBS ends the run as the scans' faults do, before any list is
+// written. kelno.dat is saved at the LastTen list's turn.
+void takeHistory(Platform& platform, Console& console, RunState& state, RankTable& table) {
+  state.lastTen = takeLastCalls(platform, state.settings, state.paths, state.timeZone.rule, table);
+  if (state.lastTen->merge.readFault) abortReadError(console, state.paths.lastCallPath.view());
+}
+
 void scanBoard(BoardRun& run) {
   RunState& state = run.state;
   const Settings& settings = state.settings;
@@ -88,7 +98,7 @@ void scanBoard(BoardRun& run) {
   extras.countUsers = totals;
   if (settings.enabled(ListKind::kNewUsers)) extras.newUsers = &tableOf(state.tables, ListKind::kNewUsers);
   SysopSeen sysop;
-  scanUserFile(run.platform, run.console, settings, state.paths, state.tables, &sysop,
+  scanUserFile(run.platform, run.console, settings, state.paths, state.tables, &sysop, &state.shortFiles,
                extras.countUsers || extras.newUsers ? &extras : nullptr);
   state.sysopSeen = sysop;
   if (totals) state.totals.users = BoardCount{CountState::kCounted, extras.users, usersFilePath(state.paths)};
@@ -98,10 +108,10 @@ void scanBoard(BoardRun& run) {
   files.softOpen = !settings.enabled(ListKind::kFiles);
   if (const ListInfo* list = enabledListFedBy(settings.listEnabled, ValueSource::kFileDownloads)) {
     scanFileAreas(run.platform, run.console, settings, state.paths, tableOf(state.tables, list->kind),
-                  totals ? &files : nullptr);
+                  &state.shortFiles, state.webFiles.empty() ? nullptr : &state.areaNames, totals ? &files : nullptr);
   } else if (totals) {
     RankTable scratch{};
-    scanFileAreas(run.platform, run.console, settings, state.paths, scratch, &files);
+    scanFileAreas(run.platform, run.console, settings, state.paths, scratch, &state.shortFiles, nullptr, &files);
   }
   if (totals) {
     const LocalDate today = run.platform.today();
@@ -116,6 +126,9 @@ void scanBoard(BoardRun& run) {
   if (settings.enabled(ListKind::kPostersMonth)) {
     state.monthPosts = scanMonthPosters(run.platform, run.console, settings, state.paths, run.platform.today(),
                                         tableOf(state.tables, ListKind::kPostersMonth));
+  }
+  if (const ListInfo* list = enabledListFedBy(settings.listEnabled, ValueSource::kLastCallers)) {
+    takeHistory(run.platform, run.console, state, tableOf(state.tables, list->kind));
   }
 }
 
@@ -168,6 +181,10 @@ void listFiles(const RunState& state, std::vector<RunFile>& files) {
     files.push_back({names.ansi, true});
     files.push_back({names.plain, true});
   }
+  for (const WebFileNames& web : state.webFiles) {
+    files.push_back({web.json, true});
+    files.push_back({web.page, true});
+  }
 }
 
 // One step of the run: what it does, and the files it uses as far as the
@@ -204,32 +221,28 @@ std::array<TotalsRow, kTotalsRows> totalsRows(const BoardTotals& totals) {
 
 // A log that was not read gives no chart: the run says why in one line and
 // goes on, as a missing log is no fault of the board.
-bool writeHoursList(Platform& platform, Console& console, const Settings& settings, const ListInfo& list,
-                    const BulletinNames& names, const TimeLog& log) {
-  if (log.state == TimeLogState::kUnopened || log.state == TimeLogState::kOtherSize) {
-    std::string why = log.path;
-    if (log.state == TimeLogState::kUnopened) {
-      why.insert(0, "cannot open ");
-    } else {
-      why.append(" is ").append(std::to_string(log.size)).append(" bytes, not the 71 of BBS versions 2.0x-2.5x");
-    }
-    why.append(": no busiest hours file");
-    // A quiet run logs it as the warning it is: the run goes on and ends with 0.
-    if (console.logging()) {
-      console.writeLogWarning(why);
-    } else {
-      console.printWarning("\n\xFE KELNO - %s", why.c_str());
-    }
-    return true;
+void tellUnreadTimeLog(Console& console, const TimeLog& log) {
+  std::string why = log.path;
+  if (log.state == TimeLogState::kUnopened) {
+    why.insert(0, "cannot open ");
+  } else {
+    why.append(" is ").append(std::to_string(log.size)).append(" bytes, not the 71 of BBS versions 2.0x-2.5x");
   }
-  return writeHoursBulletins(platform, console, settings, list, names, log.minutes, log.startDate.view());
+  why.append(": no busiest hours file");
+  // A quiet run logs it as the warning it is: the run goes on and ends with 0.
+  if (console.logging()) {
+    console.writeLogWarning(why);
+  } else {
+    console.printWarning("\n\xFE KELNO - %s", why.c_str());
+  }
 }
 
 }  // namespace
 
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigWarnings* warnings) {
+                  ConfigWarnings* warnings, const std::vector<std::string>& webDirectories) {
   BoardRun run{platform, console, configFileName, state, warnings};
+  for (const std::string& directory : webDirectories) state.webFiles.push_back(webFileNames(directory));
   try {
     for (const RunStep& step : kRunSteps) {
       step.run(run);
@@ -260,23 +273,39 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
   for (const ListInfo& list : kLists) {
     if (!settings.enabled(list.kind)) continue;
     const BulletinNames& listNames = state.bulletins[listIndex(list.kind)];
+    bool written = false;
     if (list.source == ValueSource::kBoardTotals) {
-      if (!writeTotalsBulletins(platform, console, settings, list, listNames, totalsRows(state.totals))) {
-        allWritten = false;
+      written = writeTotalsBulletins(platform, console, settings, list, listNames, totalsRows(state.totals));
+    } else if (list.source == ValueSource::kTimeLog) {
+      const TimeLog& log = state.timeLog;
+      if (log.state == TimeLogState::kUnopened || log.state == TimeLogState::kOtherSize) {
+        tellUnreadTimeLog(console, log);
+        continue;
       }
-      continue;
+      written = writeHoursBulletins(platform, console, settings, list, listNames, log.minutes, log.startDate.view());
+    } else {
+      RankTable& table = tableOf(state.tables, list.kind);
+      if (list.source == ValueSource::kLastCallers) {
+        if (!state.lastTen) takeHistory(platform, console, state, table);
+        const bool listed = updateHistory(platform, console, state.paths, table, *state.lastTen);
+        if (!listed) continue;
+      }
+      written = writeListBulletins(platform, console, settings, zone, list, listNames, table);
+      state.ranked[listIndex(list.kind)] = true;  // sorted by the writer, written or not
     }
-    if (list.source == ValueSource::kTimeLog) {
-      if (!writeHoursList(platform, console, settings, list, listNames, state.timeLog)) allWritten = false;
-      continue;
+    if (written) {
+      ++state.listsWritten;
+    } else {
+      allWritten = false;
     }
-    RankTable& table = tableOf(state.tables, list.kind);
-    if (list.source == ValueSource::kLastCallers &&
-        !updateHistory(platform, console, settings, state.paths, zone, table, &state.lastTen.emplace())) {
-      continue;
-    }
-    if (!writeListBulletins(platform, console, settings, zone, list, listNames, table)) allWritten = false;
   }
+  const WebLists lists{kBanner, settings, zone, state.tables, state.ranked, state.areaNames};
+  for (const WebFileNames& web : state.webFiles) {
+    if (!writeWebFiles(platform, console, lists, web)) allWritten = false;
+  }
+  // One fault costs one list: the other lists and the web files are written,
+  // then the history's fault ends the run.
+  if (state.lastTen && state.lastTen->fault != HistoryFault::kNone) abortHistoryFault(console, *state.lastTen);
   return allWritten;
 }
 

@@ -4,6 +4,7 @@
 // that writes nothing and asks it for the files it did not get to.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "bbsdata/board_totals.h"
 #include "bbsdata/history.h"
 #include "bbsdata/month_posters.h"
+#include "bbsdata/short_file.h"
 #include "bbsdata/time_log.h"
 #include "bbsdata/user_scan.h"
 #include "bulletin/list_bulletins.h"
@@ -25,6 +27,7 @@
 #include "platform/local_time.h"
 #include "platform/platform.h"
 #include "rank/list_kind.h"
+#include "run/web_files.h"
 
 namespace kelno {
 
@@ -45,11 +48,16 @@ struct RunState {
   BbsPaths paths;
   ListBulletins bulletins;  // each enabled list's pair, once the configuration is read
   ListTables tables{};
-  std::optional<SysopSeen> sysopSeen;     // once USERS.BBS is scanned
-  std::optional<LastCallsTaken> lastTen;  // once the LastTen steps have begun
-  BoardTotals totals;                     // the Totals list's counts, once the board is scanned
-  TimeLog timeLog;                        // the Hours list's log, once the board is scanned
-  std::optional<MonthPosts> monthPosts;   // the PostersMonth list's base, once the board is scanned
+  std::optional<SysopSeen> sysopSeen;         // once USERS.BBS is scanned
+  std::vector<ShortFile> shortFiles;          // the scans' files that ended short
+  std::optional<LastCallsTaken> lastTen;      // once kelno.dat and LASTCALL.BBS are read, with the scans
+  unsigned listsWritten = 0;                  // the lists whose pairs were placed
+  std::vector<std::string> areaNames;         // the Files list's areas, by its entries' tags
+  std::array<bool, kListKindCount> ranked{};  // each list whose table is sorted as its bulletins show it
+  std::vector<WebFileNames> webFiles;         // where the web files go, as the run was given them
+  BoardTotals totals;                         // the Totals list's counts, once the board is scanned
+  TimeLog timeLog;                            // the Hours list's log, once the board is scanned
+  std::optional<MonthPosts> monthPosts;       // the PostersMonth list's base, once the board is scanned
 };
 
 // One run over the configuration file `configFileName`. A fault ends it
@@ -57,8 +65,9 @@ struct RunState {
 // there. `warnings`, when given, collects the configuration's warnings. A write of
 // kelno.dat left out because the file holds the table already is told to the
 // platform (Platform::keepFile).
+// `webDirectories` (DOS paths) each get the web files once the lists are made.
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
-                  ConfigWarnings* warnings);
+                  ConfigWarnings* warnings, const std::vector<std::string>& webDirectories = {});
 
 // A file a run reads or writes, by the DOS path the run gives it.
 struct RunFile {
@@ -78,11 +87,14 @@ std::vector<RunFile> plannedFiles(const RunState& state);
 // lower-case letter taken as its upper-case drive.
 int outputDriveNumber(const Settings& settings);
 
-// Writes every enabled list of `state` in the order of kLists. The history
-// steps of the list fed by the last callers come right before its bulletins
-// and decide whether they are written; what they found goes to
-// `state.lastTen`. False when the bulletins of at least one list could not
-// be written.
+// Writes every enabled list of `state` in the order of kLists, then the web
+// files of `state.webFiles` from the same tables. The save of
+// kelno.dat comes right before the bulletins of the list fed by the last
+// callers and decides whether they are written; the history is taken first
+// (into `state.lastTen`) unless the scans took it. False when the bulletins
+// of at least one list could not be written. A history that cannot be read
+// or saved costs only its own list (`state.lastTen` says so): the run ends
+// with kConfigFault once the other lists and the web files are written.
 bool generateLists(Platform& platform, Console& console, RunState& state);
 
 }  // namespace kelno

@@ -22,10 +22,12 @@
 #include "platform/dry_run_platform.h"
 #include "platform/forwarding_platform.h"
 #include "platform/local_time.h"
+#include "platform/log_line.h"
 #include "platform/shown_text.h"
 #include "rank/list_kind.h"
 #include "run/board_run.h"
 #include "run/run_locks.h"
+#include "run/web_files.h"
 
 namespace kelno {
 
@@ -69,6 +71,8 @@ constexpr KnownFile kKnownFiles[] = {
     {kTimeLogFileName, {"timelog", 0}},
     {kMessageInfoFileName, {"msginfo", msginfo_record::kSize}},
     {kMessageHeadersFileName, {"msghdr", msghdr_record::kSize}},
+    {kWebJsonName, {"web", 0}},
+    {kWebPageName, {"web", 0}},
 };
 
 FileRole roleOf(std::string_view path, Use use, std::string_view configFileName) {
@@ -84,6 +88,9 @@ FileRole roleOf(std::string_view path, Use use, std::string_view configFileName)
 }
 
 std::string number(uint64_t n) { return std::to_string(n); }
+
+// The separators of a host path: a DOS path's backslash never stays in a name.
+constexpr const char* kHostSeparators = "/\\";
 
 // The drive a DOS path is on: its own letter, the current drive for a
 // rooted path, none for a path from the current directory.
@@ -134,44 +141,160 @@ std::string timeZoneAdvice(int64_t secondsEast) {
          ", or the host's zone with its summer name (EST5EDT, CET-1CEST)";
 }
 
+// The zones of the host's own form (the tz database's names) that have one
+// in the program's: three letters, the hours west, the summer's name.
+struct ZoneForm {
+  std::string_view host;
+  std::string_view kelno;
+};
+
+// clang-format off
+constexpr ZoneForm kZoneForms[] = {
+    {"UTC", "GMT0"}, {"Etc/UTC", "GMT0"}, {"GMT", "GMT0"}, {"Etc/GMT", "GMT0"}, {"Universal", "GMT0"},
+    {"Europe/London", "GMT0BST"}, {"Europe/Dublin", "GMT0IST"}, {"Europe/Lisbon", "WET0WEST"},
+    {"Europe/Berlin", "CET-1CEST"}, {"Europe/Vienna", "CET-1CEST"}, {"Europe/Zurich", "CET-1CEST"},
+    {"Europe/Paris", "CET-1CEST"}, {"Europe/Brussels", "CET-1CEST"}, {"Europe/Amsterdam", "CET-1CEST"},
+    {"Europe/Luxembourg", "CET-1CEST"}, {"Europe/Madrid", "CET-1CEST"}, {"Europe/Rome", "CET-1CEST"},
+    {"Europe/Copenhagen", "CET-1CEST"}, {"Europe/Oslo", "CET-1CEST"}, {"Europe/Stockholm", "CET-1CEST"},
+    {"Europe/Prague", "CET-1CEST"}, {"Europe/Warsaw", "CET-1CEST"}, {"Europe/Budapest", "CET-1CEST"},
+    {"Europe/Helsinki", "EET-2EEST"}, {"Europe/Athens", "EET-2EEST"}, {"Europe/Bucharest", "EET-2EEST"},
+    {"Europe/Sofia", "EET-2EEST"}, {"Europe/Kiev", "EET-2EEST"}, {"Europe/Kyiv", "EET-2EEST"},
+    {"Europe/Moscow", "MSK-3"}, {"Asia/Tokyo", "JST-9"}, {"Asia/Seoul", "KST-9"}, {"Asia/Shanghai", "CST-8"},
+    {"Asia/Hong_Kong", "HKT-8"}, {"Asia/Singapore", "SGT-8"},
+    {"America/New_York", "EST5EDT"}, {"US/Eastern", "EST5EDT"}, {"America/Detroit", "EST5EDT"},
+    {"America/Toronto", "EST5EDT"}, {"America/Chicago", "CST6CDT"}, {"US/Central", "CST6CDT"},
+    {"America/Winnipeg", "CST6CDT"}, {"America/Denver", "MST7MDT"}, {"US/Mountain", "MST7MDT"},
+    {"America/Edmonton", "MST7MDT"}, {"America/Phoenix", "MST7"}, {"US/Arizona", "MST7"},
+    {"America/Los_Angeles", "PST8PDT"}, {"US/Pacific", "PST8PDT"}, {"America/Vancouver", "PST8PDT"},
+    {"Pacific/Honolulu", "HST10"}, {"US/Hawaii", "HST10"},
+};
+// clang-format on
+
+// The program's form of a TZ given in the host's (a leading ':' as glibc
+// takes it), or empty where the table has none.
+std::string_view kelnoZoneForm(std::string_view tz) {
+  if (tz.starts_with(':')) tz.remove_prefix(1);
+  for (const ZoneForm& zone : kZoneForms) {
+    if (zone.host == tz) return zone.kelno;
+  }
+  return {};
+}
+
 std::string driveText(char letter) { return std::string(1, letter).append(":"); }
 
 std::string driveVariable(char letter) { return std::string("KELNO_DRIVE_").append(1, letter); }
+
+// A line of the report as it is shown and as a log line gives it: the
+// program's own CP437 text turned into UTF-8, the host's text (a host path,
+// an environment value, a reason) by the log's rule for host bytes.
+class LineText {
+ public:
+  LineText() = default;
+  LineText(std::string_view own) { this->own(own); }    // NOLINT: most lines are the program's own text
+  LineText(const std::string& own) { this->own(own); }  // NOLINT
+  LineText(const char* own) { this->own(own); }         // NOLINT
+  LineText& own(std::string_view text) {
+    shown_.append(text);
+    logged_.append(ownLogText(text));
+    return *this;
+  }
+  LineText& host(std::string_view text) {
+    shown_.append(text);
+    logged_.append(hostLogText(text));
+    return *this;
+  }
+  const std::string& shown() const { return shown_; }
+  const std::string& logged() const { return logged_; }
+
+ private:
+  std::string shown_;
+  std::string logged_;
+};
 
 // One file of the report.
 struct FileLine {
   std::string path;
   Use use;
   bool reached = true;
-  bool kept = false;  // a write the run got to and left out: the file holds its bytes already
+  bool kept = false;   // a write the run got to and left out: the file holds its bytes already
+  uint64_t bytes = 0;  // of a write the run got to: what it wrote
 };
 
 class Report {
  public:
+  // A report of the check, or (`forRun`) only the warnings, for a quiet run
+  // after the run itself: the same lines, none of the rest looked up.
   Report(Platform& platform, bool quiet, const RunState& state, const ConfigWarnings& warnings,
-         const std::vector<RunFile>& planned)
-      : platform_(platform), quiet_(quiet), state_(state), configWarnings_(warnings), planned_(planned) {
+         const std::vector<RunFile>& planned, bool forRun = false)
+      : platform_(platform),
+        quiet_(quiet || forRun),
+        forRun_(forRun),
+        state_(state),
+        configWarnings_(warnings),
+        planned_(planned) {
     currentDrive_ = static_cast<char>('A' + platform.currentDrive());
   }
 
-  std::string build(const std::vector<FileLine>& files, ExitCode code) {
-    driveLines();
+  // The files' room is lacking: a list there would not be written (2), or
+  // kelno.dat would not (1).
+  std::optional<ExitCode> roomFault() const { return roomFault_; }
+
+  void collect(const std::vector<FileLine>& files) {
+    if (!forRun_) driveLines();
     lowerCaseDriveWarnings();
     timeZoneLine();
     hostClockWarning();
     for (const FileLine& file : files) fileLine(file);
     lastCallLines();
     totalsLines();
-    hoursLines();
+    // A run says itself that it did not read TIMELOG.BBS.
+    if (!forRun_) hoursLines();
     monthPostersLines();
-    leftoverLines();
-    freeSpaceLine();
+    historyReplaceWarning();
+    if (!forRun_) {
+      leftoverLines();
+      freeSpaceLine();
+      directoryRoomLines(files);
+    }
     configWarnings();
+    for (const ShortFile& file : state_.shortFiles) warning(shortFileText(file));
     sysopWarning();
     ownerWarning();
-    lockWarning();
-    driveHints();
+    // A run takes its locks itself, and says what it finds of them.
+    if (!forRun_) {
+      lockWarning();
+      driveHints();
+    }
     historyHint();
+  }
+
+  // The warnings as log lines, "warning: " left out; a run's log has the
+  // hint about the history beside the configuration file among them.
+  std::vector<std::string> runWarnings() const {
+    std::vector<std::string> out;
+    for (const LineText& line : warnings_) out.push_back(line.logged());
+    if (historyHint_) out.push_back(historyHint_->logged());
+    return out;
+  }
+
+  // The warnings and hints as log lines: "warning: ..." and "hint: ...".
+  std::vector<std::string> logLines() const {
+    std::vector<std::string> out;
+    for (const LineText& line : warnings_) out.push_back("warning: " + line.logged());
+    for (const LineText& line : hints_) out.push_back("hint: " + line.logged());
+    return out;
+  }
+
+  // A run that keeps kelno.dat today fails at the next call when it could
+  // not replace it: the code a board would end with as soon as a call comes.
+  bool historyBlocked() const { return historyBlocked_; }
+
+  std::string build(const std::vector<FileLine>& files, ExitCode& code) {
+    collect(files);
+    if (historyBlocked_ && (code == ExitCode::kDone || code == ExitCode::kBulletinFault)) code = ExitCode::kConfigFault;
+    if (roomFault_ && (code == ExitCode::kDone || (code == ExitCode::kBulletinFault && *roomFault_ != code))) {
+      code = *roomFault_;
+    }
     char result[96];
     if (code == ExitCode::kDone) {
       std::snprintf(result, sizeof(result), "result: 0, a run would succeed\n");
@@ -182,17 +305,20 @@ class Report {
       std::snprintf(result, sizeof(result), "result: %d, the code a run would end with (see the messages above)\n",
                     static_cast<int>(code));
     }
-    const std::string resultLine = quiet_ ? std::string() : std::string(result);
-    return info_ + warnings_ + hints_ + resultLine;
+    std::string text = info_;
+    for (const LineText& line : warnings_) text.append("warning: ").append(line.shown()).append("\n");
+    for (const LineText& line : hints_) text.append("hint: ").append(line.shown()).append("\n");
+    if (!quiet_) text.append(result);
+    return text;
   }
 
  private:
   void info(const std::string& line) {
     if (!quiet_) info_.append(line).append("\n");
   }
-  void warning(const std::string& line) { warnings_.append("warning: ").append(line).append("\n"); }
-  void hint(const std::string& line) {
-    if (hintsGiven_.insert(line).second) hints_.append("hint: ").append(line).append("\n");
+  void warning(const LineText& line) { warnings_.push_back(line); }
+  void hint(const LineText& line) {
+    if (hintsGiven_.insert(line.shown()).second) hints_.push_back(line);
   }
 
   void useDrive(char letter) { usedDrives_.insert(static_cast<char>(foldAscii(static_cast<unsigned char>(letter)))); }
@@ -219,7 +345,10 @@ class Report {
   }
 
   // The drive variables take a capital letter; a lower-case one is not read.
+  // Where names have no case (Windows) the lower-case name is the capital
+  // one, the very variable the map reads: nothing is ignored.
   void lowerCaseDriveWarnings() {
+    if (platform_.environmentIgnoresCase()) return;
     for (char letter = 'a'; letter <= 'z'; ++letter) {
       const std::string variable = driveVariable(letter);
       if (!platform_.environment(variable.c_str())) continue;
@@ -252,17 +381,52 @@ class Report {
     }
     info("time zone: TZ " + quoted(*tz));
     if (!state_.timeZone.valid) {
-      warning("TZ " + quoted(*tz) +
-              " is not in the form KELNO reads (three letters, the hours west of UTC, an optional summer name: "
-              "EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC with daylight "
-              "saving");
+      warning(LineText("TZ ")
+                  .host(quoted(*tz))
+                  .own(" is not in the form KELNO reads (three letters, the hours west of UTC, an optional summer "
+                       "name: EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC "
+                       "with daylight saving")
+                  .own(zoneAdvice(*tz)));
     }
   }
 
-  // A file the run writes anew: whether its directory lets it.
-  std::string replacedText(std::string_view path) {
-    const std::string fault = directoryFault(platform_, path);
+  // The zone the host's TZ names, in the program's form: "; set TZ=CET-1CEST".
+  static std::string zoneAdvice(std::string_view tz) {
+    const std::string_view form = kelnoZoneForm(tz);
+    return form.empty() ? std::string() : std::string("; set TZ=").append(form).append(", that zone in KELNO's form");
+  }
+
+  // A file the run writes anew: whether its directory lets it. Of kelno.dat
+  // the directory is named as the history's.
+  std::string replacedText(std::string_view path, const FileRole& role) {
+    const std::string fault = role.role == "history" ? historyFault(path) : replaceFault(platform_, path);
     return fault.empty() ? ", replaced" : ", and it could not be replaced: " + fault;
+  }
+
+  // Why kelno.dat could not be replaced: its directory, named as the
+  // history's, or the file's own flags.
+  std::string historyFault(std::string_view path) {
+    const std::string directory = directoryFault(platform_, path);
+    return directory.empty() ? replaceFault(platform_, path) : historyDirectoryCause(directory);
+  }
+
+  // A file left as it is: kelno.dat, which the next call's run replaces.
+  std::string keptText(std::string_view path, const FileRole& role) {
+    if (role.role != "history") return {};
+    const std::string fault = historyFault(path);
+    return fault.empty() ? std::string() : ", and it could not be replaced: " + fault;
+  }
+
+  // kelno.dat left as it is, as it holds the calls: the next call's run
+  // replaces it, and fails with 1 where its directory does not let it.
+  void historyReplaceWarning() {
+    if (!state_.lastTen || !state_.lastTen->kept) return;
+    const std::string fault = historyFault(kHistoryFileName);
+    if (fault.empty()) return;
+    historyBlocked_ = true;
+    warning(LineText("kelno.dat holds every call already, but it could not be replaced: ")
+                .host(fault)
+                .own(": the run of the next call ends with 1"));
   }
 
   // A file whose state this user cannot see: whether the run could write it.
@@ -277,6 +441,7 @@ class Report {
   }
 
   std::string stateText(const PathDescription& d, const FileRole& role, Use use, bool kept, std::string_view path) {
+    if (use == Use::kWrite && namesDosDevice(path)) return std::string("could not be written: ") + kDosDeviceName;
     switch (d.state) {
       case PathState::kRegular: {
         std::string text = "found, ";
@@ -291,7 +456,8 @@ class Report {
         }
         if (use == Use::kRead && role.role == "config" && configWarnings_.readAsUtf8) text.append(", read as UTF-8");
         if (use == Use::kWrite)
-          text.append(kept ? ", left as it is (it holds the new bytes already)" : replacedText(path));
+          text.append(kept ? ", left as it is (it holds the new bytes already)" + keptText(path, role)
+                           : replacedText(path, role));
         return text;
       }
       case PathState::kDirectory:
@@ -315,21 +481,128 @@ class Report {
     const FileRole role = roleOf(file.path, file.use, state_.configFileName.view());
     const PathDescription d = platform_.describePath(file.path);
     if (const std::optional<char> drive = driveOf(file.path, currentDrive_)) useDrive(*drive);
-    std::string line = file.use == Use::kRead ? "read " : "write ";
-    line.append(role.role).append(" ").append(file.path).append(" -> ");
-    line.append(d.hostPath.empty() ? std::string("(none)") : d.hostPath).append(": ");
-    line.append(stateText(d, role, file.use, file.kept, file.path));
-    if (!file.reached) line.append(" (the run does not get to it)");
-    info(line);
-    if (role.role == "users") olderUserFileWarning(file.path, d);
-    if (d.ownedByAnother && foreignFile_.empty()) foreignFile_ = d.hostPath;
-    if (!d.hostLookalike.empty()) {
-      hint(d.hostLookalike + " exists on this host, but " + quoted(file.path) +
-           " is taken as a DOS path, which leads to " +
-           (d.hostPath.empty() ? std::string("no host path") : d.hostPath) +
-           ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
-           "KELNO_DRIVE_<L>), or relative to the current directory");
+    if (!forRun_) {
+      std::string line = file.use == Use::kRead ? "read " : "write ";
+      line.append(role.role).append(" ").append(file.path).append(" -> ");
+      line.append(d.hostPath.empty() ? std::string("(none)") : d.hostPath).append(": ");
+      line.append(stateText(d, role, file.use, file.kept, file.path));
+      if (!file.reached) line.append(" (the run does not get to it)");
+      info(line);
     }
+    if (role.role == "users") olderUserFileWarning(file.path, d);
+    if (d.ownedByAnother && foreignFile_.empty()) {
+      foreignFile_ = d.hostPath;
+      foreignOwner_ = d.owner;
+    }
+    if (!d.hostLookalike.empty() && !forRun_) {
+      const std::optional<std::string> dos = dosFormOf(d.hostLookalike);
+      LineText line;
+      line.host(d.hostLookalike)
+          .own(" exists on this host, but " + quoted(file.path) + " is taken as a DOS path, which leads to ")
+          .host(d.hostPath.empty() ? std::string("no host path") : d.hostPath)
+          .own(": name it by its drive letter and backslashes");
+      if (dos) line.own(", as ").host(*dos);
+      line.own(" (a drive stands for the host directory of its KELNO_DRIVE_<L>), or relative to the current directory");
+      // The BBS's own files are found by RA: it is the one to mend.
+      const std::string_view system = state_.paths.systemDir.view();
+      if (dos && !system.empty() && startsWithIgnoreCase(file.path, system) && platform_.environment("RA")) {
+        line.own("; the path comes from RA: set RA=")
+            .host(dos->substr(0, dos->size() - (file.path.size() - system.size())));
+      }
+      hint(line);
+    }
+    if (d.state == PathState::kMissing && file.use == Use::kRead && !forRun_) {
+      const std::size_t hints = hints_.size();
+      doubledDirectoryHint(file.path, d);
+      if (role.role == "setup" && d.hostLookalike.empty() && hints_.size() == hints) setupHint(file.path);
+    }
+  }
+
+  // A host path as a DOS path, by the drive whose host directory holds it
+  // (the deepest, where several do): "C:\kelno\KELNO.CFG". None when no
+  // drive holds it.
+  std::optional<std::string> dosFormOf(const std::string& host) {
+    std::optional<std::string> best;
+    std::size_t bestRoot = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      const PathDescription root = platform_.describePath(driveText(letter) + "\\");
+      if (root.state != PathState::kDirectory) continue;
+      std::string prefix = root.hostPath;
+      while (!prefix.empty() && std::string_view(kHostSeparators).find(prefix.back()) != std::string_view::npos) {
+        prefix.pop_back();
+      }
+      if (!host.starts_with(prefix) || host.size() <= prefix.size() ||
+          std::string_view(kHostSeparators).find(host[prefix.size()]) == std::string_view::npos) {
+        continue;
+      }
+      if (best && prefix.size() <= bestRoot) continue;
+      std::string dos = driveText(letter);
+      for (const char c : std::string_view(host).substr(prefix.size())) {
+        dos.push_back(std::string_view(kHostSeparators).find(c) != std::string_view::npos ? '\\' : c);
+      }
+      best = std::move(dos);
+      bestRoot = prefix.size();
+    }
+    return best;
+  }
+
+  // A DOS path whose first directory the drive's host directory ends in
+  // already (KELNO_DRIVE_C=/srv/bbs/RA with C:\RA\CONFIG.RA), when the
+  // path without the doubled directory exists: the variable that would
+  // work, and RA's, when the path is RA's.
+  void doubledDirectoryHint(std::string_view path, const PathDescription& d) {
+    const std::optional<DosPath> parsed = parseDosPath(path);
+    if (!parsed || !parsed->rooted || parsed->components.size() < 2) return;
+    const char letter = parsed->drive ? parsed->drive : currentDrive_;
+    const std::string variable = driveVariable(letter);
+    const std::optional<std::string> set = platform_.environment(variable.c_str());
+    if (!set || set->empty()) return;
+    const std::string& first = parsed->components[0];
+    // The path, or RA's directory, without its first directory.
+    const auto withoutFirst = [&](const DosPath& dos, bool directory) {
+      std::string out = driveText(letter);
+      for (std::size_t i = 1; i < dos.components.size(); ++i) out.append("\\").append(dos.components[i]);
+      return directory ? out.append("\\") : out;
+    };
+    std::string root = platform_.describePath(driveText(letter) + "\\").hostPath;
+    while (root.size() > 1 && std::string_view(kHostSeparators).find(root.back()) != std::string_view::npos) {
+      root.pop_back();
+    }
+    const std::size_t cut = root.find_last_of(kHostSeparators);
+    if (cut == std::string::npos || first.empty() || !equalIgnoreCase(root.substr(cut + 1), first)) return;
+    const std::string shorter = withoutFirst(*parsed, false);
+    const PathDescription there = platform_.describePath(shorter);
+    if (there.state == PathState::kMissing || there.state == PathState::kNoHostPath) return;
+    LineText line;
+    line.host(d.hostPath).own(" is missing, but ").host(there.hostPath).own(" exists: " + variable + " (");
+    line.host(*set).own(") ends in " + first + " already, and " + std::string(path) + " names it again: set ");
+    line.own(variable + "=").host(root.substr(0, cut == 0 ? 1 : cut));
+    // RA's own value would do as well, when the path is RA's.
+    const std::string_view system = state_.paths.systemDir.view();
+    const std::optional<DosPath> systemParsed = parseDosPath(system);
+    if (platform_.environment("RA") && systemParsed && !systemParsed->components.empty() &&
+        startsWithIgnoreCase(path, system) && equalIgnoreCase(systemParsed->components[0], first)) {
+      line.own(", or RA=" + withoutFirst(*systemParsed, true));
+    }
+    hint(line);
+  }
+
+  // CONFIG.RA missing where RA leads (or, without RA, in the current
+  // directory), in a directory that exists: RA is the one to set.
+  void setupHint(std::string_view path) {
+    const std::optional<std::string> ra = platform_.environment("RA");
+    const std::string_view directory = dosDirectoryPart(path);
+    const PathDescription there = platform_.describePath(directory.empty() ? std::string(".") : std::string(directory));
+    if (there.state != PathState::kDirectory) return;
+    if (!ra) {
+      hint(LineText("RA is not set, so CONFIG.RA is looked for in the current directory (")
+               .host(there.hostPath)
+               .own("): set RA to the DOS path of the BBS's system directory, the one that holds CONFIG.RA"));
+      return;
+    }
+    hint(LineText(std::string(path) + " is RA's (RA=")
+             .host(*ra)
+             .own("): set RA to the DOS path of the BBS's system directory, the one that holds CONFIG.RA"));
   }
 
   // What the history steps would take from LASTCALL.BBS now.
@@ -357,6 +630,11 @@ class Report {
     }
     if (taken.load == HistoryLoad::kFailed || !taken.callsRead) return;
     const LastCallMerge& merge = taken.merge;
+    if (merge.readFault) {
+      // The run's own read error says it when the run got that far.
+      if (!state_.lastTen) warning(path + " cannot be read to its end: a run ends with 5 before any list");
+      return;
+    }
     std::string line = "LASTCALL.BBS: " + number(merge.merged) + (merge.merged == 1 ? " call" : " calls");
     if (taken.load == HistoryLoad::kMissing) {
       line.append(", every call of the file (no kelno.dat yet)");
@@ -373,7 +651,8 @@ class Report {
     info(line);
     if (merge.spansDays) {
       warning(path +
-              " holds calls of more than one day (a time of day lower than the one before it): each call takes "
+              " holds calls of more than one day (a time of day more than an hour lower than the one before it): "
+              "each call takes "
               "the date of the file, and a run that finds kelno.dat takes only its last call");
     }
   }
@@ -438,6 +717,8 @@ class Report {
                 "): the PostersMonth list shows Nobody");
       }
     }
+    // MESSAGES.RA is the check's to read, not a run's.
+    if (forRun_) return;
     const std::optional<uint64_t> jam = countJamAreas(platform_, state_.paths);
     if (jam && *jam != 0) {
       warning(systemFilePath(state_.paths, kMessageAreasFileName) + " names " + number(*jam) +
@@ -483,6 +764,54 @@ class Report {
     info(line);
   }
 
+  // What the run writes into each directory, against the room of that
+  // directory's own file system (a mount of its own, not only the output
+  // drive's root): each file takes whole blocks, 4 K as most disks keep
+  // them. kelno.dat left as it is counts too: the next call's run writes it.
+  void directoryRoomLines(const std::vector<FileLine>& files) {
+    struct Room {
+      std::string path;  // one file of the directory, to ask by
+      uint64_t kilobytes = 0;
+      bool history = false;
+    };
+    std::map<std::string, Room> rooms;  // by host directory
+    std::vector<std::string> order;
+    for (const FileLine& file : files) {
+      if (file.use != Use::kWrite || !file.reached) continue;
+      const PathDescription d = platform_.describePath(file.path);
+      if (d.hostPath.empty()) continue;
+      const std::size_t cut = d.hostPath.find_last_of(kHostSeparators);
+      const std::string directory =
+          cut == std::string::npos || cut == 0 ? d.hostPath.substr(0, cut + 1) : d.hostPath.substr(0, cut);
+      const uint64_t bytes = file.kept ? d.size : file.bytes;
+      const auto [room, added] = rooms.try_emplace(directory, Room{file.path});
+      if (added) order.push_back(directory);
+      room->second.kilobytes += (bytes + 4095) / 4096 * 4;
+      if (roleOf(file.path, file.use, state_.configFileName.view()).role == "history") room->second.history = true;
+    }
+    for (const std::string& directory : order) {
+      const Room& room = rooms[directory];
+      const std::optional<uint64_t> freeK = platform_.freeKilobytesOf(room.path);
+      char amounts[96];
+      if (!freeK) {
+        info("free space: " + directory + ": unknown (it cannot be asked)");
+        continue;
+      }
+      std::snprintf(amounts, sizeof(amounts), ": %llu K (%llu K written there)",
+                    static_cast<unsigned long long>(*freeK), static_cast<unsigned long long>(room.kilobytes));
+      info("free space: " + directory + amounts);
+      if (*freeK >= room.kilobytes) continue;
+      std::snprintf(amounts, sizeof(amounts),
+                    " has %llu K free, and the run writes %llu K there: ", static_cast<unsigned long long>(*freeK),
+                    static_cast<unsigned long long>(room.kilobytes));
+      warning(LineText().host(directory).own(amounts).own(
+          room.history ? "kelno.dat would not be saved, and the run would end with 1"
+                       : "its bulletins would not be written, and the run would end with 2"));
+      const ExitCode fault = room.history ? ExitCode::kConfigFault : ExitCode::kBulletinFault;
+      if (!roomFault_ || fault == ExitCode::kConfigFault) roomFault_ = fault;
+    }
+  }
+
   void configWarnings() {
     for (const std::string& line : configWarnings_.lines(state_.configFileName.view())) warning(line);
   }
@@ -504,8 +833,13 @@ class Report {
   // Files a root run creates are root's, and a BBS user may not read them.
   void ownerWarning() {
     if (foreignFile_.empty()) return;
-    warning("the run would run as root on files that another user owns (" + foreignFile_ +
-            "): run it as the owner of the BBS's files");
+    LineText line("the run would run as root on files that another user owns (");
+    line.host(foreignFile_).own("): run it as the owner of the BBS's files");
+    if (!foreignOwner_.empty()) {
+      line.own(" (sudo -u ").host(foreignOwner_).own(" kelno ..., or runuser -u ").host(foreignOwner_);
+      line.own(" -- kelno ...)");
+    }
+    warning(line);
   }
 
   // The run's locks, which the check does not take: whether they can be had.
@@ -515,7 +849,15 @@ class Report {
       if (file.written) written.push_back(file.path);
     }
     const LockResult probe = platform_.probeDirectoryLocks(written);
-    if (probe.state == LockState::kUnavailable) warning("runs are not kept apart here: " + probe.reason);
+    if (probe.state == LockState::kUnavailable) warning(LineText("runs are not kept apart here: ").host(probe.reason));
+    // The run may still have it within its wait: the code stays the check's.
+    if (probe.state == LockState::kHeld) {
+      char wait[96];
+      std::snprintf(wait, sizeof(wait),
+                    ": a run now would wait for it, up to %d s, and end with %d if it is still held",
+                    kLockWaitMilliseconds / 1000, static_cast<int>(ExitCode::kTryLater));
+      warning(LineText("another run holds the lock of ").host(probe.reason).own(wait));
+    }
   }
 
   // A kelno.dat beside the configuration file while the run keeps its own in
@@ -529,8 +871,12 @@ class Report {
     // The host path ends in a separator (the host's own) and the name found
     // for kelno.dat, which differs from it at most in letter case.
     const std::string directory = there.hostPath.substr(0, there.hostPath.size() - kHistoryFileName.size() - 1);
-    hint(there.hostPath + " is beside the configuration file, but a run keeps its history in the current directory (" +
-         here.hostPath + "): run it in " + directory + " (kelno -C " + directory + ") to go on with that history");
+    LineText line;
+    line.host(there.hostPath).own(" is beside the configuration file, but a run keeps its history in the current ");
+    line.own("directory (").host(here.hostPath).own("): run it in ").host(directory).own(" (kelno -C ");
+    line.host(directory).own(") to go on with that history");
+    historyHint_ = line;
+    if (!forRun_) hint(line);
   }
 
   void driveHints() {
@@ -541,25 +887,31 @@ class Report {
         hint("drive " + driveText(letter) + " is not mapped: set " + driveVariable(letter) +
              " to the host directory it stands for");
       } else if (root.state != PathState::kDirectory) {
-        hint("drive " + driveText(letter) + " stands for " + root.hostPath +
-             (root.state == PathState::kMissing ? ", which does not exist" : ", which is not a directory") +
-             ": every path on it is missing and its free space is unknown");
+        hint(LineText("drive " + driveText(letter) + " stands for ")
+                 .host(root.hostPath)
+                 .own(root.state == PathState::kMissing ? ", which does not exist" : ", which is not a directory")
+                 .own(": every path on it is missing and its free space is unknown"));
       }
     }
   }
 
   Platform& platform_;
   bool quiet_;
+  bool forRun_;
   const RunState& state_;
   const ConfigWarnings& configWarnings_;
   const std::vector<RunFile>& planned_;  // the files of the run's steps
   char currentDrive_ = 'C';
   std::set<char> usedDrives_;
   std::set<std::string> hintsGiven_;
-  std::string foreignFile_;  // the first of the files another user owns
+  std::string foreignFile_;   // the first of the files another user owns
+  std::string foreignOwner_;  // and its owner's name
+  std::optional<LineText> historyHint_;
+  bool historyBlocked_ = false;
+  std::optional<ExitCode> roomFault_;
   std::string info_;
-  std::string warnings_;
-  std::string hints_;
+  std::vector<LineText> warnings_;
+  std::vector<LineText> hints_;
 };
 
 // The files the run used, in the order it used them, then those of its
@@ -567,7 +919,7 @@ class Report {
 std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const std::vector<RunFile>& planned) {
   std::vector<FileLine> files;
   for (const DryRunPlatform::Touch& touch : dry.touches()) {
-    files.push_back(FileLine{touch.path, touch.use, true, touch.kept});
+    files.push_back(FileLine{touch.path, touch.use, true, touch.kept, touch.bytes});
   }
   for (const RunFile& step : planned) {
     const Use use = step.written ? Use::kWrite : Use::kRead;
@@ -579,24 +931,60 @@ std::vector<FileLine> reportedFiles(const DryRunPlatform& dry, const std::vector
 
 }  // namespace
 
-ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName) {
+ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName,
+                    const std::vector<std::string>& webDirectories) {
   std::string header(kBanner);
   header.append(" check of ").append(configFileName).append("\n");
   if (!console.quiet()) console.writeOutput(header);
 
   // The run's own messages go out as a quiet run prints them: only its
-  // faults and warnings, each on a line of its own.
+  // faults and warnings, each on a line of its own. A quiet check (a unit's
+  // guard before its run) gives them, and its warnings and hints, as a quiet
+  // run's log lines on standard error, and nothing on standard output.
   DryRunPlatform dry(platform);
-  Console runConsole(dry, true);
+  Console runConsole(dry, true, console.quiet());
   auto state = std::make_unique<RunState>();
   ConfigWarnings warnings;
-  const ExitCode code = runBoard(dry, runConsole, configFileName, *state, &warnings);
+  const ExitCode ran = runBoard(dry, runConsole, configFileName, *state, &warnings, webDirectories);
 
   const std::vector<RunFile> planned = plannedFiles(*state);
   DescribedOncePlatform described(platform);
   Report report(described, console.quiet(), *state, warnings, planned);
-  console.writeOutput(report.build(reportedFiles(dry, planned), code));
+  ExitCode code = ran;
+  const std::string text = report.build(reportedFiles(dry, planned), code);
+  if (!console.quiet()) {
+    console.writeOutput(text);
+    return code;
+  }
+  for (const std::string& line : report.logLines()) platform.writeError("kelno: " + line + "\n");
   return code;
+}
+
+std::vector<std::string> boardWarnings(Platform& platform, const RunState& state, const ConfigWarnings& warnings) {
+  // The files in the order a run uses them: CONFIG.RA first, then its steps'.
+  std::vector<FileLine> files;
+  if (state.stage >= RunStage::kConfigNamed) {
+    files.push_back(FileLine{std::string(state.paths.systemDir.view()).append(kSetupFileName), Use::kRead});
+  }
+  const std::vector<RunFile> planned = plannedFiles(state);
+  for (const RunFile& file : planned) {
+    files.push_back(FileLine{file.path, file.written ? Use::kWrite : Use::kRead});
+  }
+  DescribedOncePlatform described(platform);
+  Report report(described, true, state, warnings, planned, true);
+  report.collect(files);
+  return report.runWarnings();
+}
+
+void logBoardWarnings(Platform& platform, Console& console, const RunState& state, const ConfigWarnings& warnings,
+                      std::vector<std::string>& said) {
+  if (!console.logging()) return;
+  std::vector<std::string> now = boardWarnings(platform, state, warnings);
+  for (const std::string& text : now) {
+    if (std::find(said.begin(), said.end(), text) != said.end()) continue;
+    platform.writeError("kelno: warning: " + text + "\n");
+  }
+  said = std::move(now);
 }
 
 }  // namespace kelno

@@ -20,16 +20,36 @@
 // by a line feed. Quiet, only the warning and hint lines are printed.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/exit_code.h"
 #include "platform/platform.h"
+#include "run/board_run.h"
 
 namespace kelno {
 
 // Checks the board as a run over `configFileName` would see it and prints the
-// report on `console`. Returns the code the run would end with.
-ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName);
+// report on `console`. Returns the code the run would end with. A quiet
+// console gets nothing: the run's faults, the warnings and the hints go to
+// standard error as log lines ("kelno: warning: ...", "kelno: hint: ...").
+ExitCode checkBoard(Platform& platform, Console& console, std::string_view configFileName,
+                    const std::vector<std::string>& webDirectories = {});
+
+// The warnings the check gives about a board, after a run over it that left
+// `state` and collected `warnings`: each as the text of a log line (UTF-8,
+// "warning: " left out), in the order of the check's lines. The hint about a
+// kelno.dat beside the configuration file is among them; the lock's are not
+// (the run says what it finds of its locks).
+std::vector<std::string> boardWarnings(Platform& platform, const RunState& state, const ConfigWarnings& warnings);
+
+// A quiet run's log (a logging `console`) gives each of boardWarnings as a
+// line "kelno: warning: ...", once a run. `said` holds the texts the run
+// before logged (a watch's): one that is there again is not logged again,
+// and `said` becomes this run's.
+void logBoardWarnings(Platform& platform, Console& console, const RunState& state, const ConfigWarnings& warnings,
+                      std::vector<std::string>& said);
 
 }  // namespace kelno

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,5 +8,9 @@
 int main(int argc, char** argv) {
   kelno::HostPlatform platform;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-  return static_cast<int>(kelno::runKelno(platform, args));
+  // The preview directory's platform starts where the program started.
+  const kelno::PlatformMaker makePlatform = [] {
+    return std::unique_ptr<kelno::Platform>(std::make_unique<kelno::HostPlatform>("."));
+  };
+  return static_cast<int>(kelno::runKelno(platform, args, makePlatform));
 }

@@ -3,6 +3,7 @@
 // run (board_run.h) or its check.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,12 @@ namespace kelno {
 
 inline constexpr std::string_view kDefaultConfigFileName = "KELNO.CFG";
 
+// Makes another platform of the same host, not following the process's
+// working directory but starting from it: the preview directory's.
+using PlatformMaker = std::unique_ptr<Platform> (*)();
+
 // Runs KELNO once with the command-line arguments after the program name and
-// returns the exit code.
-ExitCode runKelno(Platform& platform, const std::vector<std::string>& args);
+// returns the exit code. Without `makePlatform`, --preview cannot be had.
+ExitCode runKelno(Platform& platform, const std::vector<std::string>& args, PlatformMaker makePlatform = nullptr);
 
 }  // namespace kelno

@@ -54,6 +54,7 @@ TEST(BbsSetup, FindsConfigRaThroughRa) {
       {"RA without backslash", "D:\\BBS", "BBS/CONFIG.RA", "D:\\BBS\\", "D:\\BBS\\CONFIG.RA"},
       {"RA with backslash", "D:\\BBS\\", "BBS/CONFIG.RA", "D:\\BBS\\", "D:\\BBS\\CONFIG.RA"},
       {"RA the root of a drive", "D:\\", "CONFIG.RA", "D:\\", "D:\\CONFIG.RA"},
+      {"RA with a slash", "D:/BBS/", "BBS/CONFIG.RA", "D:/BBS/", "D:/BBS/CONFIG.RA"},
       {"RA lower case, file in other case", "d:\\bbs", "BBS/config.ra", "d:\\bbs\\", "d:\\bbs\\CONFIG.RA"},
       {"RA empty: the root of the current drive", "", "CONFIG.RA", "\\", "\\CONFIG.RA"},
       {"RA not set: the current directory", std::nullopt, "CONFIG.RA", "", "CONFIG.RA"},
@@ -114,6 +115,8 @@ TEST(BbsSetup, DirectoryTexts) {
       {"empty texts", setupRecord("", "", ""), "\\", "\\", "\\HDR\\"},
       {"texts with backslashes", setupRecord("C:\\RA\\BULL\\", "C:\\RA\\", "E:\\FILES\\"), "C:\\RA\\BULL\\",
        "C:\\RA\\", "E:\\FILES\\HDR\\"},
+      {"texts ending in a slash get no second separator", setupRecord("C:/RA/BULL/", "C:/RA/", "E:/FILES/"),
+       "C:/RA/BULL/", "C:/RA/", "E:/FILES/HDR\\"},
       {"a NUL among the counted characters ends the text", setupRecord("C:\\B\0junk"sv, "U", "F"), "C:\\B\\",
        "U\\", "F\\HDR\\"},
       {"longer than the record", setupRecord("B", "U", "F") + std::string(100, 'z'), "B\\", "U\\", "F\\HDR\\"},
@@ -135,6 +138,60 @@ TEST(BbsSetup, DirectoryTexts) {
     EXPECT_EQ(c.bulletinDir, run.paths.bulletinDir.view());
     EXPECT_EQ(c.userDir, run.paths.userDir.view());
     EXPECT_EQ(c.headerDir, run.paths.headerDir.view());
+  }
+}
+
+// A CONFIG.RA that ends before the end of a field the run uses is a read
+// error; one that ends after them is read as it always was. The fields: the
+// user directory (every run), the bulletin directory (any list), the file
+// base (the Files list).
+TEST(BbsSetup, AShortFileIsAReadErrorWhenItCutsAFieldTheRunUses) {
+  const std::string record = setupRecord("C:\\B", "C:\\USERS", "E:\\F");
+  const std::size_t userEnd = setup_record::kUserDir + 1 + 8;          // "C:\USERS"
+  const std::size_t fileBaseEnd = setup_record::kFileBaseDir + 1 + 4;  // "E:\F"
+  std::string longLength = record;
+  longLength[setup_record::kUserDir] = static_cast<char>(200);  // counts 200, cut at the field's 63
+  struct Case {
+    const char* label;
+    std::string bytes;
+    bool filesList;
+    bool anyList;
+    bool readError;
+  } cases[] = {
+      {"empty", "", false, true, true},
+      {"2000 of 6331 bytes, with the Files list", record.substr(0, 2000), true, true, true},
+      {"2000 of 6331 bytes, without it", record.substr(0, 2000), false, true, false},
+      {"ends inside the user directory", record.substr(0, userEnd - 1), false, true, true},
+      {"ends right after the user directory", record.substr(0, userEnd), false, true, false},
+      {"ends before the bulletin directory, no list on", record.substr(0, 812), false, false, true},
+      {"ends inside the file base", record.substr(0, fileBaseEnd - 1), true, true, true},
+      {"ends right after the file base", record.substr(0, fileBaseEnd), true, true, false},
+      {"a length past the capacity: the field ends at it", longLength.substr(0, setup_record::kUserDir + 64), false,
+       true, false},
+      {"a length past the capacity, cut before it ends", longLength.substr(0, setup_record::kUserDir + 63), false, true,
+       true},
+      {"the whole record", record, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("CONFIG.RA", c.bytes);
+    FakePlatform platform(dir.path());
+    const SetupRun run = readSetup(platform);
+    ASSERT_FALSE(run.abortCode);
+    Settings settings;
+    settings.listEnabled[listIndex(ListKind::kCalls)] = c.anyList;
+    settings.listEnabled[listIndex(ListKind::kFiles)] = c.filesList;
+    Console console(platform);
+    platform.clearConsole();
+    std::optional<ExitCode> code;
+    try {
+      checkSetupFields(console, run.paths, settings);
+    } catch (const RunAbort& abort) {
+      code = abort.code;
+    }
+    EXPECT_EQ(c.readError ? std::optional<ExitCode>(ExitCode::kBbsFileFault) : std::nullopt, code);
+    EXPECT_BYTES(c.readError ? "\n\nKELNO abort - read error on CONFIG.RA\n\n\a" : "", platform.console());
   }
 }
 

@@ -257,6 +257,42 @@ TEST_F(FileScanTest, TrailingPartialRecordsAreNotRead) {
   EXPECT_EQ("F1.ZIP=5\n" + emptyRows(10), tableRows(files));
 }
 
+// A header file the BBS shortens during the scan, or that ends in a part of
+// a record, is said in a quiet run's log with the count of records read.
+TEST_F(FileScanTest, AShortHeaderFileIsToldToTheLogWithTheRecordsRead) {
+  const std::string two = headerFile({{"F1.ZIP", 5, 0}, {"F2.ZIP", 7, 0}});
+  struct Case {
+    const char* label;
+    std::string bytes;
+    ReadFaults faults;
+    std::string logged;  // the log's line; empty: none
+  } cases[] = {
+      {"whole records", two, ReadFaults{}, ""},
+      {"a part of a record at the end", two + std::string(100, 'x'), ReadFaults{},
+       "kelno: warning: BBS\\FB\\HDR\\fdb1.hdr ends in a part of a record: 2 records read\n"},
+      {"shrank while it was read", two, ReadFaults::sizeGrownBy(194),
+       "kelno: warning: BBS\\FB\\HDR\\fdb1.hdr shrank while it was read: 2 records read\n"},
+  };
+  writeAreas(areasFile({"One"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeHeader(1, c.bytes);
+    for (const bool logging : {false, true}) {
+      bbs.platform.faultReads("fdb1.hdr", c.faults);
+      bbs.platform.clearConsole();
+      files = RankTable{};
+      Console out(bbs.platform, false, logging);
+      std::vector<ShortFile> found;
+      scanFileAreas(bbs.platform, out, settings, paths, files, &found);
+      EXPECT_BYTES(logging ? c.logged : "", bbs.platform.errors());
+      EXPECT_BYTES(logging ? "" : "\n\xFE KELNO reading BBS\\FILES.RA...\n\xFE KELNO processing area #1 - One\n",
+                   bbs.platform.console());
+      EXPECT_EQ(c.logged.empty() ? 0u : 1u, found.size());
+      EXPECT_EQ("F1.ZIP=5\nF2.ZIP=7\n" + emptyRows(9), tableRows(files));
+    }
+  }
+}
+
 TEST_F(FileScanTest, LongTextsAreCutAtTheirFields) {
   // The area name may run to the record's end (163 characters) and no further.
   std::string area = areaRecord("");

@@ -397,7 +397,7 @@ TEST_F(HistoryTest, TheLaterRunsRulesPassOverRecordsThatAreNoCall) {
        2,
        false},
       {"a fall across one is still a fall",
-       {caller("Alice", "09:00"), caller("Yan", "10:00"), caller("Wes", "WEB"), caller("Zed", "09:50")},
+       {caller("Alice", "09:00"), caller("Yan", "10:51"), caller("Wes", "WEB"), caller("Zed", "09:50")},
        rows(historyWithNewest({{"Zed", at(9, 50)}})),
        1,
        true},
@@ -469,7 +469,9 @@ TEST_F(HistoryTest, ALastCallThatCannotBeOpenedIsReportedLikeAMissingOne) {
     bbs.dir.write("kelno.dat", history);
     bbs.platform.clearConsole();
     RankTable table{};
-    EXPECT_FALSE(updateHistory(bbs.platform, console, settings, paths, gmt, table));
+    LastCallsTaken taken = takeLastCalls(bbs.platform, settings, paths, gmt, table);
+    EXPECT_FALSE(updateHistory(bbs.platform, console, paths, table, taken));
+    EXPECT_EQ(HistoryFault::kNone, taken.fault);
     EXPECT_BYTES(
         "\n\xFE KELNO - Cannot access BBS\\LASTCALL.BBS"
         "\n\xFE KELNO - Writing default last ten callers file",
@@ -540,9 +542,9 @@ TEST_F(HistoryTest, KelnoDatIsRewrittenOnlyWhenItsBytesChange) {
     const auto inodeBefore = inode();
     bbs.platform.clearConsole();
     RankTable table{};
-    LastCallsTaken taken;
+    LastCallsTaken taken = takeLastCalls(bbs.platform, settings, paths, gmt, table);
     taken.kept = c.rewritten;  // the wrong answer, so that it must be set
-    EXPECT_TRUE(updateHistory(bbs.platform, console, settings, paths, gmt, table, &taken));
+    EXPECT_TRUE(updateHistory(bbs.platform, console, paths, table, taken));
     EXPECT_EQ(!c.rewritten, taken.kept);
     EXPECT_BYTES("", bbs.platform.console());
     const std::string after = bbs.dir.read("kelno.dat").value_or("<missing>");
@@ -578,6 +580,153 @@ TEST_F(HistoryTest, TimeStampsFollowTheZoneOfTheRun) {
     mergeLastCallers(bbs.platform, settings, kLastCallPath, eastern, c.fileDate, true, table);
     EXPECT_EQ("Ann", table[0].nameView());
     EXPECT_EQ(c.stamp, table[0].value);
+  }
+}
+
+// "name HH:MM" of each slot that holds a call, in the table's order, the
+// time as the bulletin shows it.
+std::string shownCalls(const RankTable& table, const TimeZoneRule& zone) {
+  std::string out;
+  for (const RankEntry& e : table) {
+    if (e.value == 0) continue;
+    const LocalDateTime local = secondsToLocal(zone, static_cast<uint32_t>(e.value));
+    out += text("%s %02d:%02d, ", std::string(e.nameView()).c_str(), local.hour, local.minute);
+  }
+  return out;
+}
+
+// The clocks set back and forward, under EST5EDT. The callers are C1, C2...
+// in the file's order; a later run finds kelno.dat holding C1 alone.
+TEST_F(HistoryTest, TheNightsTheClocksChange) {
+  const TimeZoneRule eastern = parseTimeZone(std::string("EST5EDT"));
+  struct Case {
+    const char* label;
+    LocalDate day;
+    std::vector<const char*> times;
+    std::string firstRun;  // shownCalls after a first run
+    std::string laterRun;  // and after a later one
+    uint64_t mergedLater;
+    bool clockSetBack;
+    bool spansDays;
+  } cases[] = {
+      {"the time rule's night, a fall outside its repeated hour: merged, by their clock times",
+       {2026, 10, 25},
+       {"00:10", "00:30", "01:40", "01:10", "03:00"},
+       "C5 03:00, C3 01:40, C4 01:10, C2 00:30, C1 00:10, ",
+       "C5 03:00, C3 01:40, C4 01:10, C2 00:30, C1 00:10, ",
+       4,
+       true,
+       false},
+      {"the time rule's night: after the fall into 02:00-02:59, standard time, so in the file's order",
+       {2026, 10, 25},
+       {"01:50", "02:40", "02:10", "02:30", "03:05"},
+       "C5 03:05, C4 02:30, C3 02:10, C2 02:40, C1 01:50, ",
+       "C5 03:05, C4 02:30, C3 02:10, C2 02:40, C1 01:50, ",
+       4,
+       true,
+       false},
+      {"a night only the host's zone sets back: merged, by their clock times",
+       {2026, 11, 1},
+       {"00:30", "01:40", "01:10", "01:20", "02:05"},
+       "C5 02:05, C2 01:40, C4 01:20, C3 01:10, C1 00:30, ",
+       "C5 02:05, C2 01:40, C4 01:20, C3 01:10, C1 00:30, ",
+       4,
+       true,
+       false},
+      {"a fall of 60 minutes is the clock set back",
+       {2026, 3, 14},
+       {"09:00", "10:30", "09:30", "09:45"},
+       "C2 10:30, C4 09:45, C3 09:30, C1 09:00, ",
+       "C2 10:30, C4 09:45, C3 09:30, C1 09:00, ",
+       3,
+       true,
+       false},
+      {"a fall of 61 minutes is a new day: a later run takes the last call",
+       {2026, 3, 14},
+       {"09:00", "10:31", "09:30", "09:45"},
+       "C2 10:31, C4 09:45, C3 09:30, C1 09:00, ",
+       "C4 09:45, C1 09:00, ",
+       1,
+       false,
+       true},
+      {"the spring night: 02:30 does not exist and is 03:30 summer time",
+       {2026, 4, 5},
+       {"01:50", "02:30", "03:10"},
+       "C2 03:30, C3 03:10, C1 01:50, ",
+       "C2 03:30, C3 03:10, C1 01:50, ",
+       2,
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const LocalDateTime fileDate{c.day.year, c.day.month, c.day.day, 23, 59, 0};
+    std::vector<CallerSpec> calls;
+    for (const char* time : c.times) calls.push_back(caller(text("C%zu", calls.size() + 1), time));
+
+    bbs.writeCallers(calls);
+    RankTable first = nobodyTable();
+    LastCallMerge outcome;
+    ASSERT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, eastern, fileDate, true, first, &outcome));
+    EXPECT_EQ(c.times.size(), outcome.merged);
+    EXPECT_EQ(c.firstRun, shownCalls(first, eastern));
+
+    bbs.writeCallers({calls.front()});
+    RankTable later = nobodyTable();
+    ASSERT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, eastern, fileDate, true, later));
+    bbs.writeCallers(calls);
+    ASSERT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, eastern, fileDate, false, later, &outcome));
+    EXPECT_EQ(c.mergedLater, outcome.merged);
+    EXPECT_EQ(c.laterRun, shownCalls(later, eastern));
+    EXPECT_EQ(c.clockSetBack, outcome.clockSetBack);
+    EXPECT_EQ(c.spansDays, outcome.spansDays);
+  }
+}
+
+// Runs on both sides of the fall on the time rule's night: a call of the
+// repeated hour keeps its stamp from run to run, so the calls after the fall
+// rank above it; one that kelno.dat holds by the other pass's stamp (an
+// older run read the hour as standard time) is not taken again.
+TEST_F(HistoryTest, RunsOnBothSidesOfTheFallAgreeOnTheRepeatedHour) {
+  const TimeZoneRule eastern = parseTimeZone(std::string("EST5EDT"));
+  const LocalDateTime night{2026, 10, 25, 23, 59, 0};
+  constexpr int32_t k0240Standard = 1792886400 + 7 * 3600 + 40 * 60;  // 2026-10-25 07:40 UTC
+  struct Case {
+    const char* label;
+    std::optional<std::string> history;  // none: a first run over `before` makes it
+    std::vector<CallerSpec> before;
+    std::string expected;
+    uint64_t merged;
+  } cases[] = {
+      {"before the fall, then after it",
+       std::nullopt,
+       {caller("Ann", "02:40"), caller("Bob", "02:50")},
+       "Cy 02:10, Bob 02:50, Ann 02:40, ",
+       1},
+      {"kelno.dat holds the first pass as standard time",
+       BbsFixture::historyFile({{"Ann", k0240Standard}}),
+       {},
+       "Ann 02:40, Cy 02:10, ",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RankTable table = nobodyTable();
+    if (c.history) {
+      bbs.dir.write("kelno.dat", *c.history);
+      ASSERT_EQ(HistoryLoad::kLoaded, loadHistory(bbs.platform, table));
+    } else {
+      bbs.writeCallers(c.before);
+      ASSERT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, eastern, night, true, table));
+    }
+    std::vector<CallerSpec> after = {caller("Ann", "02:40")};
+    if (!c.history) after.push_back(caller("Bob", "02:50"));
+    after.push_back(caller("Cy", "02:10"));
+    bbs.writeCallers(after);
+    LastCallMerge outcome;
+    ASSERT_TRUE(mergeLastCallers(bbs.platform, settings, kLastCallPath, eastern, night, false, table, &outcome));
+    EXPECT_EQ(c.merged, outcome.merged);
+    EXPECT_EQ(c.expected, shownCalls(table, eastern));
   }
 }
 
@@ -898,8 +1047,8 @@ TEST_F(HistoryTest, CollapseOverTwoRunsWithKelnoDat) {
   Console console(bbs.platform);
   const auto run = [&] {
     RankTable table{};
-    LastCallsTaken taken;
-    EXPECT_TRUE(updateHistory(bbs.platform, console, collapse, paths, gmt, table, &taken));
+    LastCallsTaken taken = takeLastCalls(bbs.platform, collapse, paths, gmt, table);
+    EXPECT_TRUE(updateHistory(bbs.platform, console, paths, table, taken));
     return std::make_pair(table, taken);
   };
   bbs.writeCallers({caller("Ann", "10:00"), caller("Ann", "10:10")});

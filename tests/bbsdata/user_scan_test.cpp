@@ -562,6 +562,46 @@ TEST_F(UserScanTest, AFileThatShrankEndsTheScanWithoutAMessage) {
   EXPECT_EQ("", table(ListKind::kCalls)[2].nameView());
 }
 
+// A file the BBS shortens during the scan, or that ends in a part of a
+// record, is said in a quiet run's log (and kept for the check) with the
+// count of records read; the console of a run on the screen is as before.
+TEST_F(UserScanTest, AShortFileIsToldToTheLogWithTheRecordsRead) {
+  const std::string two = BbsFixture::userRecord(named("Ann")) + BbsFixture::userRecord(named("Bob"));
+  struct Case {
+    const char* label;
+    std::string bytes;
+    ReadFaults faults;
+    std::string logged;  // the log's line; empty: none
+  } cases[] = {
+      {"whole records", two, ReadFaults{}, ""},
+      {"a part of a record at the end", two + std::string(100, 'x'), ReadFaults{},
+       "kelno: warning: BBS\\USERS.BBS ends in a part of a record: 2 records read\n"},
+      {"shrank by a record while it was read", two, ReadFaults::sizeGrownBy(kUserSize),
+       "kelno: warning: BBS\\USERS.BBS shrank while it was read: 2 records read\n"},
+      {"shrank into a part of a record", two, ReadFaults::sizeGrownBy(kUserSize + 10),
+       "kelno: warning: BBS\\USERS.BBS shrank while it was read: 2 records read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bbs.dir.write("BBS/USERS.BBS", c.bytes);
+    for (const bool logging : {false, true}) {
+      platform.faultReads("USERS.BBS", c.faults);
+      platform.clearConsole();
+      tables = ListTables{};
+      Console out(platform, false, logging);
+      std::vector<ShortFile> found;
+      scanUserFile(platform, out, settings, paths, tables, nullptr, &found);
+      EXPECT_BYTES(logging ? c.logged : "", platform.errors());
+      ASSERT_EQ(c.logged.empty() ? 0u : 1u, found.size());
+      if (!found.empty()) {
+        EXPECT_EQ(2u, found[0].records);
+      }
+      EXPECT_EQ("Ann", table(ListKind::kCalls)[0].nameView());
+      EXPECT_EQ("Bob", table(ListKind::kCalls)[1].nameView());
+    }
+  }
+}
+
 // Each revision of USERS.BBS through the scan: the 1016-byte records of 2.50
 // and 2.6x are read (the century dating a last call for Days), a file of 1.x
 // is refused before a record is read.
@@ -760,7 +800,7 @@ TEST_F(UserScanTest, NewUsersAndTheUserCountBesideTheSixTables) {
   extras.countUsers = true;
   RankTable newUsers{};
   extras.newUsers = &newUsers;
-  scanUserFile(platform, console, settings, paths, tables, nullptr, &extras);
+  scanUserFile(platform, console, settings, paths, tables, nullptr, nullptr, &extras);
   sortRankTable(newUsers);
   EXPECT_EQ(19u, extras.users);
   EXPECT_EQ(

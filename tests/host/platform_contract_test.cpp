@@ -256,6 +256,32 @@ TEST_F(PlatformContract, APairIsPlacedWholeOrNotAtAll) {
 
 // Left over: plain files under a name of the temporary form exactly,
 // unchanged for over an hour; in the directory of the path asked about.
+// A file of two names (a hard link, which every host here makes) is another
+// file's bytes under the program's name: never read as its own, never
+// removed, never swept.
+TEST_F(PlatformContract, AFileOfTwoNamesIsNoneOfTheProgramsOwn) {
+  dir.write("cwd/first.dat", "another file's bytes");
+  fs::create_hard_link(dir.file("cwd/first.dat"), dir.file("cwd/kelno.dat"));
+  dir.write("drive_d/BBS/KELNO1AB.$$$", "another file's bytes");
+  fs::create_hard_link(dir.file("drive_d/BBS/KELNO1AB.$$$"), dir.file("drive_d/BBS/SECOND"));
+  test::setAge(dir.file("drive_d/BBS/KELNO1AB.$$$"), 2 * 60 * 60);
+  dir.write("drive_d/BBS/KELNO1AC.$$$", "a plain temporary");
+
+  FileError error = FileError::kNone;
+  EXPECT_EQ(nullptr, platform.openReadNoLink("kelno.dat", &error));
+  EXPECT_EQ(FileError::kFailed, error);
+  EXPECT_NE(std::string::npos, platform.lastFailure().reason.find("more than one name"))
+      << platform.lastFailure().reason;
+  EXPECT_NE(nullptr, platform.openRead("kelno.dat", &error));  // a BBS's file may be one
+
+  EXPECT_EQ(std::vector<std::string>{}, platform.leftoverTemporaries("D:\\BBS\\X"));
+  EXPECT_FALSE(platform.removeFile("D:\\BBS\\KELNO1AB.$$$"));
+  EXPECT_TRUE(platform.removeFile("D:\\BBS\\KELNO1AC.$$$"));
+  EXPECT_EQ("another file's bytes", dir.read("drive_d/BBS/KELNO1AB.$$$").value_or("<gone>"));
+  EXPECT_EQ("another file's bytes", dir.read("drive_d/BBS/SECOND").value_or("<gone>"));
+  EXPECT_FALSE(dir.exists("drive_d/BBS/KELNO1AC.$$$"));
+}
+
 TEST_F(PlatformContract, LeftoverTemporariesAreOldPlainFilesOfTheTemporaryNameForm) {
   const long long hour = 60 * 60;
   // clang-format off
@@ -301,8 +327,11 @@ TEST_F(PlatformContract, OneHolderOfTheHistoryDirectoryLockAtATime) {
   EXPECT_EQ(LockState::kTaken, first->tryLockHistoryDirectory().state);  // its own lock
   EXPECT_EQ(LockState::kHeld, second.tryLockHistoryDirectory().state);
   EXPECT_EQ(LockState::kTaken, elsewhere.tryLockHistoryDirectory().state);
-  // A probe takes nothing and finds a lock to be had, held or not.
-  EXPECT_EQ(LockState::kTaken, second.probeDirectoryLocks({}).state);
+  // A probe takes nothing, and finds the lock held by another run now.
+  const LockResult probed = second.probeDirectoryLocks({});
+  EXPECT_EQ(LockState::kHeld, probed.state);
+  EXPECT_NE(std::string::npos, probed.reason.find("cwd")) << probed.reason;
+  EXPECT_EQ(LockState::kTaken, elsewhere.probeDirectoryLocks({}).state);
   first.reset();  // the run ends: its lock goes with it
   EXPECT_EQ(LockState::kTaken, second.tryLockHistoryDirectory().state);
   // No lock file: the directory holds only what was there.
@@ -339,8 +368,14 @@ TEST_F(PlatformContract, DirectoryLocksAreTakenInTheOrderOfTheirHostPathsEachOnc
   // Nothing is written where no directory stands: nothing to lock.
   dir.write("cwd/A/FILE", "");
   EXPECT_EQ(LockState::kTaken, third.tryLockDirectoriesOf({"NOSUCH\\X", "A\\FILE\\X"}).state);
-  // A probe takes nothing and finds a lock to be had, held or not.
-  EXPECT_EQ(LockState::kTaken, third.probeDirectoryLocks({"A\\X", "kelno.dat"}).state);
+  // A probe takes nothing, and names the first directory another run holds
+  // in the run's order: the history directory, then the others by host path.
+  const LockResult probed = third.probeDirectoryLocks({"B\\X", "A\\X", "kelno.dat"});
+  EXPECT_EQ(LockState::kHeld, probed.state);
+  std::string heldDirectory = probed.reason;
+  while (heldDirectory.ends_with('/') || heldDirectory.ends_with('\\')) heldDirectory.pop_back();
+  EXPECT_TRUE(heldDirectory.ends_with("A")) << probed.reason;
+  EXPECT_EQ(LockState::kTaken, third.probeDirectoryLocks({"kelno.dat"}).state);
   EXPECT_EQ(LockState::kTaken, third.tryLockHistoryDirectory().state);
   // The end of one run of several gives every lock back.
   run.releaseDirectoryLocks();
@@ -487,6 +522,29 @@ TEST_F(PlatformContract, AStopEndsTheWait) {
   }
   EXPECT_EQ(WatchEvent::kStopped, platform.waitForChange(20, &reason));
   EXPECT_FALSE(stop.pending());
+}
+
+// Each run of a watch finds its paths afresh: a directory replaced by a
+// rename while it waited (a restore of the header files) is the one read
+// after the wait, never the old one through what an earlier run kept.
+TEST_F(PlatformContract, AfterAWaitPathsAreFoundAfresh) {
+  dir.write("drive_d/BBS/LASTCALL.BBS", "old");
+  dir.write("drive_d/HDR/FDB1.HDR", "old headers");
+  const auto readAll = [&](const char* path) {
+    std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
+    if (!file) return std::string("(none)");
+    char buffer[64];
+    const long long got = file->read(buffer, sizeof(buffer));
+    return std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+  };
+  EXPECT_EQ("old headers", readAll("D:\\HDR\\FDB1.HDR"));
+  std::string reason;
+  ASSERT_TRUE(platform.watchFile("D:\\BBS\\LASTCALL.BBS", &reason)) << reason;
+  fs::rename(dir.file("drive_d/HDR"), dir.file("drive_d/HDR.OLD"));
+  dir.write("drive_d/hdr/fdb1.hdr", "new headers");
+  std::ofstream(dir.file("drive_d/BBS/LASTCALL.BBS"), std::ios::binary | std::ios::app) << "more";
+  EXPECT_EQ(WatchEvent::kChanged, platform.waitForChange(20, &reason)) << reason;
+  EXPECT_EQ("new headers", readAll("D:\\HDR\\FDB1.HDR"));
 }
 
 }  // namespace

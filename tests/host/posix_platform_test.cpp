@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -113,6 +116,41 @@ TEST_F(PlatformFiles, ATemporaryFileTakesTheModeOfThePlainFileAtItsTarget) {
   ASSERT_TRUE(platform.replaceFile(path, "D:\\BBS\\topcall.ans"));
   EXPECT_EQ("", dir.read("drive_d/BBS/TOPCALL.ANS").value_or("<missing>"));
   EXPECT_EQ(std::set<std::string>{"TOPCALL.ANS"}, dir.fileNames("drive_d/BBS"));
+}
+
+// The access ACL of the file replaced goes to its replacement: a named user
+// the sysop let read a bulletin still may. The ACL is set here as the
+// kernel keeps it (version 2, then tag, permissions and id of each entry,
+// little-endian), so the test needs no ACL tools; a file system that keeps
+// none (tmpfs without ACLs, say) has nothing to keep, and skips.
+TEST_F(PlatformFiles, AReplacedFileKeepsItsAccessAcl) {
+  const auto entry = [](std::string& acl, uint16_t tag, uint16_t perm, uint32_t id) {
+    for (int i = 0; i < 2; ++i) acl.push_back(static_cast<char>((tag >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 2; ++i) acl.push_back(static_cast<char>((perm >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i) acl.push_back(static_cast<char>((id >> (8 * i)) & 0xFF));
+  };
+  std::string acl("\x02\x00\x00\x00", 4);
+  entry(acl, 0x01, 6, 0xFFFFFFFF);  // the owner: rw
+  entry(acl, 0x02, 4, 4242);        // user 4242: r
+  entry(acl, 0x04, 4, 0xFFFFFFFF);  // the owning group: r
+  entry(acl, 0x10, 6, 0xFFFFFFFF);  // the mask: rw
+  entry(acl, 0x20, 0, 0xFFFFFFFF);  // others: nothing
+  dir.write("drive_d/BBS/TOPCALL.ANS", "old");
+  const std::string old = dir.file("drive_d/BBS/TOPCALL.ANS");
+  if (setxattr(old.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no access ACL can be set here: " << std::strerror(errno);
+  }
+  ReplacementFile file(platform, "D:\\BBS\\TOPCALL.ANS", ReplacementFile::Kind::kBinary);
+  ASSERT_TRUE(file.created() && file.file().write("new") && file.closeContents(false) && file.install());
+  EXPECT_EQ("new", dir.read("drive_d/BBS/TOPCALL.ANS").value_or("<missing>"));
+  std::string kept(256, '\0');
+  const ssize_t n = getxattr(old.c_str(), "system.posix_acl_access", kept.data(), kept.size());
+  ASSERT_GT(n, 0) << std::strerror(errno);
+  kept.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(acl, kept);
+  struct stat st {};
+  ASSERT_EQ(0, stat(old.c_str(), &st));
+  EXPECT_EQ(0660u, st.st_mode & 0777);  // the group's bits are the mask's
 }
 
 // A stop signal ends the process with 128 plus its number, once the files
@@ -227,6 +265,50 @@ TEST_F(PlatformFiles, AWatchThatCannotBeSetGivesTheHostsReason) {
   std::string reason;
   EXPECT_FALSE(platform.watchFile("D:\\NONE\\LASTCALL.BBS", &reason));
   EXPECT_NE(std::string::npos, reason.find("No such file or directory")) << reason;
+}
+
+// The watched directory removed, moved away or replaced with its parent
+// (a board restored, an rsync that swaps directories) is followed to the
+// directory that stands at its path: that wait ends with kWatchedAgain, and
+// the next sees a change there.
+TEST_F(PlatformFiles, AWatchFollowsItsDirectoryToTheOneAtItsPath) {
+  const struct {
+    const char* label;
+    std::function<void(TempDir&)> replace;
+  } cases[] = {
+      {"moved away, another renamed in",
+       [](TempDir& d) {
+         d.write("drive_d/RA/NEW/LASTCALL.BBS", "new");
+         fs::rename(d.file("drive_d/RA/BBS"), d.file("drive_d/RA/OLD"));
+         fs::rename(d.file("drive_d/RA/NEW"), d.file("drive_d/RA/BBS"));
+       }},
+      {"removed and made anew",
+       [](TempDir& d) {
+         fs::remove_all(d.file("drive_d/RA/BBS"));
+         d.write("drive_d/RA/bbs/lastcall.bbs", "new");
+       }},
+      {"its parent replaced",
+       [](TempDir& d) {
+         d.write("drive_d/NEW/BBS/LASTCALL.BBS", "new");
+         fs::rename(d.file("drive_d/RA"), d.file("drive_d/RA.OLD"));
+         fs::rename(d.file("drive_d/NEW"), d.file("drive_d/RA"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir board;
+    FakePlatform watcher(board.file("cwd"));
+    board.makeDir("cwd");
+    board.write("drive_d/RA/BBS/LASTCALL.BBS", "old");
+    watcher.setEnv("KELNO_DRIVE_D", board.file("drive_d"));
+    std::string reason;
+    ASSERT_TRUE(watcher.watchFile("D:\\RA\\BBS\\LASTCALL.BBS", &reason)) << reason;
+    c.replace(board);
+    EXPECT_EQ(WatchEvent::kWatchedAgain, watcher.waitForChange(20, &reason)) << reason;
+    const std::string now = watcher.hostPath("D:\\RA\\BBS\\LASTCALL.BBS").value_or("");
+    std::ofstream(now, std::ios::binary | std::ios::app) << "more";
+    EXPECT_EQ(WatchEvent::kChanged, watcher.waitForChange(20, &reason)) << reason;
+  }
 }
 
 TEST(PosixPlatform, ClosedStandardDescriptorsAreOpenedOnDevNull) {

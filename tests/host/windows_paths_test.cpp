@@ -80,24 +80,6 @@ TEST(WindowsPaths, DrivesAndSharesAreAbsolute) {
   }
 }
 
-TEST(WindowsPaths, DeviceNamesWhateverFollowsTheirDot) {
-  struct Case {
-    const char* name;
-    bool device;
-  } cases[] = {
-      {"CON", true},      {"con", true},    {"NUL.ANS", true},   {"Aux.Txt.Bak", true}, {"PRN:", true},
-      {"COM1", true},     {"lpt9.x", true}, {"CON .X", true},    {"COM0", false},       {"COM10", false},
-      {"CONSOLE", false}, {"LPT", false},   {"NULL.ANS", false}, {"XCON", false},       {"", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.device, isDeviceName(c.name)) << c.name;
-  }
-  // Of a path, only its last component counts, after either separator.
-  EXPECT_TRUE(namesDevice("D:\\BBS\\TXT\\NUL.ANS"));
-  EXPECT_TRUE(namesDevice("C:/BBS/con"));
-  EXPECT_FALSE(namesDevice("C:\\CON\\TOPCALL.ANS"));
-}
-
 TEST(WindowsPaths, Cp437BecomesItsCharactersInUtf8AndUtf16) {
   // ASCII and its control bytes as they are; 0x81 is u-umlaut, 0xB0 a light
   // shade, 0xFF a no-break space.

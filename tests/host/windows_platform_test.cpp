@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "host/windows_paths.h"
 #include "platform/ascii.h"
 #include "platform/replacement_file.h"
 #include "support/test_support.h"
@@ -287,8 +288,40 @@ TEST_F(WindowsFiles, AWriteFaultWhereAReadOnlyFileStands) {
           << fault;
     }
   }
+  // The file's own attribute, as the check tells it.
+  EXPECT_EQ("the read-only attribute", platform.describePath("D:\\BBS\\KEPT.ANS").unchangeable);
+  EXPECT_EQ("", platform.describePath("D:\\BBS\\USERS.BBS").unchangeable);
   SetFileAttributesW(wide(at(dir, "drive_d/BBS/KEPT.ANS")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ("", platform.describePath("D:\\BBS\\KEPT.ANS").unchangeable);
   EXPECT_EQ((std::set<std::wstring>{L"users.bbs", L"KEPT.ANS"}), bbsNames());  // nothing made
+}
+
+// A read-only bulletin is not replaced, alone or as either of a pair (Wine
+// would rename over it, Windows would not, and an old file moved aside
+// could not be deleted): the old pair stays and nothing is left beside it.
+TEST_F(WindowsFiles, AReadOnlyFileIsNotReplaced) {
+  for (const char* readOnly : {"TOP.ANS", "TOP.ASC"}) {
+    SCOPED_TRACE(readOnly);
+    dir.write("drive_d/BBS/TOP.ANS", "old");
+    dir.write("drive_d/BBS/TOP.ASC", "old plain");
+    const std::wstring marked = wide(at(dir, fs::path("drive_d/BBS") / readOnly));
+    SetFileAttributesW(marked.c_str(), FILE_ATTRIBUTE_READONLY);
+    {
+      ReplacementFile ansi(platform, "D:\\BBS\\TOP.ANS", ReplacementFile::Kind::kBinary);
+      ReplacementFile plain(platform, "D:\\BBS\\TOP.ASC", ReplacementFile::Kind::kBinary);
+      ASSERT_TRUE(ansi.file().write("new") && plain.file().write("new plain") && ansi.closeContents(false) &&
+                  plain.closeContents(false));
+      EXPECT_FALSE(installPair(ansi, plain));
+    }
+    const FileFailure failure = platform.lastFailure();
+    EXPECT_EQ(std::string("D:\\BBS\\") + readOnly, failure.path);
+    EXPECT_FALSE(failure.reason.empty());
+    EXPECT_FALSE(replace(std::string("D:\\BBS\\") + readOnly, "new"));
+    EXPECT_EQ("old", dir.read("drive_d/BBS/TOP.ANS").value_or("<none>"));
+    EXPECT_EQ("old plain", dir.read("drive_d/BBS/TOP.ASC").value_or("<none>"));
+    EXPECT_EQ((std::set<std::wstring>{L"TOP.ANS", L"TOP.ASC"}), bbsNames());
+    SetFileAttributesW(marked.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
 }
 
 // The children of the tests below, which run them from this program: each
@@ -378,7 +411,7 @@ TEST(WindowsStop, TheLockOfARunThatDiedIsTaken) {
   ASSERT_TRUE(startChild(L"WaitsHoldingTheLock", dir, &child));
   WindowsPlatform platform(dir.path());
   EXPECT_EQ(LockState::kHeld, platform.tryLockHistoryDirectory().state);
-  EXPECT_EQ(LockState::kTaken, platform.probeDirectoryLocks({}).state);
+  EXPECT_EQ(LockState::kHeld, platform.probeDirectoryLocks({}).state);  // while the child lives
   endChild(&child);
   EXPECT_EQ(LockState::kTaken, platform.tryLockHistoryDirectory().state);
   EXPECT_EQ(std::set<std::wstring>{L"READY"}, names(dir));
@@ -424,6 +457,13 @@ TEST(WindowsPlatform, ClockAndEnvironment) {
   EXPECT_EQ("C:\\B\xC3\xBCro", platform.environment("KELNO_TEST_VALUE").value_or("<none>"));
   SetEnvironmentVariableW(L"KELNO_TEST_VALUE", nullptr);
   EXPECT_EQ(std::nullopt, platform.environment("KELNO_TEST_VALUE"));
+  // Names are found whatever their case, as Windows finds them: a drive
+  // variable set in lower case maps its drive.
+  EXPECT_TRUE(platform.environmentIgnoresCase());
+  SetEnvironmentVariableW(L"kelno_drive_q", utf16Of(dir.path()).c_str());
+  EXPECT_EQ(dir.path(), platform.environment("KELNO_DRIVE_Q").value_or("<none>"));
+  EXPECT_TRUE(platform.driveRoot('Q').has_value());
+  SetEnvironmentVariableW(L"kelno_drive_q", nullptr);
   // The clock's zone offset is that of the local time now.
   const HostClock clock = platform.hostClock();
   SYSTEMTIME local{};

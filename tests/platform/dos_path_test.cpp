@@ -94,5 +94,23 @@ TEST(DosPath, DirectoryPartAsWritten) {
   }
 }
 
+TEST(DosPath, DeviceNamesWhateverFollowsTheirDot) {
+  struct Case {
+    const char* name;
+    bool device;
+  } cases[] = {
+      {"CON", true},      {"con", true},    {"NUL.ANS", true},   {"Aux.Txt.Bak", true}, {"PRN:", true},
+      {"COM1", true},     {"lpt9.x", true}, {"CON .X", true},    {"COM0", false},       {"COM10", false},
+      {"CONSOLE", false}, {"LPT", false},   {"NULL.ANS", false}, {"XCON", false},       {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.device, isDosDeviceName(c.name)) << c.name;
+  }
+  // Of a path, only its last component counts, after either separator.
+  EXPECT_TRUE(namesDosDevice("D:\\BBS\\TXT\\NUL.ANS"));
+  EXPECT_TRUE(namesDosDevice("C:/BBS/con"));
+  EXPECT_FALSE(namesDosDevice("C:\\CON\\TOPCALL.ANS"));
+}
+
 }  // namespace
 }  // namespace kelno

@@ -160,6 +160,51 @@ TEST(LocalToSeconds, KnownInstants) {
   }
 }
 
+// The two nights of 2026 under EST5EDT: the spring one skips 02:00-02:59,
+// the autumn one repeats it (02:00 standard time is 03:00 summer time).
+TEST(LocalToSeconds, TheSkippedHourIsAfterTheJumpAndTheRepeatedOneEitherPass) {
+  const TimeZoneRule est = parseTimeZone(std::string("EST5EDT"));
+  constexpr int64_t kApril5 = 1775347200;     // 2026-04-05 00:00 UTC
+  constexpr int64_t kOctober25 = 1792886400;  // 2026-10-25 00:00 UTC
+  constexpr int64_t h = 3600;
+  struct Case {
+    const char* label;
+    LocalDateTime local;
+    int64_t standard;  // with RepeatedHour::kStandard
+    int64_t summer;    // with RepeatedHour::kSummer
+    int shownHour;     // the hour the stamp reads back as
+  } cases[] = {
+      {"spring, before the jump", at(2026, 4, 5, 1, 59), kApril5 + 6 * h + 59 * 60, kApril5 + 6 * h + 59 * 60, 1},
+      {"spring, 02:00 is 03:00 summer time", at(2026, 4, 5, 2, 0), kApril5 + 7 * h, kApril5 + 7 * h, 3},
+      {"spring, 02:30 is 03:30 summer time", at(2026, 4, 5, 2, 30), kApril5 + 7 * h + 1800, kApril5 + 7 * h + 1800, 3},
+      {"spring, 03:30", at(2026, 4, 5, 3, 30), kApril5 + 7 * h + 1800, kApril5 + 7 * h + 1800, 3},
+      {"autumn, 01:30 is summer time", at(2026, 10, 25, 1, 30), kOctober25 + 5 * h + 1800, kOctober25 + 5 * h + 1800,
+       1},
+      {"autumn, 02:30 is either pass", at(2026, 10, 25, 2, 30), kOctober25 + 7 * h + 1800, kOctober25 + 6 * h + 1800,
+       2},
+      {"autumn, 03:00 is standard time", at(2026, 10, 25, 3, 0), kOctober25 + 8 * h, kOctober25 + 8 * h, 3},
+      {"a day later, 02:30 is standard time", at(2026, 10, 26, 2, 30), kOctober25 + 31 * h + 1800,
+       kOctober25 + 31 * h + 1800, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const RepeatedHour pass : {RepeatedHour::kStandard, RepeatedHour::kSummer}) {
+      LocalDateTime f = c.local;
+      const int64_t seconds = localToSeconds(est, f, pass);
+      EXPECT_EQ(pass == RepeatedHour::kStandard ? c.standard : c.summer, seconds);
+      EXPECT_EQ(c.shownHour, f.hour);
+      EXPECT_EQ(c.local.minute, f.minute);
+    }
+  }
+  // Only that hour of that night is repeated, and only with summer time on.
+  EXPECT_TRUE(inRepeatedHour(est, 2026, 10, 25, 2));
+  EXPECT_FALSE(inRepeatedHour(est, 2026, 10, 25, 1));
+  EXPECT_FALSE(inRepeatedHour(est, 2026, 10, 25, 3));
+  EXPECT_FALSE(inRepeatedHour(est, 2026, 10, 18, 2));
+  EXPECT_FALSE(inRepeatedHour(est, 2026, 11, 1, 1));
+  EXPECT_FALSE(inRepeatedHour(parseTimeZone(std::string("EST5")), 2026, 10, 25, 2));
+}
+
 TEST(LocalToSeconds, ReplacesTheFieldsByTheCarriedTime) {
   const TimeZoneRule gmt = parseTimeZone(std::string("GMT0"));
   LocalDateTime f = at(1993, 12, 31, 23, 70);

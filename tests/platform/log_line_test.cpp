@@ -37,8 +37,34 @@ TEST(LogLine, MessageTextWithoutFramingInUtf8) {
   }
 }
 
-TEST(LogLine, HostTextKeepsItsBytesButControlBytes) {
-  EXPECT_BYTES("/srv/bbs/caf\xC3\xA9/a?b?", hostLogText("/srv/bbs/caf\xC3\xA9/a\nb\x7F"));
+// Bytes from the host keep their valid UTF-8; every control (C0, DEL, C1)
+// and every byte that is no UTF-8 is one '?', so a line stays one line of text.
+TEST(LogLine, HostTextKeepsItsUtf8AndShowsEverythingElseAsAQuestionMark) {
+  const struct {
+    const char* label;
+    std::string host;
+    std::string text;
+  } cases[] = {
+      {"UTF-8 and controls", "/srv/bbs/caf\xC3\xA9/a\nb\x7F", "/srv/bbs/caf\xC3\xA9/a?b?"},
+      {"the 8-bit CSI",
+       "/srv/\x9B"
+       "31m",
+       "/srv/?31m"},
+      {"the CSI as UTF-8, a C1 control",
+       "/srv/\xC2\x9B"
+       "31m",
+       "/srv/?31m"},
+      {"0xFE and 0xFF", "/srv/\xFE\xFF", "/srv/??"},
+      {"a Latin-1 name", "/srv/caf\xE9", "/srv/caf?"},
+      {"a cut sequence", "/srv/\xE2\x82", "/srv/??"},
+      {"a four-byte character", "/srv/\xF0\x9F\x98\x80", "/srv/\xF0\x9F\x98\x80"},
+      {"an over-long slash", "/srv/\xC0\xAF", "/srv/??"},
+      {"ESC, BEL and a line feed", "-x\x1B[2J\a\nkelno: forged", "-x?[2J??kelno: forged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_BYTES(c.text, hostLogText(c.host));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // every run must end promptly with 0, 1, 2 or 5 and its message, write
 // nothing outside the bulletin directory and kelno.dat, and leave kelno.dat
 // whole.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -265,10 +266,11 @@ TEST_F(BadInput, EachInputFileReplacedByJunkTruncatedEmptyOrADirectory) {
     Expected random, truncated, empty, directory;
   };
   const Row rows[] = {
+      // Cut before the fields the run uses: CONFIG.RA's read error.
       {{kSetup, 6331, 900},
        {5, "KELNO abort - cannot open "},
-       {5, "KELNO abort - cannot open \\USERS.BBS"},
-       {5, "KELNO abort - cannot open \\USERS.BBS"},
+       {5, "\n\nKELNO abort - read error on C:\\BBS\\CONFIG.RA\n\n\a"},
+       {5, "\n\nKELNO abort - read error on C:\\BBS\\CONFIG.RA\n\n\a"},
        {5, "KELNO abort - cannot open C:\\BBS\\CONFIG.RA"}},
       {{kConfig, 300, 48},
        {1, "KELNO abort - bad cfg option = "},
@@ -354,6 +356,82 @@ TEST_F(BadInput, EachInputFileReplacedByAFifoOrADevice) {
   runCases(cases);
 }
 
+// Sets the change time of the entry at `relative` itself (a link, not what
+// it leads to) to two hours ago: a leftover by its age.
+void ageEntry(BbsFixture& b, const std::string& relative) {
+  const struct timespec twoHoursAgo = {std::time(nullptr) - 2 * 3600, 0};
+  const struct timespec times[2] = {twoHoursAgo, twoHoursAgo};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, b.dir.file(relative).c_str(), times, AT_SYMLINK_NOFOLLOW)) << relative;
+}
+
+// Links at the program's own names, made by the host's own calls (under
+// Wine, a Unix link is shown as the file it leads to). Whatever a link
+// leads to is never deleted, moved or written (the tree check), a link at a
+// bulletin is replaced by the new file, the sweep leaves every name that is
+// not a plain file of one name, and kelno.dat through a link or a second
+// name is a history that cannot be read.
+TEST_F(BadInput, LinksAtTheProgramsOwnNamesLeaveWhatTheyLeadTo) {
+  const auto linked = [](const std::string& name, const std::string& target, bool hard) {
+    return [=](BbsFixture& b) {
+      b.dir.write(target, "another file's bytes, Secret Name");
+      ageEntry(b, target);
+      fs::remove(b.dir.file(name));
+      if (hard) {
+        fs::create_hard_link(b.dir.file(target), b.dir.file(name));
+      } else {
+        fs::create_symlink(b.dir.file(target), b.dir.file(name));
+        ageEntry(b, name);
+      }
+    };
+  };
+  const struct Row {
+    const char* name;
+    bool hard;
+    int code;
+    const char* message;
+    const char* after;  // what stands at the name after the run: a link, a plain file (the new bulletin)
+  } rows[] = {
+      {"BBS/TXT/TOPCALL.ans", false, 0, kDone, "plain"},
+      {"BBS/TXT/TOPCALL.asc", true, 0, kDone, "plain"},
+      {"BBS/TXT/KELNO123.$$$", false, 0, kDone, "link"},
+      {"BBS/TXT/KELNO124.$$$", true, 0, kDone, "hard link"},
+      {"KELNO125.$$$", false, 0, kDone, "link"},
+      {kHistory, false, 1, "KELNO abort - cannot read kelno.dat", "link"},
+      {kHistory, true, 1, "KELNO abort - cannot read kelno.dat", "hard link"},
+  };
+  for (const Row& row : rows) {
+    const std::string name = row.name;
+    const std::string after = row.after;
+    inspect_ = [=](const BbsFixture& b, const test::ProgramOutcome& outcome) {
+      std::error_code ec;
+      const fs::file_status status = fs::symlink_status(b.dir.file(name), ec);
+      const std::string there = fs::is_symlink(status)                          ? "link"
+                                : fs::hard_link_count(b.dir.file(name), ec) > 1 ? "hard link"
+                                : fs::is_regular_file(status)                   ? "plain"
+                                                                                : "other";
+      EXPECT_EQ(after, there) << name;
+      EXPECT_EQ("another file's bytes, Secret Name", b.dir.read("keep/target").value_or("<gone>"));
+      EXPECT_EQ(std::string::npos, outcome.out.find("Secret Name")) << outcome.out;
+      for (const char* bulletin : {"LASTTEN.asc", "TOPCALL.asc"}) {
+        EXPECT_EQ(std::string::npos, b.bulletin(bulletin).find("Secret Name")) << bulletin;
+      }
+    };
+    runCases({{name + (row.hard ? " hard-linked" : " linked") + " to another file",
+               linked(name, "keep/target", row.hard), row.code, row.message}});
+  }
+  // A plain leftover of one name beside them is swept.
+  inspect_ = [](const BbsFixture& b, const test::ProgramOutcome&) {
+    EXPECT_FALSE(fs::exists(b.dir.file("BBS/TXT/KELNO126.$$$")));
+  };
+  runCases({{"a plain leftover",
+             [](BbsFixture& b) {
+               b.dir.write("BBS/TXT/KELNO126.$$$", "left by a killed run");
+               ageEntry(b, "BBS/TXT/KELNO126.$$$");
+             },
+             0, kDone}});
+  inspect_ = nullptr;
+}
+
 TEST_F(BadInput, EachInputFileThatFailsToRead) {
   // Every read of the file fails with EIO, as on a bad sector. A BBS file
   // read in part would give a bulletin of part of the board, over a good
@@ -367,6 +445,7 @@ TEST_F(BadInput, EachInputFileThatFailsToRead) {
       {"/USERS.BBS", 5, "\n\nKELNO abort - read error on C:\\BBS\\USERS.BBS\n\n\a"},
       {"/FILES.RA", 5, "\n\nKELNO abort - read error on C:\\BBS\\FILES.RA\n\n\a"},
       {"/fdb1.hdr", 5, "\n\nKELNO abort - read error on C:\\BBS\\FILES\\HDR\\fdb1.hdr\n\n\a"},
+      {"/LASTCALL.BBS", 5, "\n\nKELNO abort - read error on C:\\BBS\\LASTCALL.BBS\n\n\a"},
       {"/kelno.dat", 1, "KELNO abort - cannot read kelno.dat"},
   };
   ASSERT_EQ(0, access(test::kReadFaultLibrary, R_OK)) << test::kReadFaultLibrary;
@@ -776,7 +855,8 @@ TEST_F(BadInput, CheckEndsAsARunThatCannotWriteEnds) {
       {"the history directory is root's", true, [](BbsFixture& b) { takeBack(b.dir, "", 0755); }, 1,
        [](const BbsFixture& b) {
          return "write history kelno.dat -> " + b.dir.file("kelno.dat") +
-                ": found, 11 records, and it could not be replaced: " + b.dir.path() + ": Permission denied\n";
+                ": found, 11 records, and it could not be replaced: " + b.dir.path() +
+                ": Permission denied (the history directory)\n";
        },
        "KELNO abort - cannot write kelno.dat"},
       {"root's old bulletin in a sticky bulletin directory", true,
@@ -855,15 +935,33 @@ TEST_F(BadInput, CommandLinesThatCannotBeTaken) {
       {"-C without its directory", none, 64, "kelno: a directory is needed after -C (try kelno --help)\n", {"-C"}},
       {"-C with an empty one", none, 64, "kelno: a directory is needed after -C (try kelno --help)\n", {"-C", ""}},
       {"a fault after a -C", none, 64, "kelno: unknown option -x (try kelno --help)\n", {"-C", "NOWHERE", "-x"}},
+      {"--preview without its directory",
+       none,
+       64,
+       "kelno: a directory is needed after --preview (try kelno --help)\n",
+       {"--preview"}},
+      {"--preview with --check",
+       none,
+       64,
+       "kelno: --preview and --check do not go together (try kelno --help)\n",
+       {"--preview", "BBS", "--check"}},
+      {"--preview with --watch",
+       none,
+       64,
+       "kelno: --preview and --watch do not go together (try kelno --help)\n",
+       {"--watch", "--preview", "BBS"}},
       {"options after the name are ignored", none, 0, kDone, {"KELNO.CFG", "-x", "-C"}},
   });
+  bool preview = false;
   for (const auto& [label, breakIt, directory, reason] :
        {std::tuple{"a missing directory", std::function<void(BbsFixture&)>(none), "NOWHERE",
                    "No such file or directory"},
         std::tuple{"a file", std::function<void(BbsFixture&)>(fileAsDirectory), "HISTORY", "Not a directory"}}) {
     inspect_ = [&](const BbsFixture&, const test::ProgramOutcome& outcome) {
       EXPECT_BYTES("", outcome.out);
-      const std::string line = std::string("kelno: cannot enter directory ") + directory + ": ";
+      const std::string line =
+          std::string(preview ? "kelno: cannot use the preview directory " : "kelno: cannot enter directory ") +
+          directory + ": ";
       if (test::windowsProgram()) {
         // The reason is the Windows host's own text.
         EXPECT_TRUE(outcome.err.starts_with(line) && outcome.err.find('\n') == outcome.err.size() - 1) << outcome.err;
@@ -872,17 +970,21 @@ TEST_F(BadInput, CommandLinesThatCannotBeTaken) {
       }
     };
     runCases({{label, breakIt, 1, "", {"-q", "-C", directory}}});
+    // The preview directory is looked at before anything is read or entered.
+    preview = true;
+    runCases({{label, breakIt, 1, "", {"-q", "--preview", directory, "-C", "NOWHERE"}}});
+    preview = false;
   }
   inspect_ = nullptr;
 }
 
-// Windows takes CON, NUL, AUX, PRN, COM1-9 and LPT1-9, with or without an
-// extension, for its devices wherever they stand in a path. KELNO never
-// opens one: on Windows such a name is a file that cannot be opened or
-// made; on Linux it is an ordinary name. Either way no bulletin reaches the
+// DOS and Windows take CON, NUL, AUX, PRN, COM1-9 and LPT1-9, with or
+// without an extension, for their devices wherever they stand in a path.
+// KELNO never opens one, and makes no bulletin of such a name on any host:
+// the BBS under DOS (or a DOS emulator on Linux) would open the device. On
+// Linux a file of such a name is read as any other. No bulletin reaches the
 // console and nothing waits on a device.
 TEST_F(BadInput, WindowsDeviceNamesAreNeverDevices) {
-  const bool windows = test::windowsProgram().has_value();
   const auto configWith = [](const std::string& from, const std::string& to) {
     return [=](BbsFixture& b) {
       std::string text = kValidConfig;
@@ -896,10 +998,10 @@ TEST_F(BadInput, WindowsDeviceNamesAreNeverDevices) {
   const std::string callerError = "KELNO error writing top caller file.";
   const std::string posterError = "KELNO error writing top poster file.";
   runCases({
-      {"Calls CON", configWith("Calls TOPCALL", "Calls CON"), windows ? 2 : 0, windows ? callerError : kDone},
-      {"Posters nul", configWith("Posters TOPPOST", "Posters nul"), windows ? 2 : 0, windows ? posterError : kDone},
-      {"Calls COM1.BAK", configWith("Calls TOPCALL", "Calls COM1.BAK"), windows ? 2 : 0, windows ? callerError : kDone},
-      {"Calls LPT9", configWith("Calls TOPCALL", "Calls LPT9"), windows ? 2 : 0, windows ? callerError : kDone},
+      {"Calls CON", configWith("Calls TOPCALL", "Calls CON"), 2, callerError},
+      {"Posters nul", configWith("Posters TOPPOST", "Posters nul"), 2, posterError},
+      {"Calls COM1.BAK", configWith("Calls TOPCALL", "Calls COM1.BAK"), 2, callerError},
+      {"Calls LPT9", configWith("Calls TOPCALL", "Calls LPT9"), 2, callerError},
       // Names that only look like one are ordinary everywhere.
       {"Calls CONX, Posters COM0",
        [&](BbsFixture& b) {
@@ -920,8 +1022,7 @@ TEST_F(BadInput, WindowsDeviceNamesAreNeverDevices) {
   inspect_ = [](const BbsFixture&, const test::ProgramOutcome& outcome) {
     EXPECT_EQ(std::string::npos, outcome.out.find("Jane Doe")) << outcome.out;
   };
-  runCases({{"Calls CON, shown nowhere", configWith("Calls TOPCALL", "Calls CON"), windows ? 2 : 0,
-             windows ? callerError : kDone}});
+  runCases({{"Calls CON, shown nowhere", configWith("Calls TOPCALL", "Calls CON"), 2, callerError}});
   inspect_ = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -310,19 +311,43 @@ TEST_F(GenerateListsTest, ACallAfter2038RanksAboveOneOf2037AndIsKept) {
   }
 }
 
-TEST_F(GenerateListsTest, UnreadableHistoryAbortsAndStaysUntouched) {
-  dir_.write("kelno.dat/keep", "x");  // a directory named kelno.dat
-  enable(ListKind::kDownloadsK, "DLK");
-  enable(ListKind::kLastTen, "LAST");
-  enable(ListKind::kFiles, "FILES");
-  EXPECT_EQ(ExitCode::kConfigFault, abortCode([&] { generate(); }));
-  EXPECT_BYTES(
-      "\n\xFE KELNO - selecting top downloaders by K...writing files"
-      "\n\a\xFE KELNO abort - cannot read kelno.dat",
-      platform_.console());
-  EXPECT_EQ("x", dir_.read("kelno.dat/keep").value_or(""));
-  EXPECT_FALSE(dir_.exists("TXT/LAST.ans"));
-  EXPECT_FALSE(dir_.exists("TXT/FILES.ans"));
+// A history that cannot be read or saved costs its own list only: every
+// other list is written, then the run ends with the history's fault.
+TEST_F(GenerateListsTest, AHistoryFaultCostsOnlyTheLastTenList) {
+  struct Case {
+    const char* label;
+    std::function<void()> spoil;
+    std::string history;  // what the LastTen list prints before the Files list
+  } cases[] = {
+      {"kelno.dat is a directory", [&] { dir_.write("kelno.dat/keep", "x"); }, ""},
+      {"kelno.dat cannot be saved", [&] { platform_.failCreate("kelno.dat"); },
+       "\n\xFE KELNO - Cannot access BBS\\LASTCALL.BBS"
+       "\n\xFE KELNO - Writing default last ten callers file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(dir_.file("kelno.dat"));
+    std::filesystem::remove_all(dir_.file("TXT"));
+    dir_.makeDir("TXT");
+    platform_.clearConsole();
+    c.spoil();
+    enable(ListKind::kDownloadsK, "DLK");
+    enable(ListKind::kLastTen, "LAST");
+    enable(ListKind::kFiles, "FILES");
+    EXPECT_EQ(ExitCode::kConfigFault, abortCode([&] { generate(); }));
+    const bool unreadable = c.history.empty();
+    EXPECT_BYTES("\n\xFE KELNO - selecting top downloaders by K...writing files" + c.history +
+                     "\n\xFE KELNO - selecting top downloads...writing files"
+                     "\n\a\xFE KELNO abort - cannot " +
+                     (unreadable ? "read" : "write") + " kelno.dat",
+                 platform_.console());
+    if (unreadable) {
+      EXPECT_EQ("x", dir_.read("kelno.dat/keep").value_or(""));
+    }
+    EXPECT_FALSE(dir_.exists("TXT/LAST.ans"));
+    EXPECT_TRUE(dir_.exists("TXT/FILES.ans"));
+    EXPECT_TRUE(dir_.exists("TXT/DLK.asc"));
+  }
 }
 
 // A link at kelno.dat, even to a whole history, is one that cannot be read:
@@ -340,19 +365,6 @@ TEST_F(GenerateListsTest, AHistoryThatIsALinkAbortsAndStaysUntouched) {
   EXPECT_EQ("outside/history.dat", std::filesystem::read_symlink(dir_.file("kelno.dat")).string());
   EXPECT_BYTES(history, dir_.read("outside/history.dat").value_or(""));
   EXPECT_FALSE(dir_.exists("TXT/LAST.ans"));
-}
-
-TEST_F(GenerateListsTest, FailedHistorySaveAborts) {
-  platform_.failRenames();
-  enable(ListKind::kLastTen, "LAST");
-  enable(ListKind::kFiles, "FILES");
-  EXPECT_EQ(ExitCode::kConfigFault, abortCode([&] { generate(); }));
-  EXPECT_BYTES(
-      "\n\xFE KELNO - Cannot access BBS\\LASTCALL.BBS"
-      "\n\xFE KELNO - Writing default last ten callers file"
-      "\n\a\xFE KELNO abort - cannot write kelno.dat",
-      platform_.console());
-  EXPECT_FALSE(dir_.exists("TXT/FILES.ans"));
 }
 
 // The files a check's platform saw, one line each: "read PATH", "write
@@ -421,6 +433,12 @@ TEST(BoardRun, StopsAtTheStageOfItsFault) {
        ExitCode::kBbsFileFault, RunStage::kSpaceChecked},
       {"kelno.dat unreadable", [](BbsFixture& b) { b.dir.makeDir("kelno.dat"); }, "KELNO.CFG", ExitCode::kConfigFault,
        RunStage::kScanned},
+      {"LASTCALL.BBS cannot be read",
+       [](BbsFixture& b) { b.platform.faultReads("LASTCALL.BBS", test::ReadFaults::readsFailAfter(0)); }, "KELNO.CFG",
+       ExitCode::kBbsFileFault, RunStage::kSpaceChecked},
+      {"LASTCALL.BBS cannot be read past its first record",
+       [](BbsFixture& b) { b.platform.faultReads("LASTCALL.BBS", test::ReadFaults::readsFailAfter(118)); }, "KELNO.CFG",
+       ExitCode::kBbsFileFault, RunStage::kSpaceChecked},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -431,6 +449,58 @@ TEST(BoardRun, StopsAtTheStageOfItsFault) {
     auto state = std::make_unique<RunState>();
     EXPECT_EQ(c.code, runBoard(bbs.platform, console, c.configFileName, *state, nullptr));
     EXPECT_EQ(c.stage, state->stage);
+  }
+}
+
+// A read fault of LASTCALL.BBS ends the run as the scans' faults do: before
+// any list, kelno.dat untouched, wherever in the file the reads fail.
+TEST(BoardRun, ALastCallReadFaultEndsTheRunBeforeAnyFileIsWritten) {
+  for (const uint64_t offset : {uint64_t{0}, uint64_t{118}, uint64_t{200}}) {
+    for (const bool historyThere : {false, true}) {
+      SCOPED_TRACE(test::text("reads fail past byte %llu, %s", static_cast<unsigned long long>(offset),
+                              historyThere ? "kelno.dat there" : "no kelno.dat"));
+      BbsFixture bbs;
+      bbs.writeSmallBoard();
+      const std::string history = BbsFixture::historyFile({{"Old Caller", 1000}});
+      if (historyThere) bbs.dir.write("kelno.dat", history);
+      bbs.platform.faultReads("LASTCALL.BBS", test::ReadFaults::readsFailAfter(offset));
+      Console console(bbs.platform);
+      auto state = std::make_unique<RunState>();
+      EXPECT_EQ(ExitCode::kBbsFileFault, runBoard(bbs.platform, console, "KELNO.CFG", *state, nullptr));
+      const std::string& out = bbs.platform.console();
+      EXPECT_TRUE(out.ends_with("\n\nKELNO abort - read error on C:\\BBS\\LASTCALL.BBS\n\n\a")) << out;
+      EXPECT_EQ(std::string::npos, out.find("writing files"));
+      EXPECT_TRUE(std::filesystem::is_empty(bbs.dir.file("BBS/TXT")));
+      EXPECT_EQ(historyThere ? std::optional<std::string>(history) : std::nullopt, bbs.dir.read("kelno.dat"));
+    }
+  }
+}
+
+// A history that cannot be saved costs the LastTen list alone: the lists
+// after it are written, a list that fails still says so, and the run ends
+// with the history's fault and its code, which wins over a list's 2.
+TEST(BoardRun, AHistoryThatCannotBeSavedEndsTheRunAfterEveryOtherList) {
+  for (const bool aListFails : {false, true}) {
+    SCOPED_TRACE(aListFails ? "and a list fails" : "every other list written");
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    bbs.platform.failCreate("kelno.dat");
+    if (aListFails) bbs.dir.makeDir("BBS/TXT/TOPCALL.asc");
+    Console console(bbs.platform);
+    auto state = std::make_unique<RunState>();
+    EXPECT_EQ(ExitCode::kConfigFault, runBoard(bbs.platform, console, "KELNO.CFG", *state, nullptr));
+    const std::string& out = bbs.platform.console();
+    EXPECT_TRUE(
+        out.ends_with("\n\xFE KELNO - selecting top downloads...writing files"
+                      "\n\a\xFE KELNO abort - cannot write kelno.dat"))
+        << out;
+    EXPECT_EQ(aListFails, out.find("KELNO error writing top caller file.") != std::string::npos);
+    EXPECT_EQ(std::string::npos, out.find("KELNO done."));
+    EXPECT_TRUE(bbs.dir.exists("BBS/TXT/TOPFILES.ans"));
+    EXPECT_TRUE(bbs.dir.exists("BBS/TXT/TOPFILES.asc"));
+    EXPECT_TRUE(bbs.dir.exists("BBS/TXT/TOPPOST.asc"));
+    EXPECT_FALSE(bbs.dir.exists("BBS/TXT/LASTTEN.ans"));
+    EXPECT_FALSE(bbs.dir.exists("kelno.dat"));
   }
 }
 

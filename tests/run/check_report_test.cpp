@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "platform/forwarding_platform.h"
+#include "run/board_run.h"
 #include "support/bbs_fixture.h"
 
 namespace kelno {
@@ -75,7 +81,9 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
                          "read header C:\\BBS\\FILES\\HDR\\fdb1.hdr -> " + at("BBS/FILES/HDR/fdb1.hdr") +
                          ": found, 1 record\n"
                          "read header C:\\BBS\\FILES\\HDR\\fdb3.hdr -> " + at("BBS/FILES/HDR/fdb3.hdr") +
-                         ": found, 1 record\n";
+                         ": found, 1 record\n"
+                         "read history kelno.dat -> " + at("kelno.dat") + ": missing\n"
+                         "read callers C:\\BBS\\LASTCALL.BBS -> " + at("BBS/LASTCALL.BBS") + ": found, 2 records\n";
   // clang-format on
   const auto bulletins = [&](const std::string& name) {
     for (const char* extension : {".ans", ".asc"}) {
@@ -84,16 +92,18 @@ TEST(Check, ReportsEveryFileOfASmallBoard) {
     }
   };
   for (const char* name : {"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST"}) bulletins(name);
-  // clang-format off
-  expected += "read history kelno.dat -> " + at("kelno.dat") + ": missing\n"
-              "read callers C:\\BBS\\LASTCALL.BBS -> " + at("BBS/LASTCALL.BBS") + ": found, 2 records\n"
-              "write history kelno.dat -> " + at("kelno.dat") + ": missing, would be created\n";
-  // clang-format on
+  expected += "write history kelno.dat -> " + at("kelno.dat") + ": missing, would be created\n";
   bulletins("LASTTEN");
   bulletins("TOPFILES");
   expected +=
       "LASTCALL.BBS: 2 calls, every call of the file (no kelno.dat yet)\n"
       "free space: drive C: 1048576 K (4 K needed)\n"
+      "free space: " +
+      at("BBS/TXT") +
+      ": 1048576 K (64 K written there)\n"
+      "free space: " +
+      bbs.dir.path() +
+      ": 1048576 K (4 K written there)\n"
       "result: 0, a run would succeed\n";
   EXPECT_BYTES(expected, bbs.platform.console());
 
@@ -153,6 +163,18 @@ TEST(Check, ShowsWhyARunWouldFail) {
              "write bulletin C:\\BBS\\TXT\\TOPFILES.asc -> " + b.dir.file("BBS/TXT/TOPFILES.asc") +
                  ": missing, would be created (the run does not get to it)"};
        }},
+      {"LASTCALL.BBS cannot be read",
+       [](BbsFixture& b) { b.platform.faultReads("LASTCALL.BBS", test::ReadFaults::readsFailAfter(0)); },
+       {},
+       5,
+       "\n\nKELNO abort - read error on C:\\BBS\\LASTCALL.BBS\n\n\a\n",
+       [](const BbsFixture& b) {
+         return std::vector<std::string>{
+             "read callers C:\\BBS\\LASTCALL.BBS -> " + b.dir.file("BBS/LASTCALL.BBS") + ": found, 2 records",
+             "write history kelno.dat -> " + b.dir.file("kelno.dat") +
+                 ": missing, would be created (the run does not get to it)",
+             "result: 5, the code a run would end with (see the messages above)"};
+       }},
       {"a header file missing",
        [](BbsFixture& b) { std::remove(b.dir.file("BBS/FILES/HDR/fdb3.hdr").c_str()); },
        {},
@@ -195,8 +217,8 @@ TEST(Check, ShowsWhyARunWouldFail) {
              "read config " + cfg + " -> " + onDriveC(b, cfg) + ": missing",
              "hint: " + cfg + " exists on this host, but \"" + cfg + "\" is taken as a DOS path, which leads to " +
                  onDriveC(b, cfg) +
-                 ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
-                 "KELNO_DRIVE_<L>), or relative to the current directory"};
+                 ": name it by its drive letter and backslashes, as C:\\KELNO.CFG (a drive stands for the host "
+                 "directory of its KELNO_DRIVE_<L>), or relative to the current directory"};
        }},
       // clang-format off
       {"RA set to a host directory", [](BbsFixture& b) { b.platform.setEnv("RA", b.dir.file("BBS")); }, {}, 5,
@@ -208,8 +230,9 @@ TEST(Check, ShowsWhyARunWouldFail) {
              "read setup " + setup + " -> " + onDriveC(b, b.dir.file("BBS/CONFIG.RA")) + ": missing",
              "hint: " + b.dir.file("BBS/CONFIG.RA") + " exists on this host, but \"" + setup +
                  "\" is taken as a DOS path, which leads to " + onDriveC(b, b.dir.file("BBS/CONFIG.RA")) +
-                 ": name it by its drive letter and backslashes (a drive stands for the host directory of its "
-                 "KELNO_DRIVE_<L>), or relative to the current directory"};
+                 ": name it by its drive letter and backslashes, as C:\\BBS\\CONFIG.RA (a drive stands for the host "
+                 "directory of its KELNO_DRIVE_<L>), or relative to the current directory; the path comes from RA: "
+                 "set RA=C:\\BBS\\"};
        }},
       {"the bulletin directory missing",
        [](BbsFixture& b) { std::filesystem::remove(b.dir.file("BBS/TXT")); },
@@ -298,6 +321,21 @@ TEST(Check, ShowsWhyARunWouldFail) {
   }
 }
 
+// The scans' files that end in a part of a record: a warning with the count
+// of records the run read, beside the file's own line.
+TEST(Check, WarnsOfAScannedFileThatEndsInAPartOfARecord) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.dir.write("BBS/USERS.BBS", bbs.dir.read("BBS/USERS.BBS").value() + std::string(10, 'x'));
+  bbs.dir.write("BBS/FILES/HDR/fdb3.hdr", bbs.dir.read("BBS/FILES/HDR/fdb3.hdr").value() + std::string(20, 'x'));
+  ASSERT_EQ(0, check(bbs));
+  EXPECT_EQ((std::vector<std::string>{
+                "warning: C:\\BBS\\USERS.BBS ends in a part of a record: 3 records read",
+                "warning: C:\\BBS\\FILES\\HDR\\fdb3.hdr ends in a part of a record: 1 record read",
+            }),
+            lines(bbs, "warning: "));
+}
+
 // A user file of 1.x: the run's refusal, then the report says why, and
 // looks for no Sysop in it.
 TEST(Check, SaysWhyAUserFileOfAnOlderVersionIsRefused) {
@@ -343,9 +381,10 @@ std::vector<std::string> fileOrder(const BbsFixture& bbs) {
   return out;
 }
 
-// The files the run used come in the order it used them; those it does not
-// get to follow, in the order of its steps: the history's before every
-// bulletin.
+// The files the run used come in the order it used them (kelno.dat and
+// LASTCALL.BBS are read with the scans, kelno.dat saved at the LastTen
+// list's turn); those it does not get to follow, in the order of its steps:
+// the history's before every bulletin.
 TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
   const std::vector<std::string> start = {"setup C:\\BBS\\CONFIG.RA", "config KELNO.CFG", "users C:\\BBS\\USERS.BBS"};
   const std::vector<std::string> scans = {"areas C:\\BBS\\FILES.RA", "header C:\\BBS\\FILES\\HDR\\fdb1.hdr",
@@ -379,12 +418,15 @@ TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
              {"areas C:\\BBS\\FILES.RA -", "history kelno.dat -", "callers C:\\BBS\\LASTCALL.BBS -",
               "history kelno.dat -"},
              pairs({"TOPDLK", "TOPDLF", "TOPULK", "TOPULF", "TOPCALL", "TOPPOST", "LASTTEN", "TOPFILES"}, " -")})},
+      // The lists that need no history are written all the same.
       {"kelno.dat cannot be read", [](BbsFixture& b) { b.dir.makeDir("kelno.dat"); },
        join({start,
              scans,
+             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS"},
              userLists,
-             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS -", "history kelno.dat -"},
-             pairs({"LASTTEN", "TOPFILES"}, " -")})},
+             pairs({"TOPFILES"}, ""),
+             {"history kelno.dat -"},
+             pairs({"LASTTEN"}, " -")})},
       {"LASTCALL.BBS gone after a run",
        [](BbsFixture& b) {
          EXPECT_EQ(0, b.run());
@@ -392,8 +434,9 @@ TEST(Check, FilesTheRunDoesNotGetToFollowInTheOrderOfItsSteps) {
        },
        join({start,
              scans,
+             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS"},
              userLists,
-             {"history kelno.dat", "callers C:\\BBS\\LASTCALL.BBS", "history kelno.dat kept"},
+             {"history kelno.dat kept"},
              pairs({"TOPFILES"}, ""),
              pairs({"LASTTEN"}, " -")})},
   };
@@ -418,8 +461,9 @@ TEST(Check, SaysHowManyCallsARunWouldTakeFromLastCall) {
     return BbsFixture::callersFile(more);
   };
   const std::string spansDays =
-      "warning: C:\\BBS\\LASTCALL.BBS holds calls of more than one day (a time of day lower than the one before "
-      "it): each call takes the date of the file, and a run that finds kelno.dat takes only its last call";
+      "warning: C:\\BBS\\LASTCALL.BBS holds calls of more than one day (a time of day more than an hour lower than "
+      "the one before it): each call takes the date of the file, and a run that finds kelno.dat takes only its last "
+      "call";
   const auto sizeWarning = [](int bytes) {
     return "warning: C:\\BBS\\LASTCALL.BBS is " + std::to_string(bytes) +
            " bytes, not a whole number of 118-byte records: it may be another program's file of that name; its "
@@ -464,6 +508,12 @@ TEST(Check, SaysHowManyCallsARunWouldTakeFromLastCall) {
        BbsFixture::kEveryListConfig,
        {"LASTCALL.BBS: 1 call from its last record (it holds calls of more than one day)"},
        {spansDays}},
+      {"the clock set back by half an hour: not a new day",
+       beforeAnd({{"Cy", "", "11:00", 0}, {"Dee", "", "10:30", 0}}),
+       true,
+       BbsFixture::kEveryListConfig,
+       {"LASTCALL.BBS: 2 calls since the newest in kelno.dat"},
+       {}},
       {"a partial record at the end",
        beforeAnd({}) + std::string(86, 'x'),
        true,
@@ -629,28 +679,37 @@ TEST(Check, OpensAndDescribesEachFileItReadsOnce) {
   }
 }
 
-TEST(Check, QuietShowsOnlyFaultsWarningsAndHints) {
+// A quiet check guards a service's start: nothing on standard output, its
+// faults, warnings and hints as log lines on standard error, and the code a
+// run would end with.
+TEST(Check, QuietShowsOnlyFaultsWarningsAndHintsAsLogLines) {
   BbsFixture bbs;
   bbs.writeSmallBoard();
   EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
   EXPECT_BYTES("", bbs.platform.console());
+  EXPECT_BYTES("", bbs.platform.errors());
 
   bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\n");
   bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.file("nowhere"));
   EXPECT_EQ(5, check(bbs, {"--check", "-q"}));
-  // clang-format off
-  EXPECT_BYTES("\n\n\a\a\xFE KELNO abort - cannot open C:\\BBS\\CONFIG.RA\n"
-               "hint: drive C: stands for " + bbs.dir.file("nowhere") +
-                   ", which does not exist: every path on it is missing and its free space is unknown\n",
-               bbs.platform.console());
-  // clang-format on
+  EXPECT_BYTES("", bbs.platform.console());
+  // The fault's host path and the host's reason, then the hint.
+  const std::string fault =
+      "kelno: KELNO abort - cannot open C:\\BBS\\CONFIG.RA (" + bbs.dir.file("nowhere/BBS/CONFIG.RA") + ": ";
+  const std::string hint = "kelno: hint: drive C: stands for " + bbs.dir.file("nowhere") +
+                           ", which does not exist: every path on it is missing and its free space is unknown\n";
+  const std::string& errors = bbs.platform.errors();
+  EXPECT_EQ(0u, errors.find(fault)) << errors;
+  EXPECT_TRUE(errors.ends_with(")\n" + hint)) << errors;
+  EXPECT_EQ(2, std::count(errors.begin(), errors.end(), '\n')) << errors;
 
   bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.path());
   EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
+  EXPECT_BYTES("", bbs.platform.console());
   EXPECT_BYTES(
-      "warning: KELNO.CFG line 11: Hidden \"no\": the keyword takes no value and is on whatever follows it: "
+      "kelno: warning: KELNO.CFG line 11: Hidden \"no\": the keyword takes no value and is on whatever follows it: "
       "hidden users are counted\n",
-      bbs.platform.console());
+      bbs.platform.errors());
 }
 
 #if !defined(_WIN32)
@@ -660,8 +719,9 @@ TEST(Check, WarnsOnceWhenARootRunWouldUseAnotherUsersFiles) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root: only a root run is warned of";
   BbsFixture bbs;
   bbs.writeSmallBoard();
-  const std::string warning = "warning: the run would run as root on files that another user owns (";
-  const std::string advice = "): run it as the owner of the BBS's files\n";
+  const std::string warning = "kelno: warning: the run would run as root on files that another user owns (";
+  const std::string advice =
+      "): run it as the owner of the BBS's files (sudo -u nobody kelno ..., or runuser -u nobody -- kelno ...)\n";
   struct Case {
     std::vector<const char*> given;  // handed to nobody, in this order
     const char* named;
@@ -674,7 +734,7 @@ TEST(Check, WarnsOnceWhenARootRunWouldUseAnotherUsersFiles) {
     SCOPED_TRACE(c.named ? c.named : "none");
     for (const char* file : c.given) ASSERT_EQ(0, chown(bbs.dir.file(file).c_str(), 65534, 65534));
     EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
-    EXPECT_BYTES(c.named ? warning + bbs.dir.file(c.named) + advice : "", bbs.platform.console());
+    EXPECT_BYTES(c.named ? warning + bbs.dir.file(c.named) + advice : "", bbs.platform.errors());
     bbs.platform.clearConsole();
   }
 }
@@ -683,15 +743,26 @@ TEST(Check, WarnsOnceWhenARootRunWouldUseAnotherUsersFiles) {
 TEST(Check, WarnsWhenRunsCannotBeKeptApartAndWaitsForNoRun) {
   BbsFixture bbs;
   bbs.writeSmallBoard();
-  // Another run holds the history directory and the bulletin directory:
-  // they can be locked, and the check, which takes no lock, does not wait.
+  // Another run holds the bulletin directory, then the history directory as
+  // well: the check, which takes no lock, does not wait, and says that a run
+  // now would (the first held in the run's order), with its code unchanged.
   test::FakePlatform other(bbs.dir.path());
   bbs.configure(other);
-  ASSERT_EQ(LockState::kTaken, other.tryLockHistoryDirectory().state);
+  const auto held = [&](const std::string& directory) {
+    return "warning: another run holds the lock of " + directory +
+           ": a run now would wait for it, up to 60 s, and end with 75 if it is still held";
+  };
   ASSERT_EQ(LockState::kTaken, other.tryLockDirectoriesOf({"C:\\BBS\\TXT\\TOPCALL.ANS"}).state);
   EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
   EXPECT_BYTES("", bbs.platform.console());
+  EXPECT_BYTES("kelno: " + held(bbs.dir.file("BBS/TXT")) + "\n", bbs.platform.errors());
+  ASSERT_EQ(LockState::kTaken, other.tryLockHistoryDirectory().state);
+  EXPECT_EQ(0, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{held(bbs.dir.path())}, lines(bbs, "warning: "));
   EXPECT_EQ(0, bbs.platform.sleptMilliseconds());
+  other.releaseDirectoryLocks();
+  EXPECT_EQ(0, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{}, lines(bbs, "warning: "));
 
   bbs.platform.haveNoLocks(bbs.dir.file("BBS/TXT") + ": Function not implemented");
   const std::string warning =
@@ -699,7 +770,7 @@ TEST(Check, WarnsWhenRunsCannotBeKeptApartAndWaitsForNoRun) {
   EXPECT_EQ(0, check(bbs));
   EXPECT_EQ(std::vector<std::string>{warning}, lines(bbs, "warning: "));
   EXPECT_EQ(0, check(bbs, {"-q", "--check"}));
-  EXPECT_BYTES(warning + "\n", bbs.platform.console());
+  EXPECT_BYTES("kelno: " + warning + "\n", bbs.platform.errors());
 }
 
 TEST(Check, NamedConfigurationAndTheEndOfTheOptions) {
@@ -731,16 +802,17 @@ TEST(Check, WarnsOncePerMisreadConfigurationLine) {
        "of the lists"},
       {"Sysop Sam Sysopp\n",
        "!Sysop \"Sam Sysopp\" matches no user of C:\\BBS\\USERS.BBS: nobody is left out of the lists"},
-      {"Name_Color yelow\n", "Name_Color \"yelow\" names no colour: the names stay grey"},
-      {"Title_Color gray\n", "Title_Color \"gray\" names no colour: the title stays grey"},
+      {"Name_Color yelow\n", "Name_Color \"yelow\" names no colour: the names stay grey; did you mean yellow?"},
+      {"Title_Color gray\n", "Title_Color \"gray\" names no colour: the title stays grey; did you mean grey?"},
       {"Box_Color lightblue\n", "Box_Color \"lightblue\" names no colour: the frame stays grey"},
-      {"K_Color yellow \n", "K_Color \"yellow \" names no colour (a blank is part of the name): the values stay grey"},
+      {"K_Color yellow \n", "K_Color \"yellow \" names no colour (a blank is part of the name): the values stay grey; did you "
+       "mean yellow?"},
       {"Box_Color  \n", "Box_Color \"\": an empty colour name is taken as black"},
       {"Pause lred, yellow\n",
        "Pause \"lred, yellow\": the key colour \" yellow\" starts with a blank, which is part of the name, and names "
        "no colour: the key stays grey (write the two without a blank)"},
       {"Pause lred,\n", "Pause key colour \"\": an empty colour name is taken as black"},
-      {"Pause yelow,lred\n", "Pause prompt colour \"yelow\" names no colour: the prompt stays grey"},
+      {"Pause yelow,lred\n", "Pause prompt colour \"yelow\" names no colour: the prompt stays grey; did you mean yellow?"},
       {"Background lred\n",
        "Background \"lred\" is a bright colour, which a background cannot be: the background stays black"},
       {"Background white\n",
@@ -815,8 +887,16 @@ TEST(Check, WarnsOncePerMisreadConfigurationLine) {
        1},
       {"", "!TZ \"Europe/Berlin\" is not in the form KELNO reads (three letters, the hours west of UTC, an optional "
            "summer name: EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC with "
-           "daylight saving",
+           "daylight saving; set TZ=CET-1CEST, that zone in KELNO's form",
        0, "Europe/Berlin"},
+      {"", "!TZ \":America/New_York\" is not in the form KELNO reads (three letters, the hours west of UTC, an "
+           "optional summer name: EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC "
+           "with daylight saving; set TZ=EST5EDT, that zone in KELNO's form",
+       0, ":America/New_York"},
+      {"", "!TZ \"Asia/Kolkata\" is not in the form KELNO reads (three letters, the hours west of UTC, an optional "
+           "summer name: EST5EDT, CET-1CEST, GMT0): the last callers' times are taken as 5 hours west of UTC with "
+           "daylight saving",
+       0, "Asia/Kolkata"},
   };
   // clang-format on
   bbs.writeSmallBoard();
@@ -905,12 +985,61 @@ TEST(Check, NamesALowerCaseDriveVariableAsIgnored) {
   bbs.platform.setEnv("KELNO_DRIVE_c", bbs.dir.path());
   bbs.platform.setEnv("KELNO_DRIVE_z", "");
   EXPECT_EQ(0, check(bbs));
-  EXPECT_EQ(
-      (std::vector<std::string>{
-          "warning: KELNO_DRIVE_c is ignored: the drive variables are named with a capital letter (KELNO_DRIVE_C)",
-          "warning: KELNO_DRIVE_z is ignored: the drive variables are named with a capital letter (KELNO_DRIVE_Z)"}),
-      lines(bbs, "warning: KELNO_DRIVE_"));
+  // Windows finds a name whatever its case: there the lower-case name is
+  // the capital one, which the drive map reads, and nothing is ignored.
+  const std::vector<std::string> warned = bbs.platform.environmentIgnoresCase()
+                                              ? std::vector<std::string>{}
+                                              : std::vector<std::string>{
+                                                    "warning: KELNO_DRIVE_c is ignored: the drive variables are named "
+                                                    "with a capital letter (KELNO_DRIVE_C)",
+                                                    "warning: KELNO_DRIVE_z is ignored: the drive variables are named "
+                                                    "with a capital letter (KELNO_DRIVE_Z)"};
+  EXPECT_EQ(warned, lines(bbs, "warning: KELNO_DRIVE_"));
 }
+
+// An output name DOS takes for a device is refused on every host: the check
+// names it and ends as the run does, with 2 for that list.
+TEST(Check, NamesAnOutputNameDosTakesForADevice) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  std::string config = BbsFixture::kEveryListConfig;
+  config.replace(config.find("Calls TOPCALL"), 13, "Calls Con");
+  bbs.writeConfig(config);
+  EXPECT_EQ(2, check(bbs));
+  const std::vector<std::string> written = lines(bbs, "write bulletin C:\\BBS\\TXT\\Con.");
+  ASSERT_EQ(2u, written.size()) << bbs.platform.console();
+  for (const std::string& line : written) {
+    EXPECT_NE(std::string::npos,
+              line.find(": could not be written: a DOS device name: DOS would open the device, not a file"))
+        << line;
+  }
+  EXPECT_EQ(2, bbs.run());
+  EXPECT_EQ("", bbs.bulletin("Con.ans"));
+  EXPECT_NE("", bbs.bulletin("TOPPOST.asc"));
+}
+
+#if !defined(_WIN32)
+// A drive variable relative to the working directory is shown as the
+// directory it resolves to, as are the paths on it.
+TEST(Check, ShowsARelativeDriveVariableAsTheDirectoryItResolvesTo) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.dir.makeDir("drives/d");
+  for (const char* variable : {"drives/d", "./drives/d", "drives/d/"}) {
+    SCOPED_TRACE(variable);
+    bbs.platform.setEnv("KELNO_DRIVE_D", variable);
+    bbs.platform.clearConsole();
+    check(bbs);
+    const std::string root =
+        std::string(variable).ends_with('/') ? bbs.dir.file("drives/d") + "/" : bbs.dir.file("drives/d");
+    EXPECT_TRUE(hasLine(bbs, "drive D: " + root + " (KELNO_DRIVE_D)")) << bbs.platform.console();
+  }
+  bbs.platform.setEnv("KELNO_DRIVE_D", ".");
+  bbs.platform.clearConsole();
+  check(bbs);
+  EXPECT_TRUE(hasLine(bbs, "drive D: " + bbs.dir.path() + " (KELNO_DRIVE_D)")) << bbs.platform.console();
+}
+#endif
 
 TEST(Check, HintsAtAHistoryBesideAConfigurationFileElsewhere) {
   BbsFixture bbs;
@@ -949,6 +1078,301 @@ TEST(Check, ShowsWhereAPathThatClimbsPastTheRootLands) {
   EXPECT_TRUE(hasLine(bbs, "write bulletin C:\\BBS\\TXT\\..\\..\\..\\..\\TXT\\..\\TOPPOST.ans -> " +
                                bbs.dir.file("TOPPOST.ans") + ": missing, would be created"))
       << bbs.platform.console();
+}
+
+// Every warning of the check is a warning line of a quiet run as well, once
+// a run; the hint of a kelno.dat beside the configuration file is a warning
+// there (a run's log has no hints).
+TEST(Check, EachWarningIsAQuietRunsLogLineToo) {
+  const struct {
+    const char* label;
+    std::function<void(BbsFixture&)> spoil;
+    std::vector<std::string> args = {};
+    int runCode = -1;       // what the quiet run ends with, when not the check's code
+    bool rootOnly = false;  // only a root run is warned of
+  } cases[] = {
+    {"the time rule and the host's clock apart", [](BbsFixture& b) { b.platform.unsetEnv("TZ"); }},
+    {"a TZ of the host's form", [](BbsFixture& b) { b.platform.setEnv("TZ", "Europe/Berlin"); }},
+    {"a drive variable in lower case", [](BbsFixture& b) { b.platform.setEnv("KELNO_DRIVE_c", b.dir.path()); }},
+    {"a kelno.dat beside the configuration file",
+     [](BbsFixture& b) {
+       b.dir.write("BBS/KELNO.CFG", BbsFixture::kEveryListConfig);
+       b.dir.write("BBS/kelno.dat", "");
+     },
+     {"C:\\BBS\\KELNO.CFG"}},
+    {"configuration lines",
+     [](BbsFixture& b) { b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\nBox_Color yelow\n"); }},
+    {"a Sysop who is no user",
+     [](BbsFixture& b) { b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Sysop Nobody Here\n"); }},
+    {"a LASTCALL.BBS of more than one day",
+     [](BbsFixture& b) {
+       b.writeCallers({{"Ann Able", "", "23:15", 0}, {"Bob Baker", "", "00:45", 0}});
+     }},
+#if !defined(_WIN32)
+    {"a root run on another user's files",
+     [](BbsFixture& b) { ASSERT_EQ(0, chown(b.dir.file("BBS/USERS.BBS").c_str(), 65534, 65534)); },
+     {},
+     -1,
+     true},
+#endif
+    {"a LASTCALL.BBS of a partial record",
+     [](BbsFixture& b) { b.dir.write("BBS/LASTCALL.BBS", b.dir.read("BBS/LASTCALL.BBS").value_or("") + "xyz"); }},
+    {"a user file of an older version",
+     [](BbsFixture& b) {
+       b.writeSetupVersion(0x0110);
+       b.dir.write("BBS/USERS.BBS", std::string(158 * 2, ' '));
+     }},
+    {"a kelno.dat holding every call in a directory where it could not be replaced",
+     [](BbsFixture& b) {
+       ASSERT_EQ(0, b.run({}));
+       b.platform.mountReadOnly(b.dir.path());
+     },
+     {},
+     0},
+    {"several at once",
+     [](BbsFixture& b) {
+       b.platform.setEnv("TZ", "EST");
+       b.platform.setEnv("KELNO_DRIVE_q", "/q");
+       b.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Cls off\n");
+     }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+#if !defined(_WIN32)
+    if (c.rootOnly && geteuid() != 0) continue;
+#endif
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    c.spoil(bbs);
+    std::vector<std::string> checkArgs{"--check"};
+    checkArgs.insert(checkArgs.end(), c.args.begin(), c.args.end());
+    const int checked = check(bbs, checkArgs);
+    std::vector<std::string> expected;
+    for (const std::string& line : lines(bbs, "warning: ")) expected.push_back("kelno: " + line);
+    for (const std::string& line : lines(bbs, "hint: ")) {
+      if (line.find("is beside the configuration file") != std::string::npos) {
+        expected.push_back("kelno: warning: " + line.substr(6));
+      }
+    }
+    ASSERT_FALSE(expected.empty()) << bbs.platform.console();
+
+    std::vector<std::string> quietArgs{"-q"};
+    quietArgs.insert(quietArgs.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(c.runCode < 0 ? checked : c.runCode, bbs.run(quietArgs));
+    EXPECT_BYTES("", bbs.platform.console());
+    std::vector<std::string> logged;
+    std::istringstream in(bbs.platform.errors());
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("kelno: warning: ")) logged.push_back(line);
+    }
+    EXPECT_EQ(expected, logged) << bbs.platform.errors();
+  }
+}
+
+// The next call's run replaces kelno.dat, so a history directory where it
+// could not be replaced ends the check with 1 even while no call is new; a
+// run that cannot replace it names the directory as the fault.
+TEST(Check, AHistoryThatCouldNotBeReplacedEndsTheCheckWithOneEvenWithoutANewCall) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  ASSERT_EQ(0, bbs.run({}));  // kelno.dat holds every call of LASTCALL.BBS now
+  bbs.platform.mountReadOnly(bbs.dir.path());
+  const std::string cause = bbs.dir.path() + ": Read-only file system (the history directory)";
+  const std::string warning = "warning: kelno.dat holds every call already, but it could not be replaced: " + cause +
+                              ": the run of the next call ends with 1";
+  EXPECT_EQ(1, check(bbs));
+  EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + bbs.dir.file("kelno.dat") +
+                               ": found, 11 records, left as it is (it holds the new bytes already), and it could not "
+                               "be replaced: " +
+                               cause))
+      << bbs.platform.console();
+  EXPECT_EQ(std::vector<std::string>{warning}, lines(bbs, "warning: "));
+  EXPECT_TRUE(hasLine(bbs, "result: 1, the code a run would end with (see the messages above)"));
+  EXPECT_EQ(1, check(bbs, {"-q", "--check"}));
+  EXPECT_BYTES("kelno: " + warning + "\n", bbs.platform.errors());
+
+  // The run of today leaves the file as it is; once a call is new it fails.
+  EXPECT_EQ(0, bbs.run({"-q"}));
+  EXPECT_BYTES("kelno: " + warning + "\n", bbs.platform.errors());
+  std::remove(bbs.dir.file("kelno.dat").c_str());
+  EXPECT_EQ(1, check(bbs));
+  EXPECT_TRUE(hasLine(bbs, "write history kelno.dat -> " + bbs.dir.file("kelno.dat") +
+                               ": missing, and it could not be created: " + bbs.dir.path() + ": Read-only file system"))
+      << bbs.platform.console();
+  EXPECT_EQ(1, bbs.run({"-q"}));
+  EXPECT_NE(std::string::npos,
+            bbs.platform.errors().find("kelno: KELNO abort - cannot write kelno.dat (" + cause + ")\n"))
+      << bbs.platform.errors();
+  EXPECT_EQ(1, bbs.run({}));
+  EXPECT_NE(std::string::npos, bbs.platform.console().find("\n\a\xFE KELNO abort - cannot write kelno.dat"));
+}
+
+#if !defined(_WIN32)
+// Sets a file's own flags (FS_IOC_SETFLAGS, as chattr does) for the life of
+// the guard: the temporary directory is removed once they are off again.
+class FileFlags {
+ public:
+  FileFlags(std::string path, int flags) : path_(std::move(path)) { set_ = apply(flags); }
+  ~FileFlags() {
+    if (set_) apply(0);
+  }
+  bool set() const { return set_; }
+
+ private:
+  bool apply(int flags) {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int now = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &now) == 0;
+    now = (now & ~(FS_IMMUTABLE_FL | FS_APPEND_FL)) | flags;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
+    ::close(fd);
+    return done;
+  }
+  std::string path_;
+  bool set_ = false;
+};
+
+// An immutable or append-only file is not replaced by a run, however its
+// directory stands: the check sees it, and ends as the run does.
+TEST(Check, SeesImmutableAndAppendOnlyFilesAsTheRunMeetsThem) {
+  const struct {
+    const char* file;
+    int flags;
+    const char* named;
+    int code;
+  } cases[] = {
+      {"BBS/TXT/TOPCALL.ans", FS_IMMUTABLE_FL, "immutable", 2},
+      {"BBS/TXT/TOPCALL.asc", FS_APPEND_FL, "append-only", 2},
+      {"kelno.dat", FS_IMMUTABLE_FL, "immutable", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    ASSERT_EQ(0, bbs.run({}));  // every file in place, kelno.dat holding every call
+    const FileFlags flags(bbs.dir.file(c.file), c.flags);
+    if (!flags.set()) GTEST_SKIP() << "this file system or user cannot set a file's flags";
+    EXPECT_EQ(c.code, check(bbs));
+    const std::string fault = bbs.dir.file(c.file) + ": " + c.named;
+    EXPECT_NE(std::string::npos, bbs.platform.console().find(" -> " + bbs.dir.file(c.file) + ": found, "));
+    EXPECT_NE(std::string::npos, bbs.platform.console().find("could not be replaced: " + fault + "\n"))
+        << bbs.platform.console();
+    // A run with a new call meets it as the check said.
+    bbs.writeCallers({{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "10:45", 0}, {"Carl Caller", "", "11:30", 0}});
+    EXPECT_EQ(c.code, check(bbs));
+    EXPECT_EQ(c.code, bbs.run({"-q"})) << bbs.platform.errors();
+  }
+}
+#endif
+
+// Each directory the run writes into is asked for the room of its own file
+// system: a full disk under the bulletins ends the check with 2, under the
+// history with 1, as the run would end.
+TEST(Check, AsksEachDirectorysOwnDiskForRoom) {
+  const struct {
+    const char* directory;  // "" for the history directory
+    uint64_t freeK;
+    int code;
+    const char* what;
+  } cases[] = {
+      {"BBS/TXT", 63, 2, "its bulletins would not be written, and the run would end with 2"},
+      {"BBS/TXT", 64, 0, nullptr},
+      {"", 3, 1, "kelno.dat would not be saved, and the run would end with 1"},
+      {"", 0, 1, "kelno.dat would not be saved, and the run would end with 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.directory) + " " + std::to_string(c.freeK));
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    const std::string directory = *c.directory ? bbs.dir.file(c.directory) : bbs.dir.path();
+    bbs.platform.setFreeKilobytesOf(directory, c.freeK);
+    EXPECT_EQ(c.code, check(bbs));
+    const std::vector<std::string> expected =
+        c.what ? std::vector<std::string>{"warning: " + directory + " has " + std::to_string(c.freeK) +
+                                          " K free, and the run writes " + (*c.directory ? "64" : "4") +
+                                          " K there: " + c.what}
+               : std::vector<std::string>{};
+    EXPECT_EQ(expected, lines(bbs, "warning: "));
+    // The output drive's root has room all the while.
+    EXPECT_TRUE(hasLine(bbs, "free space: drive C: 1048576 K (4 K needed)"));
+  }
+}
+
+// A drive variable that names a directory which the DOS path names again
+// (KELNO_DRIVE_C=/srv/bbs/RA with RA=C:\RA): the hint gives the values
+// that would work, where the path without the doubled directory exists.
+TEST(Check, HintsAtADirectoryThatTheDriveVariableAndThePathBothName) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.file("BBS"));
+  bbs.platform.setEnv("RA", "C:\\BBS");
+  EXPECT_EQ(5, bbs.run({"--check"}));
+  const std::string hint =
+      "hint: " + bbs.dir.file("BBS/BBS/CONFIG.RA") + " is missing, but " + bbs.dir.file("BBS/CONFIG.RA") +
+      " exists: KELNO_DRIVE_C (" + bbs.dir.file("BBS") +
+      ") ends in BBS already, and C:\\BBS\\CONFIG.RA names it again: set KELNO_DRIVE_C=" + bbs.dir.path();
+  EXPECT_TRUE(hasLine(bbs, hint + ", or RA=C:\\")) << bbs.platform.console();
+
+  // Not RA's path: only the drive variable.
+  bbs.platform.setEnv("KELNO_DRIVE_C", bbs.dir.path());
+  bbs.platform.setEnv("KELNO_DRIVE_D", bbs.dir.file("BBS/TXT"));
+  bbs.writeConfig("Calls TOPCALL\n", "BBS/TXT/K.CFG");
+  EXPECT_EQ(1, bbs.run({"--check", "D:\\TXT\\K.CFG"}));
+  EXPECT_TRUE(hasLine(
+      bbs, "hint: " + bbs.dir.file("BBS/TXT/TXT/K.CFG") + " is missing, but " + bbs.dir.file("BBS/TXT/K.CFG") +
+               " exists: KELNO_DRIVE_D (" + bbs.dir.file("BBS/TXT") +
+               ") ends in TXT already, and D:\\TXT\\K.CFG names it again: set KELNO_DRIVE_D=" + bbs.dir.file("BBS")))
+      << bbs.platform.console();
+}
+
+// A CONFIG.RA missing where RA leads names RA as the thing to set.
+TEST(Check, NamesRaWhenItLeadsWhereNoSetupIs) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  const std::string advice = "): set RA to the DOS path of the BBS's system directory, the one that holds CONFIG.RA";
+  bbs.platform.setEnv("RA", "C:\\BBS\\TXT");
+  EXPECT_EQ(5, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{"hint: C:\\BBS\\TXT\\CONFIG.RA is RA's (RA=C:\\BBS\\TXT" + advice},
+            lines(bbs, "hint: "));
+  bbs.platform.unsetEnv("RA");
+  EXPECT_EQ(5, check(bbs));
+  EXPECT_EQ(std::vector<std::string>{"hint: RA is not set, so CONFIG.RA is looked for in the current directory (" +
+                                     bbs.dir.path() + advice},
+            lines(bbs, "hint: "));
+}
+
+// A watch logs the warnings at its first run, and afterwards only one whose
+// text is new: each run's are remembered for the next.
+TEST(Check, AWatchLogsAWarningAgainOnlyWhenItsTextChanges) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\n");
+  Console console(bbs.platform, true, true);
+  std::vector<std::string> said;
+  const auto runLogged = [&] {
+    bbs.platform.clearConsole();
+    RunState state;
+    ConfigWarnings warnings;
+    runBoard(bbs.platform, console, "KELNO.CFG", state, &warnings);
+    logBoardWarnings(bbs.platform, console, state, warnings, said);
+    bbs.platform.releaseDirectoryLocks();
+    return bbs.platform.errors();
+  };
+  const std::string hidden =
+      "kelno: warning: KELNO.CFG line 11: Hidden \"no\": the keyword takes no value and is on whatever follows it: "
+      "hidden users are counted\n";
+  EXPECT_BYTES(hidden, runLogged());
+  EXPECT_BYTES("", runLogged());
+  bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden yes\n");
+  EXPECT_BYTES(
+      "kelno: warning: KELNO.CFG line 11: Hidden \"yes\": the keyword takes no value and is on whatever follows "
+      "it: hidden users are counted\n",
+      runLogged());
+  bbs.writeConfig(BbsFixture::kEveryListConfig);
+  EXPECT_BYTES("", runLogged());
+  bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + "Hidden no\n");
+  EXPECT_BYTES(hidden, runLogged());
 }
 
 }  // namespace

@@ -74,6 +74,14 @@ TEST(LogLines, AQuietRunWritesOnlyPrintableLogLinesToStandardError) {
     EXPECT_EQ("", outcome.out);
     expectLogLines(outcome.err);
     for (const std::string& text : c.texts) EXPECT_NE(std::string::npos, outcome.err.find(text)) << outcome.err;
+    // A quiet check guards a unit's start: the run's code, nothing on
+    // standard output, and its lines as log lines.
+    const test::ProgramOutcome checked = test::runProgram(bbs.dir.path(), {}, kHangLimit, {}, {{"-q", "--check"}});
+    ASSERT_FALSE(checked.hung);
+    ASSERT_TRUE(WIFEXITED(checked.status));
+    EXPECT_EQ(c.code, WEXITSTATUS(checked.status)) << checked.err;
+    EXPECT_EQ("", checked.out);
+    expectLogLines(checked.err);
   }
 }
 
@@ -96,6 +104,37 @@ TEST(LogLines, AReadErrorNamesTheHostPathAndTheReason) {
     EXPECT_BYTES(std::string("kelno: KELNO abort - read error on C:\\BBS\\") + file + " (" +
                      bbs.dir.file(std::string("BBS/") + file) + ": Input/output error)\n",
                  outcome.err);
+  }
+}
+
+// A write or close that fails (a full disk) names the file's host path and
+// the system's reason, as a failed open does.
+TEST(LogLines, AFailedWriteOrCloseNamesTheHostPathAndTheReason) {
+  const struct {
+    const char* label;
+    std::function<void(test::FakePlatform&)> spoil;
+    int code;
+    std::string file;  // under the board
+    std::string line;  // the start of the log line, up to the host path
+    const char* reason;
+  } cases[] = {
+      {"the disk fills up at the first bulletin", [](test::FakePlatform& p) { p.setDiskSpace(100); }, 1, "kelno.dat",
+       "kelno: KELNO abort - cannot write kelno.dat (", "No space left on device"},
+      {"a bulletin's write fails", [](test::FakePlatform& p) { p.failWrite("TOPCALL.asc", 1); }, 2,
+       "BBS/TXT/TOPCALL.asc", "kelno: KELNO error writing top caller file. (Calls: C:\\BBS\\TXT\\TOPCALL.asc, ",
+       "Input/output error"},
+      {"kelno.dat's close fails", [](test::FakePlatform& p) { p.failClose("kelno.dat"); }, 1, "kelno.dat",
+       "kelno: KELNO abort - cannot write kelno.dat (", "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    BbsFixture bbs;
+    bbs.writeSmallBoard();
+    c.spoil(bbs.platform);
+    EXPECT_EQ(c.code, bbs.run({"-q"}));
+    EXPECT_BYTES("", bbs.platform.console());
+    const std::string line = c.line + bbs.dir.file(c.file) + ": " + c.reason + ")\n";
+    EXPECT_NE(std::string::npos, bbs.platform.errors().find(line)) << bbs.platform.errors();
   }
 }
 

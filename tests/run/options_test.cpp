@@ -141,6 +141,16 @@ TEST(Options, UsageFaultsEndWith64BeforeAnyDirectoryIsEntered) {
       {{"-C", "NOWHERE", "--directory"}, "a directory is needed after --directory (try kelno --help)"},
       {{"--directory="}, "a directory is needed after --directory= (try kelno --help)"},
       {{"--check", "--watch"}, "--check and --watch do not go together (try kelno --help)"},
+      {{"--preview"}, "a directory is needed after --preview (try kelno --help)"},
+      {{"--preview="}, "a directory is needed after --preview= (try kelno --help)"},
+      {{"-q", "--preview", ""}, "a directory is needed after --preview (try kelno --help)"},
+      {{"--preview", "BBS", "--check"}, "--preview and --check do not go together (try kelno --help)"},
+      {{"--watch", "--preview=BBS"}, "--preview and --watch do not go together (try kelno --help)"},
+      // An argument is the host's text: one line of text, whatever it holds.
+      {{"-\x1B[2J\a\nkelno: forged"}, "unknown option -?[2J??kelno: forged (try kelno --help)"},
+      {{"--\xFE\xFF\x9B"
+        "caf\xC3\xA9"},
+       "unknown option --???caf\xC3\xA9 (try kelno --help)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -154,6 +164,22 @@ TEST(Options, UsageFaultsEndWith64BeforeAnyDirectoryIsEntered) {
     EXPECT_TRUE(bbs.platform.opens().empty());
     EXPECT_EQ(here, bbs.platform.hostPath("X").value_or(""));
     EXPECT_EQ(before, outputs(bbs));
+  }
+}
+
+// A -C directory that cannot be entered is echoed as one line of text.
+TEST(Options, ADirectoryThatCannotBeEnteredIsEchoedAsText) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  for (const bool quiet : {false, true}) {
+    std::vector<std::string> args{"-C", "NO\x1B[0m\a\nWHERE\x9B\xFF"};
+    if (quiet) args.insert(args.begin(), "-q");
+    EXPECT_EQ(1, bbs.run(args));
+    EXPECT_BYTES("", bbs.platform.console());
+    // The host's reason follows (Windows finds no such name valid).
+    const std::string line = "kelno: cannot enter directory NO?[0m??WHERE??: ";
+    EXPECT_EQ(0u, bbs.platform.errors().find(line)) << bbs.platform.errors();
+    EXPECT_EQ(bbs.platform.errors().size() - 1, bbs.platform.errors().find('\n'));
   }
 }
 

@@ -402,5 +402,57 @@ TEST(Process, WatchStoppedBetweenARunAndItsWaitEndsWithZero) {
   EXPECT_EQ(std::set<std::string>(std::begin(kNames), std::end(kNames)), bbs.dir.fileNames("BBS/TXT"));
 }
 
+// --preview: a whole run whose bulletins go into the preview directory,
+// under their own names, and nothing else anywhere: the board's tree stays
+// byte for byte as it was (no kelno.dat, leftovers of a killed run not
+// swept), and a lock another run holds on the history directory is not
+// waited for. The bulletins are the ones the real run then writes. A
+// relative preview directory is taken from where the program started,
+// before -C.
+TEST(Process, PreviewWritesOnlyTheBulletinsIntoItsDirectory) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.dir.makeDir("BOARD");
+  fs::rename(bbs.dir.file("KELNO.CFG"), bbs.dir.file("BOARD/KELNO.CFG"));
+  for (const char* leftover : {"BOARD/KELNOAAA.$$$", "BBS/TXT/KELNOAAB.$$$"}) {
+    bbs.dir.write(leftover, "left by a killed run");
+    bbs.dir.setModified(leftover, 2020, 1, 1, 12, 0);
+  }
+  const int held = ::open(bbs.dir.file("BOARD").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(0, flock(held, LOCK_EX | LOCK_NB));
+  test::TempDir elsewhere;
+  const std::set<std::string> bulletins = {"TOPDLK.ans",  "TOPDLK.asc",  "TOPDLF.ans",   "TOPDLF.asc",
+                                           "TOPULK.ans",  "TOPULK.asc",  "TOPULF.ans",   "TOPULF.asc",
+                                           "TOPCALL.ans", "TOPCALL.asc", "TOPPOST.ans",  "TOPPOST.asc",
+                                           "LASTTEN.ans", "LASTTEN.asc", "TOPFILES.ans", "TOPFILES.asc"};
+  const auto before = bbs.dir.snapshot();
+  for (const auto& [preview, args] :
+       {std::pair{elsewhere.path(), std::vector<std::string>{"-q", "-C", "BOARD", "--preview", elsewhere.path()}},
+        std::pair{bbs.dir.file("OUT"), std::vector<std::string>{"--preview=OUT", "-C", "BOARD"}}}) {
+    SCOPED_TRACE(args[1]);
+    fs::create_directory(preview);
+    const ProgramOutcome outcome = test::runProgram(bbs.dir.path(), {}, kLimit, {}, test::ProgramInvocation{args});
+    EXPECT_EQ(0, exitCode(outcome)) << outcome.out << outcome.err;
+    EXPECT_EQ(std::string::npos, outcome.out.find("waiting")) << outcome.out;
+    std::set<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(preview)) {
+      written.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(bulletins, written);
+    auto after = bbs.dir.snapshot();
+    std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("OUT"); });
+    EXPECT_EQ(before, after);
+  }
+  ::close(held);
+  const ProgramOutcome real =
+      test::runProgram(bbs.dir.path(), {}, kLimit, {}, test::ProgramInvocation{{"-q", "-CBOARD"}});
+  ASSERT_EQ(0, exitCode(real)) << real.err;
+  for (const std::string& name : bulletins) {
+    EXPECT_BYTES(bbs.bulletin(name), *elsewhere.read(name)) << name;
+    EXPECT_BYTES(bbs.bulletin(name), *bbs.dir.read("OUT/" + name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace kelno

@@ -138,19 +138,21 @@ ProgramRun::~ProgramRun() {
   if (errFd_ >= 0) close(errFd_);
 }
 
-bool ProgramRun::shown(std::string_view text, std::size_t times) const {
+bool ProgramRun::shown(std::string_view text, std::size_t times, Stream stream) const {
   if (text.empty()) return false;
+  const std::string& shownIn = outcome_.*stream;
   std::size_t at = 0;
   for (std::size_t seen = 0; seen < times; ++seen, at += text.size()) {
-    at = outcome_.out.find(text, at);
+    at = shownIn.find(text, at);
     if (at == std::string::npos) return false;
   }
   return true;
 }
 
-bool ProgramRun::pump(std::chrono::steady_clock::time_point deadline, std::string_view text, std::size_t times) {
+bool ProgramRun::pump(std::chrono::steady_clock::time_point deadline, std::string_view text, std::size_t times,
+                      Stream stream) {
   while (outFd_ >= 0 || errFd_ >= 0) {
-    if (shown(text, times)) return true;
+    if (shown(text, times, stream)) return true;
     using std::chrono::milliseconds;
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
@@ -170,11 +172,15 @@ bool ProgramRun::pump(std::chrono::steady_clock::time_point deadline, std::strin
       }
     }
   }
-  return shown(text, times);
+  return shown(text, times, stream);
 }
 
 bool ProgramRun::waitForOutput(std::string_view text, std::chrono::milliseconds limit, std::size_t times) {
   return !finished_ && pump(std::chrono::steady_clock::now() + limit, text, times);
+}
+
+bool ProgramRun::waitForErrors(std::string_view text, std::chrono::milliseconds limit, std::size_t times) {
+  return !finished_ && pump(std::chrono::steady_clock::now() + limit, text, times, &ProgramOutcome::err);
 }
 
 ProgramOutcome ProgramRun::finish(std::chrono::milliseconds limit) {

@@ -64,6 +64,10 @@ class ProgramRun {
   // Reads the output until `text` has appeared in its standard output
   // `times` times; false when the program ended or `limit` passed first.
   bool waitForOutput(std::string_view text, std::chrono::milliseconds limit, std::size_t times = 1);
+  // The same for its standard error (a quiet run's log lines).
+  bool waitForErrors(std::string_view text, std::chrono::milliseconds limit, std::size_t times = 1);
+  // What it printed so far.
+  const ProgramOutcome& sofar() const { return outcome_; }
   // Reads the rest of the output and waits for the end, killing the program
   // once `limit` has passed.
   ProgramOutcome finish(std::chrono::milliseconds limit);
@@ -71,8 +75,10 @@ class ProgramRun {
  private:
   // Moves output into the outcome until `text` shows `times` times (if not
   // empty), both pipes close or `deadline` passes. True when it showed.
-  bool pump(std::chrono::steady_clock::time_point deadline, std::string_view text, std::size_t times = 1);
-  bool shown(std::string_view text, std::size_t times) const;
+  using Stream = std::string ProgramOutcome::*;
+  bool pump(std::chrono::steady_clock::time_point deadline, std::string_view text, std::size_t times = 1,
+            Stream stream = &ProgramOutcome::out);
+  bool shown(std::string_view text, std::size_t times, Stream stream) const;
 
   pid_t pid_ = -1;
   int outFd_ = -1;

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -297,15 +298,31 @@ std::map<std::string, std::string> TempDir::snapshot() const {
   return tree;
 }
 
+// Names are looked up as the host looks them up: on Windows whatever their case.
 std::optional<std::string> FakePlatform::environment(const char* name) {
-  const auto it = env_.find(name);
-  if (it == env_.end()) return std::nullopt;
-  return it->second;
+  if (const auto it = env_.find(name); it != env_.end()) return it->second;
+  if (environmentIgnoresCase()) {
+    for (const auto& [key, value] : env_) {
+      if (equalIgnoreCase(key, name)) return value;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<uint64_t> FakePlatform::freeKilobytes(int drive) {
   freeQueries_.push_back(drive);
   if (drive < 1 || drive > 26 || !driveRoot(static_cast<char>('A' + drive - 1))) return std::nullopt;
+  return free_;
+}
+
+std::optional<uint64_t> FakePlatform::freeKilobytesOf(std::string_view path) {
+  std::string host = slashed(describePath(path).hostPath);
+  if (host.empty()) return std::nullopt;
+  host = hostDirectoryPart(host);
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  for (const auto& [directory, k] : freeOf_) {
+    if (slashed(directory) == host) return k;
+  }
   return free_;
 }
 
@@ -319,15 +336,22 @@ bool endsWith(std::string_view path, std::string_view suffix) {
 // A file whose writes or close fail as the fake was told.
 class FaultyWriteFile : public WriteFile {
  public:
+  // `failed` is told the reason of each fault made, as the host's file tells its platform.
   FaultyWriteFile(std::unique_ptr<WriteFile> file, int failAt, bool failClose, std::optional<uint64_t>& space,
-                  int& injected)
-      : file_(std::move(file)), failAt_(failAt), failClose_(failClose), space_(space), injected_(injected) {}
+                  int& injected, std::function<void(const char*)> failed)
+      : file_(std::move(file)),
+        failAt_(failAt),
+        failClose_(failClose),
+        space_(space),
+        injected_(injected),
+        failedReason_(std::move(failed)) {}
 
   bool write(std::string_view bytes) override {
     ++writes_;
     if (!failed_ && (writes_ == failAt_ || (space_ && *space_ < bytes.size()))) {
       failed_ = true;
       ++injected_;
+      failedReason_(std::strerror(writes_ == failAt_ ? EIO : ENOSPC));
     }
     if (failed_) return false;
     if (space_) *space_ -= bytes.size();
@@ -339,6 +363,7 @@ class FaultyWriteFile : public WriteFile {
     if (failClose_ && !closeFailed_) {
       closeFailed_ = true;
       ++injected_;
+      if (!failed_) failedReason_(std::strerror(EIO));
     }
     return ok && !failClose_;
   }
@@ -349,6 +374,7 @@ class FaultyWriteFile : public WriteFile {
   bool failClose_;
   std::optional<uint64_t>& space_;
   int& injected_;
+  std::function<void(const char*)> failedReason_;
   int writes_ = 0;
   bool failed_ = false;
   bool closeFailed_ = false;
@@ -444,8 +470,10 @@ class FaultyReadFile : public ReadFile {
 std::unique_ptr<WriteFile> FakePlatform::faulty(std::unique_ptr<WriteFile> file, std::string_view path) {
   if (!file) return nullptr;
   const int failAt = endsWith(path, failWriteSuffix_) ? failWriteAt_ : 0;
+  const std::string target(path);
   return std::make_unique<FaultyWriteFile>(std::move(file), failAt, endsWith(path, failCloseSuffix_), diskSpace_,
-                                           injected_);
+                                           injected_,
+                                           [this, target](const char* reason) { noteWriteFailure(target, reason); });
 }
 
 bool FakePlatform::onReadOnlyDisk(std::string_view path) {

@@ -161,6 +161,8 @@ class FakePlatform : public HostPlatform {
   HostClock hostClock() override { return hostClock_; }
   std::optional<std::string> environment(const char* name) override;
   std::optional<uint64_t> freeKilobytes(int drive) override;
+  // The room set for the path's host directory, else the drives' room.
+  std::optional<uint64_t> freeKilobytesOf(std::string_view path) override;
   LockResult tryLockHistoryDirectory() override;
   LockResult tryLockDirectoriesOf(const std::vector<std::string>& paths) override;
   LockResult probeDirectoryLocks(const std::vector<std::string>& paths) override;
@@ -182,6 +184,9 @@ class FakePlatform : public HostPlatform {
   void setTerminal(bool terminal) { terminal_ = terminal; }
   void setClockStep(uint64_t milliseconds) { clockStep_ = milliseconds; }
   void setFreeKilobytes(uint64_t k) { free_ = k; }
+  // Host directory `directory` (no final slash) is on a file system of its
+  // own with `k` kilobytes free.
+  void setFreeKilobytesOf(const std::string& directory, uint64_t k) { freeOf_[directory] = k; }
   // Another run holds the history directory for the next `attempts` tries
   // to lock it; -1 for good.
   void holdLockElsewhere(int attempts) { lockHeldFor_ = attempts; }
@@ -260,6 +265,7 @@ class FakePlatform : public HostPlatform {
   HostClock hostClock_{1797940800, 0};
   uint64_t free_ = 1024 * 1024;
   std::vector<int> freeQueries_;
+  std::map<std::string, uint64_t> freeOf_;
   int lockHeldFor_ = 0;
   int lockAttempts_ = 0;
   int directoryLockHeldFor_ = 0;

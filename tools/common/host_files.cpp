@@ -9,6 +9,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,9 @@
 #include <filesystem>
 
 #include "host/directory_names.h"
+#if defined(_WIN32)
+#include "host/windows_paths.h"
+#endif
 
 namespace kelno::tools {
 
@@ -251,5 +255,31 @@ void writeStandardStreamsAsBytes() {
 }
 
 bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool writeStandardOutput(std::string_view utf8) {
+#if defined(_WIN32)
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(out, &mode)) {
+    if (std::fflush(stdout) != 0) return false;
+    SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    const std::wstring wide = utf16Of(utf8);
+    std::size_t at = 0;
+    while (at < wide.size()) {
+      std::size_t step = std::min<std::size_t>(wide.size() - at, 8192);
+      // A pair of surrogates goes out in one call.
+      if (at + step < wide.size() && wide[at + step - 1] >= 0xD800 && wide[at + step - 1] <= 0xDBFF) --step;
+      DWORD wrote = 0;
+      if (!WriteConsoleW(out, wide.data() + at, static_cast<DWORD>(step), &wrote, nullptr) || wrote == 0) {
+        return false;
+      }
+      at += wrote;
+    }
+    return true;
+  }
+#endif
+  const bool written = std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
+  return std::fflush(stdout) == 0 && written;
+}
 
 }  // namespace kelno::tools

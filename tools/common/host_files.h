@@ -66,6 +66,12 @@ void writeStandardStreamsAsBytes();
 // Whether standard output is a terminal.
 bool standardOutputIsTerminal();
 
+// Writes UTF-8 text to standard output and pushes it out: on a Windows
+// console as its characters, through the wide console call as kelno.exe
+// writes (the console's colour sequences on), so that no character is cut
+// between two writes; elsewhere the bytes as they are. False on failure.
+bool writeStandardOutput(std::string_view utf8);
+
 // The host's local time now, to the minute (seconds are 0).
 LocalDateTime localNow();
 

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   std::string out, err;
   const bool colour = kelno::tools::wantsColour(kelno::tools::standardOutputIsTerminal(), std::getenv("NO_COLOR"));
   const int code = kelno::tools::runViewCommand(args, &out, &err, colour);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  const bool written = kelno::tools::writeStandardOutput(out);
   std::fputs(err.c_str(), stderr);
-  return std::fflush(stdout) == 0 ? code : 1;
+  return written ? code : 1;
 }

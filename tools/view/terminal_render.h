@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "view/bulletin_screen.h"
+#include "bulletin/bulletin_screen.h"
 
 namespace kelno::tools {
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "bulletin/html_page.h"
 #include "common/host_files.h"
 #include "platform/ascii.h"
-#include "view/html_page.h"
 #include "view/terminal_render.h"
 
 namespace kelno::tools {

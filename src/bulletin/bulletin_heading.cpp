@@ -1,10 +1,10 @@
-#include "view/bulletin_heading.h"
+#include "bulletin/bulletin_heading.h"
 
 #include "bulletin/frames.h"
 #include "config/colours.h"
 #include "platform/cp437.h"
 
-namespace kelno::tools {
+namespace kelno {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::u32string bulletinHeading(const Screen& screen) {
   return text;
 }
 
-}  // namespace kelno::tools
+}  // namespace kelno

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "view/bulletin_screen.h"
+#include "bulletin/bulletin_screen.h"
 
-namespace kelno::tools {
+namespace kelno {
 
 // The heading's glyphs without the frame and the blanks around them. Empty
 // when the screen's first row is not the top of a frame in one of the box
 // styles, or when the line inside it is blank.
 std::u32string bulletinHeading(const Screen& screen);
 
-}  // namespace kelno::tools
+}  // namespace kelno

@@ -1,4 +1,4 @@
-#include "view/bulletin_heading.h"
+#include "bulletin/bulletin_heading.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "config/settings.h"
 #include "support/test_support.h"
 
-namespace kelno::tools {
+namespace kelno {
 namespace {
 
 std::u32string headingOf(const std::string& bytes) { return bulletinHeading(layOutBulletin(bytes)); }
@@ -65,4 +65,4 @@ TEST(BulletinHeading, IsNoneWithoutAFrameOnTop) {
 }
 
 }  // namespace
-}  // namespace kelno::tools
+}  // namespace kelno

@@ -1,11 +1,11 @@
-#include "view/bulletin_screen.h"
+#include "bulletin/bulletin_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-namespace kelno::tools {
+namespace kelno {
 namespace {
 
 std::u32string glyphs(const ScreenRow& row) {
@@ -145,4 +145,4 @@ TEST(ViewerScreen, AnUnknownSequenceLeavesTheColourAlone) {
 }
 
 }  // namespace
-}  // namespace kelno::tools
+}  // namespace kelno

@@ -1,4 +1,4 @@
-#include "view/html_page.h"
+#include "bulletin/html_page.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelno::tools {
+namespace kelno {
 namespace {
 
 struct GridCell {
@@ -126,11 +126,13 @@ TEST(HtmlPage, ShowsFileNamesAndCodesOnlyWhenAsked) {
   EXPECT_EQ(std::string::npos, plain.find("<h2")) << plain;
   EXPECT_EQ(std::string::npos, plain.find("TOPCALL")) << plain;
   EXPECT_EQ(std::string::npos, plain.find("class=\"event\"")) << plain;
-  // What is left: the frame and text lines, the empty line, the prompt.
+  // What is left: the frame and text lines and the empty line; the pause
+  // prompt's line goes with its 0x01.
   const auto rows = readGrid(plain);
-  ASSERT_EQ(6u, rows.size());
+  ASSERT_EQ(5u, rows.size());
   EXPECT_EQ("\xE2\x95\x94", rows[0][12].glyph);
-  EXPECT_EQ("P", rows[5][0].glyph);
+  EXPECT_EQ(std::string::npos, plain.find(">P<")) << plain;
+  EXPECT_EQ(std::string::npos, plain.find("continue")) << plain;
 
   const std::string coded = renderHtmlPage({HtmlBulletin{"TOPCALL.ans", kBulletin}}, true);
   EXPECT_NE(std::string::npos, coded.find("<h2>TOPCALL.ans</h2>"));
@@ -206,4 +208,4 @@ TEST(HtmlPage, MarksUnknownSequencesVisibly) {
 }
 
 }  // namespace
-}  // namespace kelno::tools
+}  // namespace kelno

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelno::tools {
+namespace kelno {
 
 inline constexpr int kScreenColumns = 80;
 
@@ -62,12 +62,12 @@ int dosBackgroundIndex(const CellStyle& style);
 // "#RRGGBB" of a DOS palette index.
 const char* dosColourHex(int dosIndex);
 
-}  // namespace kelno::tools
+}  // namespace kelno
 
-namespace kelno::tools {
+namespace kelno {
 
 // The UTF-8 text shown for a clear-screen or pause row: a rule of 80 columns
 // with a label in its middle, such as "clear screen (ESC[2J)".
 std::string eventRowText(const ScreenRow& row);
 
-}  // namespace kelno::tools
+}  // namespace kelno

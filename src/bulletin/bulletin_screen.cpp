@@ -1,10 +1,10 @@
-#include "view/bulletin_screen.h"
+#include "bulletin/bulletin_screen.h"
 
 #include <cstdio>
 
 #include "platform/cp437.h"
 
-namespace kelno::tools {
+namespace kelno {
 
 namespace {
 
@@ -171,9 +171,9 @@ const char* dosColourHex(int dosIndex) {
   return kPalette[dosIndex & 15];
 }
 
-}  // namespace kelno::tools
+}  // namespace kelno
 
-namespace kelno::tools {
+namespace kelno {
 
 std::string eventRowText(const ScreenRow& row) {
   std::string label = row.kind == RowKind::kPause ? " pause: the BBS waits for a key (" : " clear screen (";
@@ -187,4 +187,4 @@ std::string eventRowText(const ScreenRow& row) {
   return text;
 }
 
-}  // namespace kelno::tools
+}  // namespace kelno

@@ -1,0 +1,102 @@
+#include "run/web_files.h"
+
+#include <cstdio>
+
+#include "bulletin/board_json.h"
+#include "bulletin/bulletin_writer.h"
+#include "bulletin/html_page.h"
+#include "platform/memory_write_file.h"
+#include "platform/replacement_file.h"
+
+namespace kelno {
+
+namespace {
+
+// The banner's parts: "KELNO v2.50".
+std::string_view programName(std::string_view banner) { return banner.substr(0, banner.find(' ')); }
+std::string_view programVersion(std::string_view banner) {
+  const std::size_t v = banner.find(" v");
+  return v == std::string_view::npos ? std::string_view() : banner.substr(v + 2);
+}
+
+// A list's .ans bytes, made again in memory from its sorted table as the
+// bulletin was.
+std::string ansiBulletinOf(const WebLists& state, const ListInfo& list) {
+  std::string ansi;
+  MemoryWriteFile ansiFile(&ansi);
+  MemoryWriteFile plainFile;
+  BulletinPair pair{ansiFile, plainFile};
+  const RankTable& table = state.tables[listIndex(list.kind)];
+  writeBulletinHeader(pair, state.settings, list.title);
+  for (int rank = 1; rank <= kShownRanks; ++rank) {
+    writeBulletinRow(pair, state.settings, state.zone, table[rank - 1], list.format, rank);
+  }
+  writeBulletinFooter(pair, state.settings);
+  return ansi;
+}
+
+std::string_view trimmedBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// "YYYY-MM-DD HH:MM" of the host's local time.
+std::string updatedText(const HostClock& made) {
+  const std::string iso = isoDateTime(made.utcSeconds, made.secondsEast);
+  return iso.substr(0, 10) + " " + iso.substr(11, 5);
+}
+
+bool writeWebFile(Platform& platform, Console& console, const std::string& path, const std::string& bytes) {
+  ReplacementFile file(platform, path, ReplacementFile::Kind::kBinary);
+  if (file.created()) {
+    file.file().write(bytes);
+    // Not synced, as the bulletins are not: every run writes them anew.
+    if (file.closeContents(false) && file.install()) return true;
+  }
+  std::string message("\n\n\a\xFE KELNO error writing web file ");
+  console.writeFault(message.append(path), std::string("web: ").append(path));
+  return false;
+}
+
+}  // namespace
+
+WebFileNames webFileNames(std::string_view directory) {
+  std::string base(directory);
+  if (!base.empty() && base.back() != '\\' && base.back() != '/' && base.back() != ':') base.push_back('\\');
+  return WebFileNames{base + std::string(kWebJsonName), base + std::string(kWebPageName)};
+}
+
+std::string boardJsonOf(const WebLists& state, const HostClock& made) {
+  BoardJsonInput input;
+  input.program = programName(state.banner);
+  input.version = programVersion(state.banner);
+  input.settings = &state.settings;
+  input.zone = &state.zone;
+  input.made = made;
+  input.areaNames = &state.areaNames;
+  for (const ListInfo& list : kLists) {
+    if (state.ranked[listIndex(list.kind)]) input.lists.push_back({&list, &state.tables[listIndex(list.kind)]});
+  }
+  return boardJson(input);
+}
+
+std::string boardPageOf(const WebLists& state, const HostClock& made) {
+  BoardPage page;
+  page.bbsName.assign(state.settings.bbsName.view());
+  page.updated = updatedText(made);
+  for (const ListInfo& list : kLists) {
+    if (!state.ranked[listIndex(list.kind)]) continue;
+    page.panels.push_back({std::string(trimmedBlanks(list.title)), ansiBulletinOf(state, list)});
+  }
+  return renderBoardPage(page);
+}
+
+bool writeWebFiles(Platform& platform, Console& console, const WebLists& state, const WebFileNames& names) {
+  const HostClock made = platform.hostClock();
+  const bool json = writeWebFile(platform, console, names.json, boardJsonOf(state, made));
+  const bool page = writeWebFile(platform, console, names.page, boardPageOf(state, made));
+  return json && page;
+}
+
+}  // namespace kelno
