@@ -244,6 +244,13 @@ def web_files():
         every += entries([(bytes(range(1 + 35 * i, min(256, 36 + 35 * i))), 1000 + i, i)] +
                          [(bytes([(j * 37 + i) % 256]) * 35, j, j) for j in range(1, 10)])
     write("web_files", "all_bytes", b"\xff\x03\x00" + head + every)
+    # The later lists after the eight: every one on, a log read, a missing file's count.
+    totals = b"\x01" + u32(240) + b"\x00" + u32(0) + b"\x01" + u32(20) + b"\x01" + u32(0xFFFFFFFF) + b"\x01" + u32(7)
+    hours = b"09-28-26" + b"".join(u16(m) for m in [0, 65535] + list(range(22)))
+    later = b"\x1f" + totals + hours + entries(tricky) + entries(plain)
+    write("web_files", "later_lists", b"\xff\x00\x07EST5EDT" + head + entries(plain) * 8 + later)
+    write("web_files", "later_unread_log", b"\x00\x05\x04GMT0" + head + entries(plain) * 8 +
+          b"\x0f" + totals + b"13-45-xx" + bytes(48) + entries(plain) + entries(tricky))
 
 
 if __name__ == "__main__":

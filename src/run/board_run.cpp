@@ -276,8 +276,10 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
     bool written = false;
     if (list.source == ValueSource::kBoardTotals) {
       written = writeTotalsBulletins(platform, console, settings, list, listNames, totalsRows(state.totals));
+      state.ranked[listIndex(list.kind)] = true;  // its turn came: the web files show it
     } else if (list.source == ValueSource::kTimeLog) {
       const TimeLog& log = state.timeLog;
+      state.ranked[listIndex(list.kind)] = true;  // the web files show it, with no log when it was not read
       if (log.state == TimeLogState::kUnopened || log.state == TimeLogState::kOtherSize) {
         tellUnreadTimeLog(console, log);
         continue;
@@ -299,7 +301,8 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
       allWritten = false;
     }
   }
-  const WebLists lists{kBanner, settings, zone, state.tables, state.ranked, state.areaNames};
+  const WebLists lists{
+      kBanner, settings, zone, state.tables, state.ranked, state.areaNames, totalsRows(state.totals), &state.timeLog};
   for (const WebFileNames& web : state.webFiles) {
     if (!writeWebFiles(platform, console, lists, web)) allWritten = false;
   }

@@ -48,16 +48,17 @@ struct RunState {
   BbsPaths paths;
   ListBulletins bulletins;  // each enabled list's pair, once the configuration is read
   ListTables tables{};
-  std::optional<SysopSeen> sysopSeen;         // once USERS.BBS is scanned
-  std::vector<ShortFile> shortFiles;          // the scans' files that ended short
-  std::optional<LastCallsTaken> lastTen;      // once kelno.dat and LASTCALL.BBS are read, with the scans
-  unsigned listsWritten = 0;                  // the lists whose pairs were placed
-  std::vector<std::string> areaNames;         // the Files list's areas, by its entries' tags
-  std::array<bool, kListKindCount> ranked{};  // each list whose table is sorted as its bulletins show it
-  std::vector<WebFileNames> webFiles;         // where the web files go, as the run was given them
-  BoardTotals totals;                         // the Totals list's counts, once the board is scanned
-  TimeLog timeLog;                            // the Hours list's log, once the board is scanned
-  std::optional<MonthPosts> monthPosts;       // the PostersMonth list's base, once the board is scanned
+  std::optional<SysopSeen> sysopSeen;     // once USERS.BBS is scanned
+  std::vector<ShortFile> shortFiles;      // the scans' files that ended short
+  std::optional<LastCallsTaken> lastTen;  // once kelno.dat and LASTCALL.BBS are read, with the scans
+  unsigned listsWritten = 0;              // the lists whose pairs were placed
+  std::vector<std::string> areaNames;     // the Files list's areas, by its entries' tags
+  std::array<bool, kListKindCount>
+      ranked{};  // each list whose table is sorted as its bulletins show it (Totals, Hours: whose turn came)
+  std::vector<WebFileNames> webFiles;    // where the web files go, as the run was given them
+  BoardTotals totals;                    // the Totals list's counts, once the board is scanned
+  TimeLog timeLog;                       // the Hours list's log, once the board is scanned
+  std::optional<MonthPosts> monthPosts;  // the PostersMonth list's base, once the board is scanned
 };
 
 // One run over the configuration file `configFileName`. A fault ends it
