@@ -115,8 +115,9 @@ std::string valueText(const TimeZoneRule& zone, int32_t value, ValueFormat forma
       if (value == 0) {
         std::snprintf(text, sizeof(text), "%11s", "");
       } else {
-        std::snprintf(text, sizeof(text), "   %02d-%02d-%02d", static_cast<int>(value / 100 % 100),
-                      static_cast<int>(value % 100), static_cast<int>(value / 10000 % 100));
+        // Unsigned, so that no value of the table is wider than its 11 columns.
+        std::snprintf(text, sizeof(text), "   %02lu-%02lu-%02lu", asUnsigned / 100 % 100, asUnsigned % 100,
+                      asUnsigned / 10000 % 100);
       }
       break;
   }
