@@ -1093,7 +1093,9 @@ TEST(Check, EachWarningIsAQuietRunsLogLineToo) {
   } cases[] = {
     {"the time rule and the host's clock apart", [](BbsFixture& b) { b.platform.unsetEnv("TZ"); }},
     {"a TZ of the host's form", [](BbsFixture& b) { b.platform.setEnv("TZ", "Europe/Berlin"); }},
+#if !defined(_WIN32)  // Windows' environment names are case-blind: no warning there
     {"a drive variable in lower case", [](BbsFixture& b) { b.platform.setEnv("KELNO_DRIVE_c", b.dir.path()); }},
+#endif
     {"a kelno.dat beside the configuration file",
      [](BbsFixture& b) {
        b.dir.write("BBS/KELNO.CFG", BbsFixture::kEveryListConfig);
