@@ -54,6 +54,9 @@ std::string valueText(const TimeZoneRule& zone, int32_t value, ListKind kind) {
     if (value == 0) return "Never      ";
     const LocalDateTime t = secondsToLocal(zone, static_cast<uint32_t>(value));
     std::snprintf(text, sizeof(text), "%02d-%02d %02d:%02d", t.month, t.day, t.hour, t.minute);
+  } else if (format == ValueFormat::kDate) {
+    if (value == 0) return std::string(11, ' ');
+    std::snprintf(text, sizeof(text), "   %02lu-%02lu-%02lu", u / 100 % 100, u % 100, u / 10000 % 100);
   } else {
     std::snprintf(text, sizeof(text), " %10lu", u);
   }

@@ -184,6 +184,44 @@ def bulletin_writer():
           u16(3) + bright + b"\x03" + bytes([4]) + bytes([len(tz)]) + tz + bytes([40]) + b"B" * 40 + stamps)
 
 
+def board_totals():
+    sysinfo = bytearray(168)
+    put(sysinfo, 0, u32(1234))
+    timelog = bytearray(71)
+    put(timelog, 0, text("01-02-26", 9))
+    for hour in range(24):
+        put(timelog, 9 + 2 * hour, u16(hour * 7))
+    msginfo = bytearray(406)
+    put(msginfo, 4, u16(42))
+    calls = b""
+    for name, time in [("Ann", "09:15"), ("Bob", "WEB")]:
+        record = bytearray(118)
+        put(record, 1, text(name, 36))
+        put(record, 111, text(time, 6))
+        calls += bytes(record)
+    sized = lambda data: u16(len(data)) + bytes(data)
+    write("board_totals", "every_file", b"\x0f" + b"\x16\x01" + sized(sysinfo) + sized(timelog) + sized(msginfo) + calls)
+    write("board_totals", "later_time_log",
+          b"\x0b" + b"\x15\x00" + sized(sysinfo[:100]) + sized(bytes(133)) + sized(b"") + calls)
+
+
+def month_posters():
+    headers = b""
+    for who, date, attributes in [("Ann Able", "12-01-26", 0x40), ("ann able", "12-31-26", 0x40),
+                                  ("Bob", "11-30-26", 0x40), ("Sam Sysop", "12-05-26", 0x40),
+                                  ("Bob", "12-05-26", 0x48), ("Cid", "12-06-26", 0x20)]:
+        record = bytearray(187)
+        record[24] = attributes
+        put(record, 33, text(date, 9))
+        put(record, 78, text(who, 36))
+        headers += bytes(record)
+    areas = bytearray(224 * 2)
+    areas[224 + 47] = 0x80
+    sysop = b"Sam Sysop"
+    write("month_posters", "one_month",
+          b"\x07" + bytes([46, 11]) + bytes([len(sysop)]) + sysop + b"\x03Bob" + u16(len(areas)) + bytes(areas) + headers)
+
+
 def web_files():
     # Lists byte, flags, TZ, BBS name, clock (UTC seconds, minutes east), area names,
     # then ten entries (name, value, area) for each of the eight lists.
@@ -206,6 +244,13 @@ def web_files():
         every += entries([(bytes(range(1 + 35 * i, min(256, 36 + 35 * i))), 1000 + i, i)] +
                          [(bytes([(j * 37 + i) % 256]) * 35, j, j) for j in range(1, 10)])
     write("web_files", "all_bytes", b"\xff\x03\x00" + head + every)
+    # The later lists after the eight: every one on, a log read, a missing file's count.
+    totals = b"\x01" + u32(240) + b"\x00" + u32(0) + b"\x01" + u32(20) + b"\x01" + u32(0xFFFFFFFF) + b"\x01" + u32(7)
+    hours = b"09-28-26" + b"".join(u16(m) for m in [0, 65535] + list(range(22)))
+    later = b"\x1f" + totals + hours + entries(tricky) + entries(plain)
+    write("web_files", "later_lists", b"\xff\x00\x07EST5EDT" + head + entries(plain) * 8 + later)
+    write("web_files", "later_unread_log", b"\x00\x05\x04GMT0" + head + entries(plain) * 8 +
+          b"\x0f" + totals + b"13-45-xx" + bytes(48) + entries(plain) + entries(tricky))
 
 
 if __name__ == "__main__":
@@ -215,4 +260,6 @@ if __name__ == "__main__":
     history()
     file_scan()
     bulletin_writer()
+    board_totals()
+    month_posters()
     web_files()

@@ -103,8 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   paths.userDir.assign("C:\\BBS\\");
   paths.setupVersion = (flags & 64) ? 0x0110 : 0x0250;
   ListTables tables{};
+  RankTable newUsers{};
+  UserScanExtras extras;
+  extras.countUsers = true;
+  extras.newUsers = &newUsers;
   try {
-    scanUserFile(platform, console, settings, paths, tables);
+    scanUserFile(platform, console, settings, paths, tables, nullptr, nullptr, &extras);
   } catch (const RunAbort& abort) {
     FUZZ_CHECK(abort.code == ExitCode::kBbsFileFault);
     FUZZ_CHECK((flags & 16) || isOlderUserFile(users.size(), paths.setupVersion));
@@ -149,6 +153,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const uint8_t* r : selected) greatest = std::max(greatest, valueFor(list.source, r));
       FUZZ_CHECK(table[0].value == greatest);
     }
+  }
+  // The records not deleted, and the newest users: what offering each
+  // selected user of a valid first call leaves in slots 0-9.
+  uint64_t notDeleted = 0;
+  RankTable offered{};
+  RankFill fill;
+  for (std::size_t offset = 0; offset + layout::kSize <= users.size(); offset += layout::kSize) {
+    notDeleted += (bytes[offset + layout::kFlagsA] & layout::kDeletedBit) ? 0 : 1;
+  }
+  for (const uint8_t* r : selected) {
+    if (firstCallOrdinal(r) != 0) offerRankEntry(offered, fill, userDisplayName(r, settings), firstCallOrdinal(r));
+  }
+  FUZZ_CHECK(extras.users == notDeleted);
+  sortRankTable(newUsers);
+  sortRankTable(offered);
+  for (int i = 0; i < kShownRanks; ++i) {
+    FUZZ_CHECK(newUsers[i].nameView() == offered[i].nameView() && newUsers[i].value == offered[i].value);
   }
   // Nothing but the console is written.
   FUZZ_CHECK(platform.filePaths().size() == 1);

@@ -1,15 +1,23 @@
 // kelno.json and kelno.html from arbitrary names, written as a run writes
 // them, then read back by a strict JSON parser and a scan of the page's
-// markup. Input: a byte of lists (bit i: the i-th list of kLists is ranked),
-// a byte of flags (bit 0 Cls, bit 1 Pause, bit 2 the box style 1), TZ as a
-// length byte and characters, the BBS name as a length byte and up to 40
-// characters, the host's clock (four bytes of UTC seconds, two of minutes
-// east, signed), up to seven area names (a count byte, then each a length
-// byte and up to 40 bytes), then for each list in kLists ten entries of 36
-// name bytes, a four-byte value and an area byte. Names keep the guarantee
-// of RankEntry: a NUL within their 36 bytes; every other byte is any.
+// markup. Input: a byte of lists (bit i: the i-th of the eight lists of
+// kLists is ranked), a byte of flags (bit 0 Cls, bit 1 Pause, bit 2 the box
+// style 1), TZ as a length byte and characters, the BBS name as a length
+// byte and up to 40 characters, the host's clock (four bytes of UTC
+// seconds, two of minutes east, signed), up to seven area names (a count
+// byte, then each a length byte and up to 40 bytes), then for each of the
+// eight lists ten entries of 36 name bytes, a four-byte value and an area
+// byte. Then the later lists: a byte (bit 0 Totals, 1 Hours, 2 NewUsers,
+// 3 PostersMonth; bit 4: TIMELOG.BBS was read), five Totals counts (a byte,
+// 0 for a missing file, then four bytes), Hours' start date (eight bytes)
+// and 24 two-byte minutes, then ten entries for NewUsers (the value a date,
+// YYYYMMDD, from its four bytes) and ten for PostersMonth. Names keep the
+// guarantee of RankEntry: a NUL within their 36 bytes; every other byte is
+// any.
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -287,6 +295,34 @@ void checkJson(const std::string& json, const WebLists& lists) {
     FUZZ_CHECK(next < listsValue->items.size());
     const JsonValue& item = listsValue->items[next++];
     FUZZ_CHECK(isString(item.member("keyword")) && item.member("keyword")->text == list.keyword);
+    if (list.source == ValueSource::kBoardTotals) {
+      const JsonValue* totals = item.member("totals");
+      FUZZ_CHECK(totals && totals->type == JsonValue::Type::kArray && totals->items.size() == kTotalsRows);
+      for (std::size_t i = 0; i < kTotalsRows; ++i) {
+        const JsonValue* count = totals->items[i].member("count");
+        const std::optional<uint32_t>& want = lists.totals[i].count;
+        FUZZ_CHECK(count && (want ? count->type == JsonValue::Type::kNumber && count->text == std::to_string(*want)
+                                  : count->type == JsonValue::Type::kNull));
+      }
+      FUZZ_CHECK(!item.member("rows"));
+      continue;
+    }
+    if (list.source == ValueSource::kTimeLog) {
+      const JsonValue* hours = item.member("hours");
+      FUZZ_CHECK(hours);
+      const bool read = lists.timeLog && lists.timeLog->state == TimeLogState::kRead;
+      FUZZ_CHECK(read == (hours->type == JsonValue::Type::kObject));
+      if (read) {
+        const JsonValue* minutes = hours->member("minutes");
+        FUZZ_CHECK(minutes && minutes->items.size() == 24);
+        for (std::size_t h = 0; h < 24; ++h) {
+          FUZZ_CHECK(minutes->items[h].text == std::to_string(lists.timeLog->minutes[h]));
+        }
+        const JsonValue* since = hours->member("since");
+        FUZZ_CHECK(since && (since->type == JsonValue::Type::kNull || (isString(since) && since->text.size() == 10)));
+      }
+      continue;
+    }
     const JsonValue* rows = item.member("rows");
     FUZZ_CHECK(rows && rows->type == JsonValue::Type::kArray);
     std::size_t row = 0;
@@ -432,15 +468,20 @@ void checkPage(const std::string& page, const WebLists& lists) {
   std::size_t section = 0;
   for (const ListInfo& list : kLists) {
     if (!lists.ranked[listIndex(list.kind)]) continue;
+    const bool table = list.source != ValueSource::kBoardTotals && list.source != ValueSource::kTimeLog;
+    if (list.source == ValueSource::kTimeLog && !(lists.timeLog && lists.timeLog->state == TimeLogState::kRead)) {
+      continue;  // no bulletin, no panel
+    }
     FUZZ_CHECK(section < parts.sectionHeadings.size() && section < parts.panelRows.size());
     FUZZ_CHECK(parts.sectionHeadings[section] == shownUtf8(trimmed(list.title)));
     const std::vector<std::string>& rows = parts.panelRows[section++];
     // Every row is the terminal's 80 columns; each filled place's name is
     // on one of them as the bulletin shows it.
     for (const std::string& row : rows) FUZZ_CHECK(codePoints(row) == static_cast<std::size_t>(kScreenColumns));
-    const RankTable& table = lists.tables[listIndex(list.kind)];
+    if (!table) continue;
+    const RankTable& ranks = lists.tables[listIndex(list.kind)];
     for (int rank = 1; rank <= kShownRanks; ++rank) {
-      const std::string shown = shownUtf8(shownRowName(table[rank - 1], list.format));
+      const std::string shown = shownUtf8(shownRowName(ranks[rank - 1], list.format));
       bool found = false;
       for (const std::string& row : rows) found |= row.find(shown) != std::string::npos;
       FUZZ_CHECK(found);
@@ -468,20 +509,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int n = input.byte() % 8; n > 0; --n) areaNames.emplace_back(input.text(40));
   std::array<bool, kListKindCount> ranked{};
   ListTables tables{};
-  for (const ListInfo& list : kLists) {
-    const int index = listIndex(list.kind);
-    ranked[index] = rankedBits >> index & 1;
-    settings.listEnabled[index] = ranked[index];
-    settings.outputName[index].assign(list.keyword);
+  const auto readEntries = [&](int index, bool dates) {
     for (RankEntry& entry : tables[index]) {
       const std::string_view name = input.take(kRankNameSize);
       std::memcpy(entry.name, name.data(), name.size());
       entry.name[kRankNameSize - 1] = '\0';
-      entry.value = static_cast<int32_t>(input.u32());
+      const uint32_t value = input.u32();
+      // A date as the NewUsers table holds one: 0 (none) or YYYYMMDD.
+      entry.value = static_cast<int32_t>(
+          dates ? (value == 0 ? 0 : 19800101 + value % 1000 * 10000 + value % 12 * 100 + value % 28) : value);
       entry.tag = input.byte() % 9;
     }
+  };
+  const auto enable = [&](const ListInfo& list, bool on) {
+    const int index = listIndex(list.kind);
+    ranked[index] = on;
+    settings.listEnabled[index] = on;
+    settings.outputName[index].assign(list.keyword);
+  };
+  for (const ListInfo& list : kLists) {
+    const int index = listIndex(list.kind);
+    if (index >= 8) break;
+    enable(list, rankedBits >> index & 1);
+    readEntries(index, false);
   }
-  const WebLists lists{"KELNO v2.50", settings, zone, tables, ranked, areaNames};
+  const uint8_t laterBits = input.byte();
+  for (int later = 0; later < 4; ++later) enable(kLists[static_cast<std::size_t>(8 + later)], laterBits >> later & 1);
+  std::array<TotalsRow, kTotalsRows> totals{
+      {{"Users", {}}, {"Calls", {}}, {"Calls today", {}}, {"Messages", {}}, {"Files", {}}}};
+  for (TotalsRow& row : totals) {
+    const bool found = input.byte() != 0;
+    const uint32_t count = input.u32();
+    if (found) row.count = count;
+  }
+  TimeLog timeLog;
+  timeLog.state = laterBits & 0x10 ? TimeLogState::kRead : TimeLogState::kUnopened;
+  timeLog.startDate.assign(input.take(8));
+  for (uint16_t& minutes : timeLog.minutes) minutes = input.u16();
+  readEntries(listIndex(ListKind::kNewUsers), true);
+  readEntries(listIndex(ListKind::kPostersMonth), false);
+  const WebLists lists{"KELNO v2.50", settings, zone, tables, ranked, areaNames, totals, &timeLog};
 
   const std::string json = boardJsonOf(lists, made);
   checkJson(json, lists);

@@ -252,7 +252,11 @@ def panel_failures(browser, work, page, txt, lists):
     os.remove(probe)
     m = re.search(r'data-panels="([^"]*)"', dom)
     panels = json.loads(html.unescape(m.group(1))) if m else []
-    if len(panels) != len(lists) or len(lists) != 8:
+    if len(lists) != 12:
+        failures.append("kelno.json has %d lists, not the sample board's 12" % len(lists))
+    # An Hours list whose log was not read has no bulletin, and no panel.
+    lists = [lst for lst in lists if not (lst["keyword"] == "Hours" and lst["hours"] is None)]
+    if len(panels) != len(lists):
         failures.append("the page has %d panels for %d lists" % (len(panels), len(lists)))
     for text, lst in zip(panels, lists):
         got = [line.rstrip(" ") for line in text.rstrip("\n").split("\n")]

@@ -87,8 +87,11 @@ echo "$new_callers" | while IFS= read -r caller; do
   fi
 done
 
+echo "== The busiest hours, from TIMELOG.BBS"
+"$view" "$txt/HOURS.ans"
+
 bulletins=""
-for name in TOPDLK TOPDLF TOPULK TOPULF TOPCALL TOPPOST LASTTEN TOPFILES; do
+for name in TOPDLK TOPDLF TOPULK TOPULF TOPCALL TOPPOST LASTTEN TOPFILES TOTALS NEWUSERS TOPMONTH; do
   bulletins="$bulletins $txt/$name.ans"
 done
 echo "== The bulletins after the second run"
@@ -96,7 +99,7 @@ echo "== The bulletins after the second run"
 "$view" $bulletins
 
 all=""
-for name in TOPDLK TOPDLF TOPULK TOPULF TOPCALL TOPPOST LASTTEN TOPFILES; do
+for name in TOPDLK TOPDLF TOPULK TOPULF TOPCALL TOPPOST LASTTEN TOPFILES TOTALS HOURS NEWUSERS TOPMONTH; do
   all="$all $txt/$name.ans $txt/$name.asc"
 done
 # shellcheck disable=SC2086

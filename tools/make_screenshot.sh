@@ -1,7 +1,7 @@
 #!/bin/sh
 # The pictures in the README, drawn by headless Chromium from the demo's
-# sample BBS: doc/bulletins.png, two of its bulletins as kelno-view's HTML
-# page, and doc/kelno-web.png, the top of the kelno.html a run with --web
+# sample BBS: doc/bulletins.png, three of its bulletins (Busiest Hours the
+# third) as kelno-view's HTML page, and doc/kelno-web.png, the top of the kelno.html a run with --web
 # writes for it (its first lists, 1000 pixels wide).
 #
 #   tools/make_screenshot.sh [--no-build] [OUT.png [WEB.png]]
@@ -37,7 +37,7 @@ sh "$repo/tools/demo.sh" $demo_args --seed 1 >/dev/null
 
 txt=$build/demo/RA/TXT
 page=$build/demo/screenshot.html
-"$build/kelno-view" --html "$page" "$txt/TOPCALL.ans" "$txt/LASTTEN.ans" >/dev/null
+"$build/kelno-view" --html "$page" "$txt/TOPCALL.ans" "$txt/LASTTEN.ans" "$txt/HOURS.ans" >/dev/null
 # The board's own page: one more run over the demo board, with --web.
 www=$build/demo/www
 mkdir -p "$www"
@@ -58,7 +58,7 @@ shot() {
   [ -s "$2" ] || { echo "make_screenshot: no picture was written to $2" >&2; exit 1; }
   echo "make_screenshot: wrote $2"
 }
-# The window holds the two bulletins, 80 columns wide, and nothing else.
-shot "${KELNO_SHOT_SIZE:-808,812}" "$out" "file://$page"
+# The window holds the three bulletins, 80 columns wide, and nothing else.
+shot "${KELNO_SHOT_SIZE:-808,936}" "$out" "file://$page"
 # The heading and the first lists of the board's page.
 shot "${KELNO_WEB_SHOT_SIZE:-1000,1400}" "$web_out" "file://$www/kelno.html"

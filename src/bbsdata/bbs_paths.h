@@ -16,10 +16,15 @@ inline constexpr std::string_view kSetupFileName = "CONFIG.RA";
 inline constexpr std::string_view kUsersFileName = "USERS.BBS";
 inline constexpr std::string_view kLastCallFileName = "LASTCALL.BBS";
 inline constexpr std::string_view kFileAreasFileName = "FILES.RA";
+inline constexpr std::string_view kSysInfoFileName = "SYSINFO.BBS";
+inline constexpr std::string_view kTimeLogFileName = "TIMELOG.BBS";
+inline constexpr std::string_view kMessageAreasFileName = "MESSAGES.RA";
+inline constexpr std::string_view kMessageInfoFileName = "MSGINFO.BBS";
+inline constexpr std::string_view kMessageHeadersFileName = "MSGHDR.BBS";
 
 struct BbsPaths {
-  FixedText<128> systemDir;    // CONFIG.RA, LASTCALL.BBS, FILES.RA
-  FixedText<64> userDir;       // USERS.BBS; leaves room for the file name
+  FixedText<128> systemDir;    // CONFIG.RA, LASTCALL.BBS, FILES.RA, SYSINFO.BBS, TIMELOG.BBS, MESSAGES.RA
+  FixedText<64> userDir;       // USERS.BBS and the Hudson message base; leaves room for the file name
   FixedText<128> bulletinDir;  // the bulletins
   FixedText<128> headerDir;    // the file base's HDR\ directory
   // systemDir + LASTCALL.BBS; empty when it does not fit its 127 characters.
@@ -43,6 +48,20 @@ inline std::string usersFilePath(const BbsPaths& paths) {
 // systemDir + FILES.RA.
 inline std::string fileAreasPath(const BbsPaths& paths) {
   return std::string(paths.systemDir.view()).append(kFileAreasFileName);
+}
+
+}  // namespace kelno
+
+namespace kelno {
+
+// systemDir + `name`, for the system directory's other files.
+inline std::string systemFilePath(const BbsPaths& paths, std::string_view name) {
+  return std::string(paths.systemDir.view()).append(name);
+}
+
+// userDir + `name`: the message base lies beside USERS.BBS.
+inline std::string userDirFilePath(const BbsPaths& paths, std::string_view name) {
+  return std::string(paths.userDir.view()).append(name);
 }
 
 }  // namespace kelno

@@ -38,6 +38,22 @@ bool fileCounts(const uint8_t* record) {
          !fieldTextEmpty(record + header::kFileName, header::kNameField);
 }
 
+// The files of `count` records in a row that fileCounts takes, without a
+// branch per record: the Totals list counts every header of the file base.
+uint64_t filesCountedIn(const uint8_t* records, std::size_t count) {
+  uint32_t files = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint8_t* record = records + i * header::kSize;
+    const unsigned flags = record[header::kFlags];
+    const unsigned downloads =
+        static_cast<unsigned>(record[header::kDownloadCount] | record[header::kDownloadCount + 1]);
+    const unsigned name = static_cast<unsigned>(record[header::kFileName] != 0) &
+                          static_cast<unsigned>(record[header::kFileName + 1] != 0);
+    files += static_cast<unsigned>((flags & header::kExcludeMask) == 0) & static_cast<unsigned>(downloads != 0) & name;
+  }
+  return files;
+}
+
 // The greatest download count of four files in a row.
 int32_t mostDownloadsOfFour(const uint8_t* records) {
   const uint16_t a = downloadsOf(records);
@@ -54,11 +70,16 @@ int32_t mostDownloadsOfFour(const uint8_t* records) {
 }  // namespace
 
 void scanFileAreas(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                   RankTable& files, std::vector<ShortFile>* shortFiles, std::vector<std::string>* areaNames) {
+                   RankTable& files, std::vector<ShortFile>* shortFiles, std::vector<std::string>* areaNames,
+                   FileCount* fileCount) {
   RankFill filesPlaced;
   uint32_t scanned = 0;
   const std::string path = fileAreasPath(paths);
   const std::unique_ptr<ReadFile> file = platform.openRead(path, nullptr);
+  if (!file && fileCount && fileCount->softOpen) {
+    fileCount->unopened = path;
+    return;
+  }
   if (!file) cannotOpen(console, path);
   console.printProgress("\n\xFE KELNO reading %s...", path.c_str());
 
@@ -84,19 +105,24 @@ void scanFileAreas(Platform& platform, Console& console, const Settings& setting
     appendShownText(line, name);
     console.writeProgress(line);
     if (areaNames) areaNames->emplace_back(name);
-    scanAreaHeader(platform, console, paths, n, files, filesPlaced, ++scanned, shortFiles);
+    scanAreaHeader(platform, console, paths, n, files, filesPlaced, ++scanned, shortFiles, fileCount);
+    if (fileCount && !fileCount->unopened.empty()) break;
   }
   console.writeProgress("\n");
 }
 
 void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths, unsigned area, RankTable& files,
-                    RankFill& filesPlaced, uint32_t tag, std::vector<ShortFile>* shortFiles) {
+                    RankFill& filesPlaced, uint32_t tag, std::vector<ShortFile>* shortFiles, FileCount* fileCount) {
   // The directory, "fdb", the area number and ".hdr": "%sfdb%u.hdr".
   std::string pathText(paths.headerDir.view());
   pathText.append("fdb");
   appendDecimal(pathText, area);
   pathText.append(".hdr");
   const std::unique_ptr<ReadFile> file = platform.openRead(pathText, nullptr);
+  if (!file && fileCount && fileCount->softOpen) {
+    fileCount->unopened = pathText;
+    return;
+  }
   if (!file) cannotOpen(console, pathText);
   // The size as the file is opened, to tell a file the BBS shortens during
   // the scan; none when the host cannot say.
@@ -118,15 +144,26 @@ void scanAreaHeader(Platform& platform, Console& console, const BbsPaths& paths,
     read += count;
     const uint8_t* const block = records;  // a copy the offers cannot change
     int32_t bar = topTenBar(files, filesPlaced);
-    for (std::size_t i = 0; i < count; ++i) {
-      while (i + 4 <= count && mostDownloadsOfFour(block + i * header::kSize) < bar) i += 4;
-      if (i == count) break;
-      const uint8_t* record = block + i * header::kSize;
-      if (downloadsOf(record) < bar || !fileCounts(record)) continue;
+    uint32_t counted = 0;  // the Totals' files of the block, in a sum of its own
+    const auto offerIfItReaches = [&](const uint8_t* record) {
+      if (downloadsOf(record) < bar || !fileCounts(record)) return;
       offerRankEntry(files, filesPlaced, fieldText(record + header::kFileName, header::kNameField), downloadsOf(record),
                      tag);
       bar = topTenBar(files, filesPlaced);
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      const uint8_t* four = block + i * header::kSize;
+      if (fileCount) counted += filesCountedIn(four, 4);
+      if (mostDownloadsOfFour(four) < bar) continue;
+      for (std::size_t j = 0; j < 4; ++j) offerIfItReaches(four + j * header::kSize);
     }
+    for (; i < count; ++i) {
+      const uint8_t* record = block + i * header::kSize;
+      if (fileCount) counted += filesCountedIn(record, 1);
+      offerIfItReaches(record);
+    }
+    if (fileCount) fileCount->files += counted;
   }
   const bool shrank = sized && read < status.size / header::kSize;
   if (shrank || reader.trailingBytes() != 0) tellShortFile(console, {pathText, read, shrank}, shortFiles);

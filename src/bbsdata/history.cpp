@@ -113,10 +113,34 @@ bool alreadyInTable(const Call& c, const RankTable& table) {
   return false;
 }
 
+std::string_view shownName(const Call& c, const Settings& settings) {
+  return settings.useAlias && !c.handle.empty() ? c.handle : c.name;
+}
+
+// With Collapse, the caller's newest entry when this call comes less than
+// the set minutes after it (at its time or later): the call then moves that
+// entry to its own time instead of taking a place. The caller is known by
+// the name the table shows, compared as the duplicate test compares.
+RankEntry* collapsedInto(const Call& c, const Settings& settings, RankTable& table) {
+  if (settings.collapseMinutes <= 0) return nullptr;
+  const std::string_view name = shownName(c, settings);
+  RankEntry* newest = nullptr;
+  for (RankEntry& entry : table) {
+    if (entry.value == 0 || !equalIgnoreCase(name, entry.nameView())) continue;
+    if (!newest || static_cast<uint32_t>(entry.value) > static_cast<uint32_t>(newest->value)) newest = &entry;
+  }
+  if (!newest) return nullptr;
+  const uint32_t newestStamp = static_cast<uint32_t>(newest->value);
+  if (c.stamp < newestStamp) return nullptr;
+  const uint64_t limit = static_cast<uint64_t>(settings.collapseMinutes) * 60;
+  return c.stamp - newestStamp < limit ? newest : nullptr;
+}
+
 // The table always counts as full: a new call replaces slot 10, the last.
 void addCall(const Call& c, const Settings& settings, RankTable& table) {
-  RankEntry& slot = table[kRankSlots - 1];
-  slot.setName(settings.useAlias && !c.handle.empty() ? c.handle : c.name);
+  RankEntry* collapsed = collapsedInto(c, settings, table);
+  RankEntry& slot = collapsed ? *collapsed : table[kRankSlots - 1];
+  slot.setName(shownName(c, settings));
   slot.value = static_cast<int32_t>(c.stamp);
   sortRankTable(table, RankOrder::kUnsigned);
 }

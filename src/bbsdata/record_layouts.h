@@ -39,6 +39,7 @@ inline constexpr std::size_t kFilesUploaded = 460;   // int32
 inline constexpr std::size_t kFilesDownloaded = 464; // int32
 inline constexpr std::size_t kKbUploaded = 468;      // int32
 inline constexpr std::size_t kKbDownloaded = 472;    // int32
+inline constexpr std::size_t kFirstCallDate = 887; // text "MM-DD-YY", field of 9 bytes
 inline constexpr std::size_t kLastCallCentury = 985; // 2.6x: text "19" or "20", field of 3 bytes; 2.50: zeros
 inline constexpr std::size_t kCenturyField = 3;
 inline constexpr unsigned kDeletedBit = 0x01;
@@ -78,6 +79,49 @@ inline constexpr std::size_t kDownloadCount = 69;  // uint16
 inline constexpr std::size_t kFlags = 71;          // mask 0x2B excludes the file
 inline constexpr unsigned kExcludeMask = 0x2B;
 }  // namespace file_header_record
+
+// SYSINFO.BBS: one 168-byte record.
+namespace sysinfo_record {
+inline constexpr std::size_t kSize = 168;
+inline constexpr std::size_t kTotalCalls = 0;  // int32: calls since the board was set up
+}  // namespace sysinfo_record
+
+// TIMELOG.BBS of versions 2.0x-2.5x: one 71-byte record; a file of any other
+// size is of a layout not read here.
+namespace timelog_record {
+inline constexpr std::size_t kSize = 71;
+inline constexpr std::size_t kStartDate = 0;      // text "MM-DD-YY", field of 9 bytes
+inline constexpr std::size_t kDateField = 9;
+inline constexpr std::size_t kBusyPerHour = 9;    // uint16 each, hours 0-23: minutes of calls ended in that hour
+inline constexpr std::size_t kHours = 24;
+}  // namespace timelog_record
+
+// MSGINFO.BBS of the Hudson message base: one 406-byte record.
+namespace msginfo_record {
+inline constexpr std::size_t kSize = 406;
+inline constexpr std::size_t kTotalMessages = 4;  // uint16
+}  // namespace msginfo_record
+
+// MSGHDR.BBS of the Hudson message base: 187-byte records, one per message.
+namespace msghdr_record {
+inline constexpr std::size_t kSize = 187;
+inline constexpr std::size_t kAttributes = 24;  // bits below
+inline constexpr std::size_t kPostDate = 33;    // text "MM-DD-YY", field of 9 bytes
+inline constexpr std::size_t kDateField = 9;
+inline constexpr std::size_t kFrom = 78;        // text, field of 36 bytes
+inline constexpr std::size_t kTextField = 36;
+inline constexpr unsigned kDeletedBit = 0x01;
+inline constexpr unsigned kNetmailBits = 0x06;  // unmoved netmail, netmail
+inline constexpr unsigned kPrivateBit = 0x08;
+inline constexpr unsigned kLocalBit = 0x40;
+}  // namespace msghdr_record
+
+// MESSAGES.RA: 224-byte records, one per message area.
+namespace message_area_record {
+inline constexpr std::size_t kSize = 224;
+inline constexpr std::size_t kKind = 47;  // bit 7: a JAM area, kept outside the Hudson base
+inline constexpr unsigned kJamBit = 0x80;
+}  // namespace message_area_record
 
 // kelno.dat: eleven RankEntry records of 40 bytes: a 36-byte NUL-terminated
 // name, then a signed 32-bit value (a time stamp in seconds since 1970).

@@ -56,4 +56,19 @@ std::optional<TimeFields> parseTimeOfDay(std::string_view text) {
   return time;
 }
 
+std::optional<CalendarDate> parseCalendarDate(std::string_view text) {
+  if (text.size() != 8) return std::nullopt;
+  for (const std::size_t i : {0, 1, 3, 4, 6, 7}) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  }
+  const DateFields fields = parseDate(text);
+  CalendarDate date{windowedYear(fields.year), fields.month, fields.day};
+  if (date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
+  static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
+  const int days = kMonthDays[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
+  if (date.day > days) return std::nullopt;
+  return date;
+}
+
 }  // namespace kelno

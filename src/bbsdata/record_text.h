@@ -78,6 +78,27 @@ inline DateFields parseDate(std::string_view text) {
 // session; a damaged record holds anything).
 std::optional<TimeFields> parseTimeOfDay(std::string_view text);
 
+// The full year of a record's two-digit year: 80-99 are 1980-1999 and 00-79
+// are 2000-2079, so a caller of this century is not a hundred years old.
+inline int16_t windowedYear(int16_t twoDigits) {
+  return static_cast<int16_t>(twoDigits >= 0 && twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits);
+}
+
+// A calendar date of a record, its year by windowedYear.
+struct CalendarDate {
+  int year = 0;  // 1980-2079
+  int month = 0;
+  int day = 0;
+
+  // YYYYMMDD: greater is later, and 0 is no date.
+  int32_t ordinal() const { return static_cast<int32_t>(year * 10000 + month * 100 + day); }
+};
+
+// The date of an "MM-DD-YY" text that is a date: eight characters with
+// digits where the numbers stand, a month 1-12 and a day of that month (29
+// February in a leap year only). None for anything else.
+std::optional<CalendarDate> parseCalendarDate(std::string_view text);
+
 // A day count in the Gregorian calendar (1 January 1970 is 719529) of month
 // 1-12 and a full year, computed in the 16- and 32-bit steps of the BBS's
 // tools.

@@ -20,20 +20,14 @@ namespace layout = user_record;
 std::string_view nameOf(const uint8_t* record) { return fieldText(record + layout::kName, layout::kTextField); }
 std::string_view handleOf(const uint8_t* record) { return fieldText(record + layout::kHandle, layout::kTextField); }
 
-// The user file stores two-digit years. Years 80-99 are 1980-1999 and 00-79
-// are 2000-2079, so a caller of this century is not a hundred years old.
-int16_t fullYear(int16_t twoDigits) {
-  return static_cast<int16_t>(twoDigits >= 0 && twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits);
-}
-
 // The year of the last call. The 2.6x versions keep the century apart, "19"
 // or "20" with its length byte; anything else there (2.50 leaves zeros, its
-// free space) is read by the window of fullYear.
+// free space) is read by the window of windowedYear.
 int16_t lastCallYear(const uint8_t* record, int16_t twoDigits) {
   const uint8_t* century = record + layout::kLastCallCentury;
   if (century[0] == 2 && century[1] == '1' && century[2] == '9') return static_cast<int16_t>(1900 + twoDigits);
   if (century[0] == 2 && century[1] == '2' && century[2] == '0') return static_cast<int16_t>(2000 + twoDigits);
-  return fullYear(twoDigits);
+  return windowedYear(twoDigits);
 }
 
 // Where one list's value lies in the user record: the 32-bit counters are
@@ -65,6 +59,10 @@ ValueField valueField(ValueSource source) {
       return {layout::kMessagesPosted, k16Bits};
     case ValueSource::kLastCallers:
     case ValueSource::kFileDownloads:
+    case ValueSource::kBoardTotals:
+    case ValueSource::kTimeLog:
+    case ValueSource::kUserFirstCall:
+    case ValueSource::kMonthPosts:
       break;
   }
   return {};
@@ -141,6 +139,35 @@ UserGroup userGroup(ListTables& tables) {
 
 }  // namespace
 
+int32_t firstCallOrdinal(const uint8_t* record) {
+  const std::optional<CalendarDate> date =
+      parseCalendarDate(fieldText(record + layout::kFirstCallDate, layout::kDateField));
+  return date ? date->ordinal() : 0;
+}
+
+namespace {
+
+void takeExtras(const uint8_t* record, const Settings& settings, int32_t today, UserScanExtras& extras,
+                RankFill& newUsersFill) {
+  if (extras.countUsers && !(record[layout::kFlagsA] & layout::kDeletedBit)) ++extras.users;
+  if (!extras.newUsers) return;
+  // Most users' first calls fall below the tenth place: the digits alone
+  // pass them over, before the date is checked and the user selected.
+  const uint8_t* date = record + layout::kFirstCallDate;
+  const auto digit = [&](std::size_t i) { return static_cast<unsigned>(date[i]) - '0'; };
+  if (date[0] < 8 || digit(1) > 9 || digit(2) > 9 || digit(7) > 9 || digit(8) > 9 || digit(4) > 9 || digit(5) > 9)
+    return;
+  const int16_t year = windowedYear(static_cast<int16_t>(digit(7) * 10 + digit(8)));
+  const auto roughly = static_cast<int32_t>(year * 10000 + (digit(1) * 10 + digit(2)) * 100 + digit(4) * 10 + digit(5));
+  const int32_t bar = topTenBar(*extras.newUsers, newUsersFill);
+  if (roughly < bar) return;
+  const int32_t first = firstCallOrdinal(record);
+  if (first == 0 || first < bar || !selectUser(record, settings, today)) return;
+  offerRankEntry(*extras.newUsers, newUsersFill, userDisplayName(record, settings), first);
+}
+
+}  // namespace
+
 bool selectUser(const uint8_t* record, const Settings& settings, int32_t today) {
   if (record[layout::kFlagsA] & layout::kDeletedBit) return false;
   if ((record[layout::kFlagsB] & layout::kHiddenBit) && !settings.includeHidden) return false;
@@ -168,7 +195,7 @@ std::string_view userDisplayName(const uint8_t* record, const Settings& settings
 }
 
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                  ListTables& tables, SysopSeen* sysop, std::vector<ShortFile>* shortFiles) {
+                  ListTables& tables, SysopSeen* sysop, std::vector<ShortFile>* shortFiles, UserScanExtras* extras) {
   const std::string path = usersFilePath(paths);
 
   FileError error = FileError::kNone;
@@ -199,6 +226,7 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
   seen = SysopSeen{};
   SysopSearch search(settings, sysop != nullptr);
   int32_t values[kListKindCount] = {};
+  RankFill newUsersFill;
   ProgressLine progress(platform, "\xFE KELNO reading record #", "\r", console.quiet());
   RecordReader reader(*file, layout::kSize);
   reader.limitRecords(count);
@@ -219,6 +247,7 @@ void scanUserFile(Platform& platform, Console& console, const Settings& settings
     }
     ++read;
     if (search.looking()) search.look(record, seen);
+    if (extras) takeExtras(record, settings, today, *extras, newUsersFill);
     if (!group.reachesABar(record, values) || !selectUser(record, settings, today)) continue;
     group.offer(userDisplayName(record, settings), values);
   }

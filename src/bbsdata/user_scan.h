@@ -40,15 +40,30 @@ struct SysopSeen {
   bool trimmedName = false;
 };
 
+// What the scan gathers beside the six tables, when asked: the records that
+// are not deleted (the Totals list's users), and the NewUsers table, each
+// selected user with a first call of a valid date offered at that date
+// (CalendarDate::ordinal; a later date ranks higher).
+struct UserScanExtras {
+  bool countUsers = false;
+  RankTable* newUsers = nullptr;
+  uint64_t users = 0;
+};
+
+// The first call of a user record as the NewUsers table ranks it: the
+// ordinal of a valid FirstDate, or 0 (left out).
+int32_t firstCallOrdinal(const uint8_t* record);
+
 // Reads userDir + USERS.BBS and fills the table of every list that a user
-// field feeds. Ends the run with kBbsFileFault when the file cannot be
+// field feeds, and what `extras` asks for. Ends the run with kBbsFileFault when the file cannot be
 // opened, its status taken, or a record read, or it is of a 1.x version.
 // `sysop`, when given, gets what the scan saw of the Sysop's name (looked
 // for only until a user of that name is seen).
 // A file that shrinks while it is read, or ends in a part of a record, is
 // told to `console`'s log and to `shortFiles`, when given.
 void scanUserFile(Platform& platform, Console& console, const Settings& settings, const BbsPaths& paths,
-                  ListTables& tables, SysopSeen* sysop = nullptr, std::vector<ShortFile>* shortFiles = nullptr);
+                  ListTables& tables, SysopSeen* sysop = nullptr, std::vector<ShortFile>* shortFiles = nullptr,
+                  UserScanExtras* extras = nullptr);
 
 // What scanUserFile's `sysop` would get, for a check whose run did not get
 // to the scan. None when the file cannot be read or is of a 1.x version.

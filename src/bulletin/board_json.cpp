@@ -21,11 +21,17 @@ const char* valueKey(ValueSource source) {
     case ValueSource::kUserCalls:
       return "calls";
     case ValueSource::kUserMessagesPosted:
+    case ValueSource::kMonthPosts:
       return "posts";
+    case ValueSource::kUserFirstCall:
+      return "firstCall";
     case ValueSource::kLastCallers:
       return "time";
     case ValueSource::kFileDownloads:
       return "downloads";
+    case ValueSource::kBoardTotals:
+    case ValueSource::kTimeLog:
+      break;
   }
   return "value";
 }
@@ -62,6 +68,11 @@ void appendRow(std::string& out, const BoardJsonInput& input, const ListInfo& li
     out += '"';
     out += isoCallTime(*input.zone, value);
     out += '"';
+  } else if (list.format == ValueFormat::kDate) {
+    // YYYYMMDD, as the table ranks it: "YYYY-MM-DD".
+    char date[16];
+    std::snprintf(date, sizeof date, "\"%04u-%02u-%02u\"", value / 10000 % 10000, value / 100 % 100, value % 100);
+    out += date;
   } else {
     appendNumber(out, value);
   }
@@ -71,6 +82,54 @@ void appendRow(std::string& out, const BoardJsonInput& input, const ListInfo& li
     const std::vector<std::string>* names = input.areaNames;
     const bool known = names && entry.tag >= 1 && entry.tag <= names->size();
     appendJsonString(out, known ? std::string_view((*names)[entry.tag - 1]) : std::string_view());
+  }
+  out += "}";
+}
+
+// Totals: its five rows, each its label and its count or null (its file
+// missing, as the bulletin's "-").
+void appendTotals(std::string& out, const std::array<TotalsRow, kTotalsRows>& rows) {
+  appendKey(out, "totals");
+  out += "[";
+  bool first = true;
+  for (const TotalsRow& row : rows) {
+    out += first ? "\n{" : ",\n{";
+    first = false;
+    appendKey(out, "label");
+    appendJsonString(out, row.label);
+    out += ',';
+    appendKey(out, "count");
+    if (row.count) {
+      appendNumber(out, *row.count);
+    } else {
+      out += "null";
+    }
+    out += "}";
+  }
+  out += "]";
+}
+
+// Hours: the minutes of each hour and the log's start date, or null when
+// the log was not read.
+void appendHours(std::string& out, const std::optional<BoardJsonHours>& hours) {
+  appendKey(out, "hours");
+  if (!hours) {
+    out += "null";
+    return;
+  }
+  out += "{";
+  appendKey(out, "minutes");
+  out += "[";
+  for (std::size_t hour = 0; hour < hours->minutes.size(); ++hour) {
+    if (hour != 0) out += ',';
+    appendNumber(out, hours->minutes[hour]);
+  }
+  out += "],";
+  appendKey(out, "since");
+  if (hours->since.empty()) {
+    out += "null";
+  } else {
+    appendJsonString(out, hours->since);
   }
   out += "}";
 }
@@ -155,6 +214,16 @@ std::string boardJson(const BoardJsonInput& input) {
     appendKey(out, "output");
     appendJsonString(out, input.settings->outputName[listIndex(list.kind)].view());
     out += ',';
+    if (item.totals) {
+      appendTotals(out, *item.totals);
+      out += "}";
+      continue;
+    }
+    if (item.hours) {
+      appendHours(out, *item.hours);
+      out += "}";
+      continue;
+    }
     appendKey(out, "rows");
     out += "[";
     bool firstRow = true;

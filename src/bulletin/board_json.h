@@ -4,10 +4,14 @@
 // schema; the README names every field.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bulletin/list_bulletins.h"
 #include "config/settings.h"
 #include "platform/local_time.h"
 #include "platform/platform.h"
@@ -19,10 +23,20 @@ namespace kelno {
 inline constexpr std::string_view kBoardJsonFormat = "kelno-board";
 inline constexpr int kBoardJsonVersion = 1;
 
-// One list as its bulletins were made: its table sorted.
+// The Hours list's log: none when TIMELOG.BBS was not read (the list's
+// bulletins are then not written, and the list's "hours" is null).
+struct BoardJsonHours {
+  std::array<uint16_t, 24> minutes{};  // hour 0 first
+  std::string since;                   // the start date as YYYY-MM-DD; empty when it is no date
+};
+
+// One list as its bulletins were made: its table sorted; for Totals its
+// five rows, for Hours its log.
 struct BoardJsonList {
   const ListInfo* list = nullptr;
   const RankTable* table = nullptr;
+  const std::array<TotalsRow, kTotalsRows>* totals = nullptr;
+  const std::optional<BoardJsonHours>* hours = nullptr;
 };
 
 struct BoardJsonInput {

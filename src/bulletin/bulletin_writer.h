@@ -3,6 +3,9 @@
 // ANSI colours; the .asc file the same visible bytes without escapes.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,24 @@ void writeBulletinHeader(BulletinPair& pair, const Settings& settings, std::stri
 // times are shown in local time under `zone`.
 void writeBulletinRow(BulletinPair& pair, const Settings& settings, const TimeZoneRule& zone, const RankEntry& entry,
                       ValueFormat format, int rank);
+// A Totals row: laid out as a Calls row, the label where the name stands and
+// blanks where the rank and its point stand; a count that is not known
+// shows "-" right-aligned in the value text.
+void writeBulletinLabelRow(BulletinPair& pair, const Settings& settings, std::string_view label,
+                           std::optional<uint32_t> count);
+
+// The half rows (0-16) of an hour's bar in a chart of eight rows scaled to
+// the busiest hour, rounded to the nearest half; an hour with any minutes
+// shows at least one half.
+int barHalves(uint16_t minutes, uint16_t busiest);
+
+// The Hours list's ten lines in place of the rows: eight rows of 24 bars,
+// two columns each, of full and lower-half blocks in the value colour; the
+// hours 0, 6, 12, 18 and 23 under their bars and "since MM-DD-YY" (the
+// log's start date as stored), centred, in the name colour.
+void writeHoursChart(BulletinPair& pair, const Settings& settings, const std::array<uint16_t, 24>& minutes,
+                     std::string_view startDate);
+
 void writeBulletinFooter(BulletinPair& pair, const Settings& settings);
 
 }  // namespace kelno

@@ -1,5 +1,6 @@
 #include "bulletin/list_bulletins.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,11 +43,12 @@ ListBulletins bulletinsOfEnabledLists(const BbsPaths& paths, const Settings& set
   return bulletins;
 }
 
-bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const TimeZoneRule& zone,
-                        const ListInfo& list, const BulletinNames& names, RankTable& table) {
-  console.printProgress("\n\xFE %.*s", static_cast<int>(list.progress.size()), list.progress.data());
-  sortRankTable(table, rankOrderOf(list.format));
+namespace {
 
+// Replaces the list's pair with the frame and header, the lines `body`
+// writes, and the footer.
+bool writePair(Platform& platform, Console& console, const Settings& settings, const ListInfo& list,
+               const BulletinNames& names, const std::function<void(BulletinPair&)>& body) {
   if (!names.fit) {
     reportError(platform, console, list, names);
     return false;
@@ -68,9 +70,7 @@ bool writeListBulletins(Platform& platform, Console& console, const Settings& se
   console.writeProgress("writing files");
   BulletinPair pair{ansi.file(), plain.file()};
   writeBulletinHeader(pair, settings, list.title);
-  for (int rank = 1; rank <= kShownRanks; ++rank) {
-    writeBulletinRow(pair, settings, zone, table[rank - 1], list.format, rank);
-  }
+  body(pair);
   writeBulletinFooter(pair, settings);
   // Not synced, unlike kelno.dat: every run writes the bulletins anew, and
   // a sync per file would cost the run more than all its reading. The two
@@ -83,6 +83,39 @@ bool writeListBulletins(Platform& platform, Console& console, const Settings& se
     return false;
   }
   return true;
+}
+
+void printProgressOf(Console& console, const ListInfo& list) {
+  console.printProgress("\n\xFE %.*s", static_cast<int>(list.progress.size()), list.progress.data());
+}
+
+}  // namespace
+
+bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const TimeZoneRule& zone,
+                        const ListInfo& list, const BulletinNames& names, RankTable& table) {
+  printProgressOf(console, list);
+  sortRankTable(table, rankOrderOf(list.format));
+  return writePair(platform, console, settings, list, names, [&](BulletinPair& pair) {
+    for (int rank = 1; rank <= kShownRanks; ++rank) {
+      writeBulletinRow(pair, settings, zone, table[rank - 1], list.format, rank);
+    }
+  });
+}
+
+bool writeTotalsBulletins(Platform& platform, Console& console, const Settings& settings, const ListInfo& list,
+                          const BulletinNames& names, const std::array<TotalsRow, kTotalsRows>& rows) {
+  printProgressOf(console, list);
+  return writePair(platform, console, settings, list, names, [&](BulletinPair& pair) {
+    for (const TotalsRow& row : rows) writeBulletinLabelRow(pair, settings, row.label, row.count);
+  });
+}
+
+bool writeHoursBulletins(Platform& platform, Console& console, const Settings& settings, const ListInfo& list,
+                         const BulletinNames& names, const std::array<uint16_t, 24>& minutes,
+                         std::string_view startDate) {
+  printProgressOf(console, list);
+  return writePair(platform, console, settings, list, names,
+                   [&](BulletinPair& pair) { writeHoursChart(pair, settings, minutes, startDate); });
 }
 
 }  // namespace kelno

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +40,22 @@ ListBulletins bulletinsOfEnabledLists(const BbsPaths& paths, const Settings& set
 // false; the old pair is then left as it was.
 bool writeListBulletins(Platform& platform, Console& console, const Settings& settings, const TimeZoneRule& zone,
                         const ListInfo& list, const BulletinNames& names, RankTable& table);
+
+// One row of the Totals list: its label and its count, none when its file
+// is missing.
+struct TotalsRow {
+  std::string_view label;
+  std::optional<uint32_t> count;
+};
+inline constexpr std::size_t kTotalsRows = 5;
+
+// The Totals list's pair: its five rows, then the frame closes.
+bool writeTotalsBulletins(Platform& platform, Console& console, const Settings& settings, const ListInfo& list,
+                          const BulletinNames& names, const std::array<TotalsRow, kTotalsRows>& rows);
+
+// The Hours list's pair: the chart of `minutes` per hour since `startDate`.
+bool writeHoursBulletins(Platform& platform, Console& console, const Settings& settings, const ListInfo& list,
+                         const BulletinNames& names, const std::array<uint16_t, 24>& minutes,
+                         std::string_view startDate);
 
 }  // namespace kelno

@@ -135,6 +135,11 @@ class ConfigParser {
       case OptionKind::kDayCount:
         settings_.days = number(line);
         break;
+      case OptionKind::kMinutes: {
+        const int32_t minutes = number(line);
+        settings_.collapseMinutes = minutes >= 0 && minutes <= kMaxCollapseMinutes ? minutes : 0;
+        break;
+      }
       case OptionKind::kAreaNumber:
         settings_.lastArea = static_cast<uint16_t>(number(line));
         break;

@@ -23,6 +23,7 @@ const std::array<ConfigOption, kConfigOptionCount> kConfigOptions = {{
     {"Alias", OptionKind::kFlag, nullptr, &Settings::useAlias, "aliases are shown in place of names"},
     {"Days", OptionKind::kDayCount, nullptr, nullptr, {}},
     {"LastArea", OptionKind::kAreaNumber, nullptr, nullptr, {}},
+    {"Collapse", OptionKind::kMinutes, nullptr, nullptr, {}},
 }};
 
 std::optional<ConfigKeyword> findKeyword(std::string_view word) {

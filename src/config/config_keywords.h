@@ -24,6 +24,7 @@ enum class OptionKind {
   kPause,         // turns the pause on; a value names the prompt's colour, after a comma the key's
   kFrameStyle,    // a number, the frame style 0-4; any other is the double frame
   kDayCount,      // a number of 32 bits
+  kMinutes,       // a number read as kDayCount is, 0-1440; any other keeps 0
   kAreaNumber,    // a number, its low 16 bits
   kSysopName,     // text that must be there and fit its field
   kExcludedName,  // text added to the excluded names; an empty one names nobody
@@ -40,7 +41,7 @@ struct ConfigOption {
   std::string_view effect;
 };
 
-inline constexpr int kConfigOptionCount = 15;
+inline constexpr int kConfigOptionCount = 16;
 
 // The keywords that are not a list's, in no order that matters.
 extern const std::array<ConfigOption, kConfigOptionCount> kConfigOptions;

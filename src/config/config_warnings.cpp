@@ -203,6 +203,18 @@ void warnAboutDayCount(std::string_view keyword, std::string_view value, int lin
   }
 }
 
+void warnAboutMinutes(std::string_view keyword, std::string_view value, int line, ConfigWarnings& warnings) {
+  if (!holdsNumber(value)) {
+    warnings.add(line, keywordAndValue(keyword, value) + ": not a number: it is taken as 0, and no call is collapsed");
+    return;
+  }
+  const int32_t n = parseDecimal(value);
+  if (n < 0 || n > kMaxCollapseMinutes) {
+    warnings.add(line,
+                 keywordAndValue(keyword, value) + ": outside 0-1440 minutes: 0 is kept, and no call is collapsed");
+  }
+}
+
 void warnAboutAreaNumber(std::string_view keyword, std::string_view value, const Settings& settings, int line,
                          ConfigWarnings& warnings) {
   const int32_t n = parseDecimal(value);
@@ -245,6 +257,9 @@ void warnAboutOption(const ConfigOption& option, bool hasValue, std::string_view
       break;
     case OptionKind::kDayCount:
       warnAboutDayCount(option.keyword, value, line, warnings);
+      break;
+    case OptionKind::kMinutes:
+      warnAboutMinutes(option.keyword, value, line, warnings);
       break;
     case OptionKind::kAreaNumber:
       warnAboutAreaNumber(option.keyword, value, settings, line, warnings);

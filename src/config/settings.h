@@ -21,6 +21,9 @@ struct ExcludedName {
   bool tooLong = false;
 };
 
+// The longest Collapse: a day.
+inline constexpr int32_t kMaxCollapseMinutes = 1440;
+
 struct Settings {
   int16_t boxStyle = kBoxDouble;
   TextColour boxColour;
@@ -39,6 +42,7 @@ struct Settings {
   std::vector<ExcludedName> excludedNames;  // in the order of their lines
   FixedText<41> bbsName;                    // 40 characters
   int32_t days = 0;
+  int32_t collapseMinutes = 0;  // 0-1440; 0: every call of the last callers takes a place
   uint16_t lastArea = 0;
   std::array<bool, kListKindCount> listEnabled{};        // by listIndex()
   std::array<FixedText<64>, kListKindCount> outputName;  // 63 characters each

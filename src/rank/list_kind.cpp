@@ -30,6 +30,18 @@ const std::array<ListInfo, kListKindCount> kLists = {{
     {ListKind::kFiles, "Files", "Top Ten Downloads", "KELNO - selecting top downloads...",
      "KELNO error writing top download file.", "KELNO abort - no files file specified", ValueFormat::kCount,
      ValueSource::kFileDownloads},
+    {ListKind::kTotals, "Totals", "Board Totals", "KELNO - counting board totals...",
+     "KELNO error writing board totals file.", "KELNO abort - no totals file specified", ValueFormat::kCount,
+     ValueSource::kBoardTotals},
+    {ListKind::kHours, "Hours", "Busiest Hours", "KELNO - charting busiest hours...",
+     "KELNO error writing busiest hours file.", "KELNO abort - no hours file specified", ValueFormat::kCount,
+     ValueSource::kTimeLog},
+    {ListKind::kNewUsers, "NewUsers", "Newest Users", "KELNO - selecting newest users...",
+     "KELNO error writing newest user file.", "KELNO abort - no new users file specified", ValueFormat::kDate,
+     ValueSource::kUserFirstCall},
+    {ListKind::kPostersMonth, "PostersMonth", "Top Posters This Month", "KELNO - selecting this month's posters...",
+     "KELNO error writing monthly poster file.", "KELNO abort - no monthly poster file specified", ValueFormat::kCount,
+     ValueSource::kMonthPosts},
 }};
 
 const ListInfo& listInfo(ListKind kind) {

@@ -1,5 +1,7 @@
-// The eight lists, described once: everything that differs from list to list
-// is one row of kLists, in the order the lists are generated.
+// The lists, described once: everything that differs from list to list is
+// one row of kLists, in the order the lists are generated: the eight top-ten
+// lists, then the board's totals, its busiest hours, the newest users and
+// this month's posters.
 #pragma once
 
 #include <array>
@@ -9,7 +11,7 @@
 
 namespace kelno {
 
-// The number (1-8) indexes the per-list settings and tables (listIndex()).
+// The number (1-12) indexes the per-list settings and tables (listIndex()).
 enum class ListKind : int {
   kDownloadsK = 1,
   kUploadsK = 2,
@@ -19,10 +21,14 @@ enum class ListKind : int {
   kFiles = 6,
   kDownloadsF = 7,
   kUploadsF = 8,
+  kTotals = 9,
+  kHours = 10,
+  kNewUsers = 11,
+  kPostersMonth = 12,
 };
-inline constexpr int kListKindCount = 8;
+inline constexpr int kListKindCount = 12;
 
-// 0-7, for arrays indexed by kind.
+// 0-11, for arrays indexed by kind.
 inline constexpr int listIndex(ListKind kind) { return static_cast<int>(kind) - 1; }
 
 // How a row shows its value in the 11-column value field.
@@ -30,6 +36,7 @@ enum class ValueFormat {
   kKilobytes,  // "%10luK"
   kCount,      // " %10lu"
   kCallTime,   // "MM-DD HH:MM" in local time, "Never" for 0
+  kDate,       // a date kept as YYYYMMDD, "MM-DD-YY" right-aligned; empty for 0
 };
 
 // How a list's table ranks its values: call times as unsigned stamps.
@@ -38,7 +45,9 @@ inline constexpr RankOrder rankOrderOf(ValueFormat format) {
 }
 
 // What feeds a list's table: a field of the user record, the last callers,
-// or the file areas' download counts.
+// or the file areas' download counts; or, for the lists after the eight, the
+// board's counts, TIMELOG.BBS, the users' first calls and the Hudson message
+// base's headers.
 enum class ValueSource {
   kUserKbDownloaded,
   kUserFilesDownloaded,
@@ -48,10 +57,17 @@ enum class ValueSource {
   kUserMessagesPosted,
   kLastCallers,
   kFileDownloads,
+  kBoardTotals,
+  kTimeLog,
+  kUserFirstCall,
+  kMonthPosts,
 };
 
+// The six counters of the user record, offered to their tables together.
 inline constexpr bool fedByUserScan(ValueSource source) {
-  return source != ValueSource::kLastCallers && source != ValueSource::kFileDownloads;
+  return source == ValueSource::kUserKbDownloaded || source == ValueSource::kUserFilesDownloaded ||
+         source == ValueSource::kUserKbUploaded || source == ValueSource::kUserFilesUploaded ||
+         source == ValueSource::kUserCalls || source == ValueSource::kUserMessagesPosted;
 }
 
 struct ListInfo {

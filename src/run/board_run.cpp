@@ -1,5 +1,8 @@
 #include "run/board_run.h"
 
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -89,14 +92,42 @@ void takeHistory(Platform& platform, Console& console, RunState& state, RankTabl
 
 void scanBoard(BoardRun& run) {
   RunState& state = run.state;
+  const Settings& settings = state.settings;
+  const bool totals = settings.enabled(ListKind::kTotals);
+  UserScanExtras extras;
+  extras.countUsers = totals;
+  if (settings.enabled(ListKind::kNewUsers)) extras.newUsers = &tableOf(state.tables, ListKind::kNewUsers);
   SysopSeen sysop;
-  scanUserFile(run.platform, run.console, state.settings, state.paths, state.tables, &sysop, &state.shortFiles);
+  scanUserFile(run.platform, run.console, settings, state.paths, state.tables, &sysop, &state.shortFiles,
+               extras.countUsers || extras.newUsers ? &extras : nullptr);
   state.sysopSeen = sysop;
-  if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
-    scanFileAreas(run.platform, run.console, state.settings, state.paths, tableOf(state.tables, list->kind),
-                  &state.shortFiles, state.webFiles.empty() ? nullptr : &state.areaNames);
+  if (totals) state.totals.users = BoardCount{CountState::kCounted, extras.users, usersFilePath(state.paths)};
+  // The Totals list counts the files the Files list would; with that list
+  // off, a missing FILES.RA or header file leaves the count unknown.
+  FileCount files;
+  files.softOpen = !settings.enabled(ListKind::kFiles);
+  if (const ListInfo* list = enabledListFedBy(settings.listEnabled, ValueSource::kFileDownloads)) {
+    scanFileAreas(run.platform, run.console, settings, state.paths, tableOf(state.tables, list->kind),
+                  &state.shortFiles, state.webFiles.empty() ? nullptr : &state.areaNames, totals ? &files : nullptr);
+  } else if (totals) {
+    RankTable scratch{};
+    scanFileAreas(run.platform, run.console, settings, state.paths, scratch, &state.shortFiles, nullptr, &files);
   }
-  if (const ListInfo* list = enabledListFedBy(state.settings.listEnabled, ValueSource::kLastCallers)) {
+  if (totals) {
+    const LocalDate today = run.platform.today();
+    state.totals.calls = readTotalCalls(run.platform, run.console, state.paths);
+    state.totals.callsToday = countCallsToday(run.platform, run.console, state.paths, today);
+    state.totals.messages = readTotalMessages(run.platform, run.console, state.paths);
+    state.totals.files.path = files.unopened.empty() ? fileAreasPath(state.paths) : files.unopened;
+    state.totals.files.state = files.unopened.empty() ? CountState::kCounted : CountState::kUnopened;
+    state.totals.files.value = files.files;
+  }
+  if (settings.enabled(ListKind::kHours)) state.timeLog = readTimeLog(run.platform, run.console, state.paths);
+  if (settings.enabled(ListKind::kPostersMonth)) {
+    state.monthPosts = scanMonthPosters(run.platform, run.console, settings, state.paths, run.platform.today(),
+                                        tableOf(state.tables, ListKind::kPostersMonth));
+  }
+  if (const ListInfo* list = enabledListFedBy(settings.listEnabled, ValueSource::kLastCallers)) {
     takeHistory(run.platform, run.console, state, tableOf(state.tables, list->kind));
   }
 }
@@ -116,9 +147,20 @@ void configFiles(const RunState& state, std::vector<RunFile>& files) {
 
 void scanFiles(const RunState& state, std::vector<RunFile>& files) {
   if (state.stage >= RunStage::kSetupRead) files.push_back({usersFilePath(state.paths), false});
-  if (state.stage >= RunStage::kConfigRead &&
-      enabledListFedBy(state.settings.listEnabled, ValueSource::kFileDownloads)) {
+  if (state.stage < RunStage::kConfigRead) return;
+  const Settings& settings = state.settings;
+  const bool totals = settings.enabled(ListKind::kTotals);
+  if (totals || enabledListFedBy(settings.listEnabled, ValueSource::kFileDownloads)) {
     files.push_back({fileAreasPath(state.paths), false});
+  }
+  if (totals) {
+    files.push_back({systemFilePath(state.paths, kSysInfoFileName), false});
+    files.push_back({std::string(state.paths.lastCallPath.view()), false});
+    files.push_back({userDirFilePath(state.paths, kMessageInfoFileName), false});
+  }
+  if (settings.enabled(ListKind::kHours)) files.push_back({systemFilePath(state.paths, kTimeLogFileName), false});
+  if (settings.enabled(ListKind::kPostersMonth)) {
+    files.push_back({userDirFilePath(state.paths, kMessageHeadersFileName), false});
   }
 }
 
@@ -164,6 +206,37 @@ constexpr RunStep kRunSteps[] = {
     {RunStage::kFinished, writeLists, listFiles},        // kelno.dat, LASTCALL.BBS and the bulletins
 };
 
+std::optional<uint32_t> shownCount(const BoardCount& count) {
+  if (count.state != CountState::kCounted) return std::nullopt;
+  return count.value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count.value);
+}
+
+std::array<TotalsRow, kTotalsRows> totalsRows(const BoardTotals& totals) {
+  return {{{"Users", shownCount(totals.users)},
+           {"Calls", shownCount(totals.calls)},
+           {"Calls today", shownCount(totals.callsToday)},
+           {"Messages", shownCount(totals.messages)},
+           {"Files", shownCount(totals.files)}}};
+}
+
+// A log that was not read gives no chart: the run says why in one line and
+// goes on, as a missing log is no fault of the board.
+void tellUnreadTimeLog(Console& console, const TimeLog& log) {
+  std::string why = log.path;
+  if (log.state == TimeLogState::kUnopened) {
+    why.insert(0, "cannot open ");
+  } else {
+    why.append(" is ").append(std::to_string(log.size)).append(" bytes, not the 71 of BBS versions 2.0x-2.5x");
+  }
+  why.append(": no busiest hours file");
+  // A quiet run logs it as the warning it is: the run goes on and ends with 0.
+  if (console.logging()) {
+    console.writeLogWarning(why);
+  } else {
+    console.printWarning("\n\xFE KELNO - %s", why.c_str());
+  }
+}
+
 }  // namespace
 
 ExitCode runBoard(Platform& platform, Console& console, std::string_view configFileName, RunState& state,
@@ -199,21 +272,37 @@ bool generateLists(Platform& platform, Console& console, RunState& state) {
   bool allWritten = true;
   for (const ListInfo& list : kLists) {
     if (!settings.enabled(list.kind)) continue;
-    RankTable& table = tableOf(state.tables, list.kind);
-    if (list.source == ValueSource::kLastCallers) {
-      if (!state.lastTen) takeHistory(platform, console, state, table);
-      const bool listed = updateHistory(platform, console, state.paths, table, *state.lastTen);
-      if (!listed) continue;
+    const BulletinNames& listNames = state.bulletins[listIndex(list.kind)];
+    bool written = false;
+    if (list.source == ValueSource::kBoardTotals) {
+      written = writeTotalsBulletins(platform, console, settings, list, listNames, totalsRows(state.totals));
+      state.ranked[listIndex(list.kind)] = true;  // its turn came: the web files show it
+    } else if (list.source == ValueSource::kTimeLog) {
+      const TimeLog& log = state.timeLog;
+      state.ranked[listIndex(list.kind)] = true;  // the web files show it, with no log when it was not read
+      if (log.state == TimeLogState::kUnopened || log.state == TimeLogState::kOtherSize) {
+        tellUnreadTimeLog(console, log);
+        continue;
+      }
+      written = writeHoursBulletins(platform, console, settings, list, listNames, log.minutes, log.startDate.view());
+    } else {
+      RankTable& table = tableOf(state.tables, list.kind);
+      if (list.source == ValueSource::kLastCallers) {
+        if (!state.lastTen) takeHistory(platform, console, state, table);
+        const bool listed = updateHistory(platform, console, state.paths, table, *state.lastTen);
+        if (!listed) continue;
+      }
+      written = writeListBulletins(platform, console, settings, zone, list, listNames, table);
+      state.ranked[listIndex(list.kind)] = true;  // sorted by the writer, written or not
     }
-    const BulletinNames& names = state.bulletins[listIndex(list.kind)];
-    if (writeListBulletins(platform, console, settings, zone, list, names, table)) {
+    if (written) {
       ++state.listsWritten;
     } else {
       allWritten = false;
     }
-    state.ranked[listIndex(list.kind)] = true;  // sorted by the writer, written or not
   }
-  const WebLists lists{kBanner, settings, zone, state.tables, state.ranked, state.areaNames};
+  const WebLists lists{
+      kBanner, settings, zone, state.tables, state.ranked, state.areaNames, totalsRows(state.totals), &state.timeLog};
   for (const WebFileNames& web : state.webFiles) {
     if (!writeWebFiles(platform, console, lists, web)) allWritten = false;
   }

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "bbsdata/bbs_paths.h"
+#include "bbsdata/board_totals.h"
 #include "bbsdata/history.h"
+#include "bbsdata/month_posters.h"
 #include "bbsdata/short_file.h"
+#include "bbsdata/time_log.h"
 #include "bbsdata/user_scan.h"
 #include "bulletin/list_bulletins.h"
 #include "config/config_warnings.h"
@@ -45,13 +48,17 @@ struct RunState {
   BbsPaths paths;
   ListBulletins bulletins;  // each enabled list's pair, once the configuration is read
   ListTables tables{};
-  std::optional<SysopSeen> sysopSeen;         // once USERS.BBS is scanned
-  std::vector<ShortFile> shortFiles;          // the scans' files that ended short
-  std::optional<LastCallsTaken> lastTen;      // once kelno.dat and LASTCALL.BBS are read, with the scans
-  unsigned listsWritten = 0;                  // the lists whose pairs were placed
-  std::vector<std::string> areaNames;         // the Files list's areas, by its entries' tags
-  std::array<bool, kListKindCount> ranked{};  // each list whose table is sorted as its bulletins show it
-  std::vector<WebFileNames> webFiles;         // where the web files go, as the run was given them
+  std::optional<SysopSeen> sysopSeen;     // once USERS.BBS is scanned
+  std::vector<ShortFile> shortFiles;      // the scans' files that ended short
+  std::optional<LastCallsTaken> lastTen;  // once kelno.dat and LASTCALL.BBS are read, with the scans
+  unsigned listsWritten = 0;              // the lists whose pairs were placed
+  std::vector<std::string> areaNames;     // the Files list's areas, by its entries' tags
+  std::array<bool, kListKindCount>
+      ranked{};  // each list whose table is sorted as its bulletins show it (Totals, Hours: whose turn came)
+  std::vector<WebFileNames> webFiles;    // where the web files go, as the run was given them
+  BoardTotals totals;                    // the Totals list's counts, once the board is scanned
+  TimeLog timeLog;                       // the Hours list's log, once the board is scanned
+  std::optional<MonthPosts> monthPosts;  // the PostersMonth list's base, once the board is scanned
 };
 
 // One run over the configuration file `configFileName`. A fault ends it

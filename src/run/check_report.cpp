@@ -7,11 +7,15 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bbsdata/bbs_paths.h"
+#include "bbsdata/board_totals.h"
 #include "bbsdata/history.h"
+#include "bbsdata/month_posters.h"
 #include "bbsdata/record_layouts.h"
+#include "bbsdata/time_log.h"
 #include "bbsdata/user_scan.h"
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
@@ -63,6 +67,10 @@ constexpr KnownFile kKnownFiles[] = {
     {kFileAreasFileName, {"areas", area_record::kSize}},
     {kLastCallFileName, {"callers", lastcall_record::kSize}},
     {kHistoryFileName, {"history", history_record::kSize}},
+    {kSysInfoFileName, {"sysinfo", sysinfo_record::kSize}},
+    {kTimeLogFileName, {"timelog", 0}},
+    {kMessageInfoFileName, {"msginfo", msginfo_record::kSize}},
+    {kMessageHeadersFileName, {"msghdr", msghdr_record::kSize}},
     {kWebJsonName, {"web", 0}},
     {kWebPageName, {"web", 0}},
 };
@@ -238,6 +246,10 @@ class Report {
     hostClockWarning();
     for (const FileLine& file : files) fileLine(file);
     lastCallLines();
+    totalsLines();
+    // A run says itself that it did not read TIMELOG.BBS.
+    if (!forRun_) hoursLines();
+    monthPostersLines();
     historyReplaceWarning();
     if (!forRun_) {
       leftoverLines();
@@ -642,6 +654,76 @@ class Report {
               " holds calls of more than one day (a time of day more than an hour lower than the one before it): "
               "each call takes "
               "the date of the file, and a run that finds kelno.dat takes only its last call");
+    }
+  }
+
+  // Why a file the later lists read gives nothing.
+  std::string unreadText(const std::string& path) {
+    const PathDescription d = platform_.describePath(path);
+    switch (d.state) {
+      case PathState::kMissing:
+        return path + " is missing";
+      case PathState::kDirectory:
+      case PathState::kOther:
+        return path + " is not a regular file";
+      case PathState::kNoHostPath:
+        return path + " has no host path";
+      case PathState::kRegular:
+      case PathState::kUnreadable:
+        break;
+    }
+    return path + " cannot be opened";
+  }
+
+  // The Totals rows that show "-", each with why.
+  void totalsLines() {
+    if (state_.stage < RunStage::kScanned || !state_.settings.enabled(ListKind::kTotals)) return;
+    const BoardTotals& totals = state_.totals;
+    const std::pair<std::string_view, const BoardCount*> rows[] = {{"Users", &totals.users},
+                                                                   {"Calls", &totals.calls},
+                                                                   {"Calls today", &totals.callsToday},
+                                                                   {"Messages", &totals.messages},
+                                                                   {"Files", &totals.files}};
+    for (const auto& [label, count] : rows) {
+      const std::string shows = std::string("Totals' ") + std::string(label) + " row shows \"-\": ";
+      if (count->state == CountState::kUnopened) warning(shows + unreadText(count->path));
+      if (count->state == CountState::kShort) warning(shows + count->path + " is shorter than its one record");
+    }
+  }
+
+  // A TIMELOG.BBS that the Hours list does not read.
+  void hoursLines() {
+    if (state_.stage < RunStage::kScanned || !state_.settings.enabled(ListKind::kHours)) return;
+    const TimeLog& log = state_.timeLog;
+    if (log.state == TimeLogState::kUnopened) {
+      warning(unreadText(log.path) + ": the Hours list is not written");
+    } else if (log.state == TimeLogState::kOtherSize) {
+      warning(
+          log.path + " is " + number(log.size) + " bytes, not the " + number(timelog_record::kSize) +
+          " of BBS versions 2.0x-2.5x (a later version's layout, which is not read): the Hours list is not written");
+    }
+  }
+
+  // What the PostersMonth list counted, and what it cannot.
+  void monthPostersLines() {
+    if (state_.stage < RunStage::kConfigRead || !state_.settings.enabled(ListKind::kPostersMonth)) return;
+    if (state_.monthPosts) {
+      const MonthPosts& posts = *state_.monthPosts;
+      if (posts.baseFound) {
+        info("MSGHDR.BBS: " + number(posts.counted) + (posts.counted == 1 ? " message" : " messages") +
+             " of this month counted, of " + number(posts.headers));
+      } else {
+        warning("the Hudson message base is missing (" + unreadText(posts.path) +
+                "): the PostersMonth list shows Nobody");
+      }
+    }
+    // MESSAGES.RA is the check's to read, not a run's.
+    if (forRun_) return;
+    const std::optional<uint64_t> jam = countJamAreas(platform_, state_.paths);
+    if (jam && *jam != 0) {
+      warning(systemFilePath(state_.paths, kMessageAreasFileName) + " names " + number(*jam) +
+              (*jam == 1 ? " JAM area" : " JAM areas") +
+              ": only the Hudson base is read, so the PostersMonth list does not count their messages");
     }
   }
 

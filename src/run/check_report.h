@@ -7,14 +7,16 @@
 //   read|write ROLE DOSPATH -> HOSTPATH: STATE[ (the run does not get to it)]
 //   LASTCALL.BBS: N calls since the newest in kelno.dat | ..., every call of the file (no kelno.dat yet)
 //                 | ... from its last record (it holds calls of more than one day)
+//   MSGHDR.BBS: N messages of this month counted, of M
 //   free space: drive L: N K (4 K needed) | ... unknown (...)
 //   warning: ...   (a configuration line taken otherwise than meant; "CONFIGFILE line N: " where it has a line;
 //                  a Sysop who is no user; a LASTCALL.BBS of more than one day or not of whole records;
-//                  a user file of an older BBS version)
+//                  a user file of an older BBS version; a Totals row that shows "-", a TIMELOG.BBS
+//                  not read, a missing message base, JAM areas in MESSAGES.RA)
 //   hint: ...      (a host path given for a DOS one, a drive that is missing)
 //   result: CODE, ...
-// ROLE is setup, config, users, areas, header, callers, history, bulletin or
-// file. The run's own fault messages come before the report, each followed
+// ROLE is setup, config, users, areas, header, callers, history, sysinfo,
+// timelog, msginfo, msghdr, bulletin or file. The run's own fault messages come before the report, each followed
 // by a line feed. Quiet, only the warning and hint lines are printed.
 #pragma once
 

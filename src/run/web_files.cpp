@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "bbsdata/record_text.h"
 #include "bulletin/board_json.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/html_page.h"
@@ -19,8 +20,11 @@ std::string_view programVersion(std::string_view banner) {
   return v == std::string_view::npos ? std::string_view() : banner.substr(v + 2);
 }
 
-// A list's .ans bytes, made again in memory from its sorted table as the
-// bulletin was.
+// Whether the Hours list's log was read, so that its bulletins were made.
+bool timeLogRead(const WebLists& state) { return state.timeLog && state.timeLog->state == TimeLogState::kRead; }
+
+// A list's .ans bytes, made again in memory from its sorted table (Totals:
+// its rows, Hours: its log) as the bulletin was.
 std::string ansiBulletinOf(const WebLists& state, const ListInfo& list) {
   std::string ansi;
   MemoryWriteFile ansiFile(&ansi);
@@ -28,11 +32,30 @@ std::string ansiBulletinOf(const WebLists& state, const ListInfo& list) {
   BulletinPair pair{ansiFile, plainFile};
   const RankTable& table = state.tables[listIndex(list.kind)];
   writeBulletinHeader(pair, state.settings, list.title);
-  for (int rank = 1; rank <= kShownRanks; ++rank) {
-    writeBulletinRow(pair, state.settings, state.zone, table[rank - 1], list.format, rank);
+  if (list.source == ValueSource::kBoardTotals) {
+    for (const TotalsRow& row : state.totals) writeBulletinLabelRow(pair, state.settings, row.label, row.count);
+  } else if (list.source == ValueSource::kTimeLog) {
+    writeHoursChart(pair, state.settings, state.timeLog->minutes, state.timeLog->startDate.view());
+  } else {
+    for (int rank = 1; rank <= kShownRanks; ++rank) {
+      writeBulletinRow(pair, state.settings, state.zone, table[rank - 1], list.format, rank);
+    }
   }
   writeBulletinFooter(pair, state.settings);
   return ansi;
+}
+
+// The Hours list's log as kelno.json has it; none when it was not read.
+std::optional<BoardJsonHours> jsonHoursOf(const WebLists& state) {
+  if (!timeLogRead(state)) return std::nullopt;
+  BoardJsonHours hours;
+  hours.minutes = state.timeLog->minutes;
+  if (const std::optional<CalendarDate> since = parseCalendarDate(state.timeLog->startDate.view())) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", since->year, since->month, since->day);
+    hours.since = text;
+  }
+  return hours;
 }
 
 std::string_view trimmedBlanks(std::string_view text) {
@@ -75,8 +98,13 @@ std::string boardJsonOf(const WebLists& state, const HostClock& made) {
   input.zone = &state.zone;
   input.made = made;
   input.areaNames = &state.areaNames;
+  const std::optional<BoardJsonHours> hours = jsonHoursOf(state);
   for (const ListInfo& list : kLists) {
-    if (state.ranked[listIndex(list.kind)]) input.lists.push_back({&list, &state.tables[listIndex(list.kind)]});
+    if (!state.ranked[listIndex(list.kind)]) continue;
+    BoardJsonList item{&list, &state.tables[listIndex(list.kind)]};
+    if (list.source == ValueSource::kBoardTotals) item.totals = &state.totals;
+    if (list.source == ValueSource::kTimeLog) item.hours = &hours;
+    input.lists.push_back(item);
   }
   return boardJson(input);
 }
@@ -87,6 +115,8 @@ std::string boardPageOf(const WebLists& state, const HostClock& made) {
   page.updated = updatedText(made);
   for (const ListInfo& list : kLists) {
     if (!state.ranked[listIndex(list.kind)]) continue;
+    // A log that was not read has no bulletin, and no panel.
+    if (list.source == ValueSource::kTimeLog && !timeLogRead(state)) continue;
     page.panels.push_back({std::string(trimmedBlanks(list.title)), ansiBulletinOf(state, list)});
   }
   return renderBoardPage(page);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bbsdata/time_log.h"
+#include "bulletin/list_bulletins.h"
 #include "config/settings.h"
 #include "platform/console.h"
 #include "platform/local_time.h"
@@ -23,6 +25,10 @@ struct WebLists {
   const ListTables& tables;
   const std::array<bool, kListKindCount>& ranked;  // each list whose table is sorted for its bulletins
   const std::vector<std::string>& areaNames;       // the Files list's areas, by its entries' tags
+  // Totals and Hours have no table: their rows and their log, read for the
+  // run (each list's ranked flag: its turn came).
+  std::array<TotalsRow, kTotalsRows> totals{};
+  const TimeLog* timeLog = nullptr;
 };
 
 inline constexpr std::string_view kWebJsonName = "kelno.json";

@@ -949,5 +949,125 @@ TEST_F(HistoryTest, AFailedSaveLeavesTheOldFileAndNoTempFile) {
   }
 }
 
+// Collapse: a caller's call less than the set minutes after their newest
+// call in the table moves that entry to the later time instead of taking a
+// place of its own.
+TEST_F(HistoryTest, CollapseFoldsACallersCallsWithinTheMinutes) {
+  Settings collapse = settings;
+  collapse.collapseMinutes = 10;
+  Settings alias = collapse;
+  alias.useAlias = true;
+  Settings off = settings;
+  const LocalDateTime nextDay{2026, 3, 15, 23, 59, 0};
+  struct Case {
+    const char* label;
+    Settings settings;
+    Listing history;  // empty: no kelno.dat, the whole file is merged
+    std::vector<CallerSpec> calls;
+    LocalDateTime fileDate;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"under the limit",
+       collapse,
+       {},
+       {caller("Ann", "10:00"), caller("Bob", "10:01"), caller("ann", "10:09")},
+       kFileDate,
+       rows({{"ann", at(10, 9)}, {"Bob", at(10, 1)}}, true)},
+      {"at the limit: a place of its own",
+       collapse,
+       {},
+       {caller("Ann", "10:00"), caller("Ann", "10:10")},
+       kFileDate,
+       rows({{"Ann", at(10, 10)}, {"Ann", at(10, 0)}}, true)},
+      {"over the limit",
+       collapse,
+       {},
+       {caller("Ann", "10:00"), caller("Ann", "10:11")},
+       kFileDate,
+       rows({{"Ann", at(10, 11)}, {"Ann", at(10, 0)}}, true)},
+      {"a chain, each within the minutes of the one before",
+       collapse,
+       {},
+       {caller("Ann", "10:00"), caller("Ann", "10:08"), caller("Ann", "10:16"), caller("Ann", "10:24")},
+       kFileDate,
+       rows({{"Ann", at(10, 24)}}, true)},
+      {"another caller between: the caller's newest entry is still found",
+       collapse,
+       {},
+       {caller("Ann", "10:00"), caller("Bob", "10:02"), caller("Cid", "10:03"), caller("Ann", "10:05")},
+       kFileDate,
+       rows({{"Ann", at(10, 5)}, {"Cid", at(10, 3)}, {"Bob", at(10, 2)}}, true)},
+      {"0 keeps every call",
+       off,
+       {},
+       {caller("Ann", "10:00"), caller("Ann", "10:01")},
+       kFileDate,
+       rows({{"Ann", at(10, 1)}, {"Ann", at(10, 0)}}, true)},
+      {"shown by alias: known by the alias",
+       alias,
+       {},
+       {caller("Ann Able", "10:00", "Annie"), caller("Ann Other", "10:03", "Annie")},
+       kFileDate,
+       rows({{"Annie", at(10, 3)}}, true)},
+      {"past midnight, from the history of the day before",
+       collapse,
+       {{"Ann", at(23, 55)}, {"Bob", at(23, 0)}},
+       {caller("Ann", "00:03")},
+       nextDay,
+       rows({{"Ann", at(24, 3)}, {"Bob", at(23, 0)}}, true)},
+      {"an older call of the caller is no collapse",
+       collapse,
+       {{"Ann", at(10, 5)}},
+       {caller("Ann", "10:00")},
+       kFileDate,
+       rows({{"Ann", at(10, 5)}, {"Ann", at(10, 0)}}, true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bbs.writeCallers(c.calls);
+    RankTable table = nobodyTable();
+    for (std::size_t i = 0; i < c.history.size(); ++i) {
+      table[i].setName(c.history[i].first);
+      table[i].value = c.history[i].second;
+    }
+    mergeLastCallers(bbs.platform, c.settings, kLastCallPath, gmt, c.fileDate, c.history.empty(), table);
+    EXPECT_EQ(c.expected, rows(table));
+  }
+}
+
+// Two runs with kelno.dat between them: the second finds the collapsed entry
+// and folds the call that came since into it; a third over the same file
+// adds nothing and leaves kelno.dat as it is.
+TEST_F(HistoryTest, CollapseOverTwoRunsWithKelnoDat) {
+  Settings collapse = settings;
+  collapse.collapseMinutes = 15;
+  BbsPaths paths;
+  paths.lastCallPath.assign(kLastCallPath);
+  Console console(bbs.platform);
+  const auto run = [&] {
+    RankTable table{};
+    LastCallsTaken taken = takeLastCalls(bbs.platform, collapse, paths, gmt, table);
+    EXPECT_TRUE(updateHistory(bbs.platform, console, paths, table, taken));
+    return std::make_pair(table, taken);
+  };
+  bbs.writeCallers({caller("Ann", "10:00"), caller("Ann", "10:10")});
+  bbs.dir.setModified("BBS/LASTCALL.BBS", 2026, 3, 14, 10, 11);
+  auto [first, firstTaken] = run();
+  EXPECT_EQ(rows({{"Ann", at(10, 10)}}, true), rows(first));
+  EXPECT_EQ(440u, bbs.dir.read("kelno.dat").value_or("").size());
+
+  bbs.writeCallers({caller("Ann", "10:00"), caller("Ann", "10:10"), caller("Bob", "10:12"), caller("Ann", "10:20")});
+  bbs.dir.setModified("BBS/LASTCALL.BBS", 2026, 3, 14, 10, 21);
+  auto [second, secondTaken] = run();
+  EXPECT_EQ(2u, secondTaken.merge.merged);
+  EXPECT_EQ(rows({{"Ann", at(10, 20)}, {"Bob", at(10, 12)}}, true), rows(second));
+
+  auto [third, thirdTaken] = run();
+  EXPECT_EQ(0u, thirdTaken.merge.merged);
+  EXPECT_TRUE(thirdTaken.kept);
+  EXPECT_EQ(rows(second), rows(third));
+}
+
 }  // namespace
 }  // namespace kelno

@@ -733,5 +733,82 @@ TEST_F(UserScanTest, FaultsAbortWithCodeFive) {
   }
 }
 
+// FirstDate as the NewUsers table ranks it: later is greater, the year by
+// the two-digit window; no date that is not a valid one.
+TEST(FirstCall, OrdinalsOfTheFirstCallDate) {
+  struct Case {
+    std::string date;
+    int32_t ordinal;
+  } cases[] = {
+      {"12-01-26", 20261201},
+      {"01-01-00", 20000101},
+      {"12-31-79", 20791231},
+      {"01-01-80", 19800101},
+      {"12-31-99", 19991231},
+      {"02-29-24", 20240229},
+      {"02-29-00", 20000229},
+      {"02-29-25", 0},
+      {"04-31-26", 0},
+      {"13-01-26", 0},
+      {"00-10-26", 0},
+      {"12-00-26", 0},
+      {"1-1-26", 0},
+      {"", 0},
+      {"ab-cd-ef", 0},
+      {"12/01/26", 20261201},
+      {"12-01-2026", 20201201},  // the field holds 8: "12-01-20"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    UserSpec user = named("Ann");
+    user.firstCall = c.date;
+    EXPECT_EQ(c.ordinal, firstCallOrdinal(recordOf(user).data()));
+  }
+  // A length byte past the field is cut at its 8 characters.
+  UserSpec user = named("Ann");
+  user.firstCall = "12-01-26";
+  std::vector<uint8_t> record = recordOf(user);
+  record[887] = 200;
+  EXPECT_EQ(20261201, firstCallOrdinal(record.data()));
+}
+
+// The NewUsers table takes the selection of the six lists, and the users
+// count every record that is not deleted.
+TEST_F(UserScanTest, NewUsersAndTheUserCountBesideTheSixTables) {
+  std::vector<UserSpec> users;
+  const auto add = [&](const char* name, const char* first, uint8_t flagsA = 0, uint8_t flagsB = 0,
+                       const char* handle = "") {
+    UserSpec u = named(name, handle);
+    u.firstCall = first;
+    u.flagsA = flagsA;
+    u.flagsB = flagsB;
+    users.push_back(u);
+  };
+  add("Old", "01-05-80");
+  add("Zed", "12-01-26");
+  add("amy", "12-01-26");
+  add("Hid", "12-20-26", 0, 0x08);
+  add("Del", "12-21-26", 0x01);
+  add("Sys", "12-22-26");
+  add("Bad", "02-30-26");
+  add("Han", "06-01-05", 0, 0, "Hank");
+  for (int i = 0; i < 12; ++i) add(text("U%02d", i).c_str(), text("03-%02d-99", i + 1).c_str());
+  bbs.dir.write("BBS/USERS.BBS", BbsFixture::usersFile(users));
+  settings.sysopGiven = true;
+  settings.sysopName.assign("sys");
+  settings.useAlias = true;
+  UserScanExtras extras;
+  extras.countUsers = true;
+  RankTable newUsers{};
+  extras.newUsers = &newUsers;
+  scanUserFile(platform, console, settings, paths, tables, nullptr, nullptr, &extras);
+  sortRankTable(newUsers);
+  EXPECT_EQ(19u, extras.users);
+  EXPECT_EQ(
+      "amy=20261201\nZed=20261201\nHank=20050601\nU11=19990312\nU10=19990311\nU09=19990310\nU08=19990309\n"
+      "U07=19990308\nU06=19990307\nU05=19990306\n",
+      tableRows(newUsers, 10));
+}
+
 }  // namespace
 }  // namespace kelno

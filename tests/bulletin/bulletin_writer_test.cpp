@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -408,6 +409,67 @@ TEST_F(BulletinWriterTest, FooterEndsWithTheBlankLineOrThePausePrompt) {
   const std::string prompt = "\x1B[1;31mPress [\x1B[1;33mENTER\x1B[1;31m] to continue...\x01";
   ASSERT_GE(out.ansi.size(), prompt.size());
   EXPECT_BYTES(kRst + prompt, out.ansi.substr(out.ansi.size() - prompt.size() - kRst.size()));
+}
+
+// The bars' heights in half rows: sixteen for the busiest hour, the others
+// to the nearest half, any minutes at least one.
+TEST(HoursChart, BarHeightsRoundAtTheTop) {
+  struct Case {
+    uint16_t minutes, busiest;
+    int halves;
+  } cases[] = {
+      {0, 0, 0},           // an all-zero log
+      {0, 60, 0},          //
+      {60, 60, 16},        // the busiest
+      {65535, 65535, 16},  // the largest count the field holds
+      {1, 65535, 1},       // far below a half: still seen
+      {2047, 65535, 1},    // 0.4998 halves
+      {6143, 65535, 1},    // 1.4998 halves
+      {6144, 65535, 2},    // 1.5000 halves
+      {30, 64, 8},         // 7.5 halves rounds up
+      {29, 64, 7},         // 7.25
+      {63, 64, 16},        // 15.75
+      {32767, 65535, 8},   // 7.9998
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.minutes << " of " << c.busiest);
+    EXPECT_EQ(c.halves, barHalves(c.minutes, c.busiest));
+  }
+}
+
+TEST_F(BulletinWriterTest, AnAllZeroLogDrawsTheScaleAndTheDateAlone) {
+  Settings settings;
+  const Written w = write([&](BulletinPair& pair) { writeHoursChart(pair, settings, {}, "01-02-26"); });
+  const std::string empty = kIndent + "\xBA" + sp(55) + "\xBA" + kCrLf;
+  std::string expected;
+  for (int r = 0; r < 8; ++r) expected += empty;
+  expected += kIndent + "\xBA" + sp(4) + "0" + sp(11) + "6" + sp(11) + "12" + sp(10) + "18" + sp(8) + "23" + sp(3) +
+              "\xBA" + kCrLf;
+  expected += kIndent + "\xBA" + sp(21) + "since 01-02-26" + sp(20) + "\xBA" + kCrLf;
+  EXPECT_BYTES(expected, w.plain);
+}
+
+TEST_F(BulletinWriterTest, OneBusyHourFillsAllEightRows) {
+  Settings settings;
+  std::array<uint16_t, 24> minutes{};
+  minutes[12] = 65535;
+  const Written w = write([&](BulletinPair& pair) { writeHoursChart(pair, settings, minutes, "12-31-99"); });
+  const std::string bar = kIndent + "\xBA" + sp(28) + "\xDB\xDB" + sp(25) + "\xBA" + kCrLf;
+  for (int r = 0; r < 8; ++r) EXPECT_BYTES(bar, w.plain.substr(r * bar.size(), bar.size())) << r;
+  // A control byte of the stored date is not passed to the caller's screen.
+  const Written odd = write([&](BulletinPair& pair) { writeHoursChart(pair, settings, minutes, "\x1B[2J"); });
+  EXPECT_EQ(std::string::npos, odd.plain.find('\x1B'));
+}
+
+TEST_F(BulletinWriterTest, ATotalsRowIsACallsRowWithoutItsRank) {
+  Settings settings;
+  const Written w = write([&](BulletinPair& pair) {
+    writeBulletinLabelRow(pair, settings, "Calls today", 4000000000u);
+    writeBulletinLabelRow(pair, settings, "Messages", std::nullopt);
+  });
+  EXPECT_BYTES(kIndent + "\xBA" + sp(6) + "Calls today" + sp(24) + " " + " 4000000000" + "  \xBA" + kCrLf + kIndent +
+                   "\xBA" + sp(6) + "Messages" + sp(27) + " " + sp(10) + "-" + "  \xBA" + kCrLf,
+               w.plain);
 }
 
 }  // namespace

@@ -104,9 +104,10 @@ TEST(ConfigFile, ValuesOfCompleteFiles) {
        }},
       // clang-format off
       {"every output keyword", kBase + "UploadsK uk\nDownloadsK dk\nPosters po\nFiles fi\nLastTen lt\n"
-                                      "UploadsF uf\nDownloadsF df\n",
+                                      "UploadsF uf\nDownloadsF df\nTotals to\nHours hr\nNewUsers nu\n"
+                                      "PostersMonth pm\n",
        [](const Settings& s) {
-         const char* names[] = {"dk", "uk", "top", "po", "lt", "fi", "df", "uf"};
+         const char* names[] = {"dk", "uk", "top", "po", "lt", "fi", "df", "uf", "to", "hr", "nu", "pm"};
          // clang-format on
          for (const ListInfo& list : kLists) {
            EXPECT_TRUE(s.enabled(list.kind));

@@ -97,6 +97,39 @@ TEST(ConfigWarnings, ExcludeLines) {
   }
 }
 
+// Collapse is read as Days is; only 0 to 1440 minutes is taken.
+TEST(ConfigWarnings, CollapseLines) {
+  const std::string outside = ": outside 0-1440 minutes: 0 is kept, and no call is collapsed";
+  struct Case {
+    std::string line;
+    int32_t minutes;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"Collapse 10", 10, {}},
+      {"Collapse 0", 0, {}},
+      {"Collapse 1440", 1440, {}},
+      {"Collapse 15min", 15, {}},
+      {"Collapse 1441", 0, {"2: Collapse \"1441\"" + outside}},
+      {"Collapse -5", 0, {"2: Collapse \"-5\"" + outside}},
+      {"Collapse 4294967306", 10, {}},  // 10 in 32 bits, as Days reads it
+      {"Collapse", 0, {"2: Collapse \"\": not a number: it is taken as 0, and no call is collapsed"}},
+      {"Collapse ten", 0, {"2: Collapse \"ten\": not a number: it is taken as 0, and no call is collapsed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = "BBS x\n" + c.line + "\nCalls top\n";
+    EXPECT_EQ(c.warnings, warningsOf(text));
+    TempDir dir;
+    dir.write("KELNO.CFG", text);
+    FakePlatform platform(dir.path());
+    Console console(platform);
+    Settings settings;
+    settings.currentDrive = 'C';
+    parseConfigFile(platform, console, "KELNO.CFG", true, settings);
+    EXPECT_EQ(c.minutes, settings.collapseMinutes);
+  }
+}
+
 TEST(ConfigWarnings, DosBulletinNames) {
   struct Case {
     const char* name;

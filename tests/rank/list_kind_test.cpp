@@ -28,8 +28,10 @@ bool formsOfOneCount(ValueSource a, ValueSource b) {
 TEST(ListKind, EveryKindHasOneRowInGenerationOrder) {
   // The order the bulletins are made in, which is not the order of the
   // numbers: the file forms come beside their kilobyte forms.
+  // The lists after the eight follow them, in the order of their numbers.
   const ListKind order[] = {ListKind::kDownloadsK, ListKind::kDownloadsF, ListKind::kUploadsK, ListKind::kUploadsF,
-                            ListKind::kCalls,      ListKind::kPosters,    ListKind::kLastTen,  ListKind::kFiles};
+                            ListKind::kCalls,      ListKind::kPosters,    ListKind::kLastTen,  ListKind::kFiles,
+                            ListKind::kTotals,     ListKind::kHours,      ListKind::kNewUsers, ListKind::kPostersMonth};
   ASSERT_EQ(std::size(order), kLists.size());
   std::set<int> indexes;
   for (std::size_t i = 0; i < kLists.size(); ++i) {
@@ -40,7 +42,7 @@ TEST(ListKind, EveryKindHasOneRowInGenerationOrder) {
     indexes.insert(listIndex(list.kind));
   }
   // Every per-list array slot belongs to exactly one row.
-  EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}), indexes);
+  EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), indexes);
 }
 
 TEST(ListKind, KeywordsAreDistinctWholeWords) {
@@ -101,8 +103,12 @@ TEST(ListKind, TextsAreUnframedAndSharedOnlyByTheTwoFormsOfACount) {
       EXPECT_EQ(0u, console.find("KELNO ")) << console;
       EXPECT_EQ(std::string_view::npos, console.find_first_of("\n\r\a\xFE")) << console;
     }
-    // Titles are centred in an odd field: each has an odd length.
-    EXPECT_EQ(1u, list.title.size() % 2);
+    // The eight's titles are centred in an odd field: each has an odd
+    // length. The later lists' titles are as sysops know them; the centring
+    // puts an even one half a column to the left.
+    if (static_cast<int>(list.kind) <= 8) {
+      EXPECT_EQ(1u, list.title.size() % 2);
+    }
     for (std::size_t j = 0; j < i; ++j) {
       const ListInfo& other = kLists[j];
       SCOPED_TRACE(other.keyword);

@@ -568,6 +568,39 @@ TEST(Check, SaysHowManyCallsARunWouldTakeFromLastCall) {
 
 // Whether the Sysop is a user, told alike by a run that scanned USERS.BBS
 // and by the report itself when the run ended before the scan.
+// The later lists: the files they read are listed, and the check says why
+// a Totals row shows "-", why there is no chart, that the message base is
+// missing and that JAM areas are not counted.
+TEST(Check, SaysWhatTheLaterListsCannotRead) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.writeConfig("BBS Small Board\nSysop Sam Sysop\nTotals TOTALS\nHours HOURS\nNewUsers NEW\nPostersMonth PM\n");
+  bbs.writeMessageInfo(3);
+  bbs.dir.write("BBS/TIMELOG.BBS", std::string(185, '\0'));
+  const auto area = [](uint8_t kind) { return test::RecordBuilder(224).setByte(47, kind).bytes(); };
+  bbs.dir.write("BBS/MESSAGES.RA", area(0) + area(0x80) + area(0x80));
+  ASSERT_EQ(0, check(bbs));
+  const auto at = [&](const std::string& relative) { return bbs.dir.file(relative); };
+  EXPECT_TRUE(hasLine(bbs, "read sysinfo C:\\BBS\\SYSINFO.BBS -> " + at("BBS/SYSINFO.BBS") + ": missing"));
+  EXPECT_TRUE(hasLine(bbs, "read msginfo C:\\BBS\\MSGINFO.BBS -> " + at("BBS/MSGINFO.BBS") + ": found, 1 record"));
+  EXPECT_TRUE(hasLine(bbs, "read timelog C:\\BBS\\TIMELOG.BBS -> " + at("BBS/TIMELOG.BBS") + ": found, 185 bytes"));
+  EXPECT_TRUE(hasLine(bbs, "read msghdr C:\\BBS\\MSGHDR.BBS -> " + at("BBS/MSGHDR.BBS") + ": missing"));
+  EXPECT_EQ((std::vector<std::string>{
+                "warning: Totals' Calls row shows \"-\": C:\\BBS\\SYSINFO.BBS is missing",
+                "warning: C:\\BBS\\TIMELOG.BBS is 185 bytes, not the 71 of BBS versions 2.0x-2.5x (a later "
+                "version's layout, which is not read): the Hours list is not written",
+                "warning: the Hudson message base is missing (C:\\BBS\\MSGHDR.BBS is missing): the PostersMonth list "
+                "shows Nobody",
+                "warning: C:\\BBS\\MESSAGES.RA names 2 JAM areas: only the Hudson base is read, so the PostersMonth "
+                "list does not count their messages",
+            }),
+            lines(bbs, "warning:"));
+  // With the base there, the check says what it counted.
+  bbs.writeMessages({{"Ann Able", "12-05-26"}, {"Ann Able", "12-05-25"}});
+  ASSERT_EQ(0, check(bbs));
+  EXPECT_TRUE(hasLine(bbs, "MSGHDR.BBS: 1 message of this month counted, of 2"));
+}
+
 TEST(Check, TellsOfASysopWhoIsNoUserWhereverTheRunEnded) {
   struct Case {
     const char* sysopLine;

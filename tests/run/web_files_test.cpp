@@ -53,7 +53,11 @@ struct Board {
   const char* label;
   std::string configExtra;
   void (*shape)(BbsFixture& bbs);
+  std::vector<std::string> inJson;  // texts kelno.json holds
 };
+
+// Every list: the eight and the later ones.
+constexpr const char* kLaterLists = "Totals TOTALS\nHours HOURS\nNewUsers NEWUSERS\nPostersMonth MONTHPOST\n";
 
 void smallBoard(BbsFixture&) {}
 
@@ -67,12 +71,14 @@ void hiddenAndDeleted(BbsFixture& bbs) {
     u.calls = static_cast<uint32_t>(20 - i);
     u.messagesPosted = static_cast<uint16_t>(i % 4);
     u.filesUploaded = static_cast<uint32_t>(i == 3 ? 0xFFFFFFFFu : i);
+    u.firstCall = "12-" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "-26";
     users.push_back(u);
   }
   UserSpec gone;
   gone.name = "Ghost";
   gone.flagsA = 0x01;  // deleted
   gone.kbDownloaded = gone.calls = 99999;
+  gone.firstCall = "12-20-26";
   UserSpec shadow = gone;
   shadow.name = "Shadow";
   shadow.flagsA = 0;
@@ -96,17 +102,55 @@ void manyFiles(BbsFixture& bbs) {
   bbs.writeHeader(4, {{"FAR.ZIP", 900, 0}});
 }
 
+// The files of the later lists: the board's totals, a day's minutes, a
+// message base of this month's posts and others.
+void laterListsFiles(BbsFixture& bbs) {
+  hiddenAndDeleted(bbs);
+  bbs.writeSysInfo(1234);
+  std::array<uint16_t, 24> minutes{};
+  minutes[0] = 8;
+  minutes[9] = 30;
+  minutes[10] = 64;
+  minutes[23] = 1;
+  bbs.writeTimeLog("01-02-26", minutes);
+  bbs.writeMessageInfo(42);
+  bbs.writeMessages({
+      {"User 4", "12-01-26"},
+      {"user 4", "12-05-26"},
+      {"User 7", "12-31-26"},
+      {"User 7", "11-30-26"},        // last month
+      {"Sam Sysop", "12-10-26"},     // the Sysop
+      {"User 9", "12-03-26", 0x48},  // private
+      {"Ghost", "12-07-26"},         // a deleted user's post still counts
+  });
+}
+
 TEST(WebFiles, AgreeWithTheBulletinsOnEveryBoard) {
   const Board boards[] = {
-      {"every list, few places", "", smallBoard},
-      {"Sysop, Exclude, hidden and deleted users", "Exclude User 2\nCls\nPause\n", hiddenAndDeleted},
-      {"file areas with LastArea and names to escape", "LastArea 3\n", manyFiles},
+      {"every list, few places; no file of the later lists",
+       "",
+       smallBoard,
+       {"\"hours\":null}", "{\"label\":\"Calls\",\"count\":null}",
+        "\"keyword\":\"PostersMonth\",\"title\":"
+        "\"Top Posters This Month\",\"output\":"
+        "\"MONTHPOST\",\"rows\":[]}"}},
+      {"Sysop, Exclude, hidden and deleted users",
+       "Exclude User 2\nCls\nPause\n",
+       hiddenAndDeleted,
+       {"{\"rank\":1,\"name\":\"User 13\",\"firstCall\":\"2026-12-13\"}"}},
+      {"file areas with LastArea and names to escape", "LastArea 3\n", manyFiles, {}},
+      {"the later lists' files",
+       "Exclude User 2\n",
+       laterListsFiles,
+       {"{\"label\":\"Calls\",\"count\":1234}", "{\"label\":\"Messages\",\"count\":42}",
+        "\"hours\":{\"minutes\":[8,0,0,0,0,0,0,0,0,30,64,0,0,0,0,0,0,0,0,0,0,0,0,1],\"since\":\"2026-01-02\"}",
+        "{\"rank\":1,\"name\":\"User 4\",\"posts\":2}"}},
   };
   for (const Board& board : boards) {
     SCOPED_TRACE(board.label);
     BbsFixture bbs;
     bbs.writeSmallBoard();
-    bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + board.configExtra);
+    bbs.writeConfig(std::string(BbsFixture::kEveryListConfig) + kLaterLists + board.configExtra);
     board.shape(bbs);
     bbs.dir.makeDir("WEB");
     ASSERT_EQ(0, bbs.run({"--web", bbs.dir.file("WEB")}));
@@ -114,12 +158,17 @@ TEST(WebFiles, AgreeWithTheBulletinsOnEveryBoard) {
     const std::optional<std::string> page = bbs.dir.read("WEB/kelno.html");
     ASSERT_TRUE(json && page);
     EXPECT_EQ("", checkedJson(*json, bbs.dir.file("BBS/TXT")));
+    for (const std::string& text : board.inJson)
+      EXPECT_NE(std::string::npos, json->find(text)) << text << "\n" << *json;
     EXPECT_EQ((std::vector<std::string>{"kelno.html", "kelno.json"}), namesIn(bbs.dir.file("WEB")));
-    // The page: every list as a section under its title, without the BBS's codes.
+    // The page: every list as a section under its title, without the BBS's
+    // codes; Busiest Hours only when its bulletin was written.
+    const bool chart = bbs.dir.exists("BBS/TXT/HOURS.asc");
     for (const ListInfo& list : kLists) {
       std::string title(list.title);
       title.erase(0, title.find_first_not_of(' '));
-      EXPECT_NE(std::string::npos, page->find("<h2>" + title + "</h2>")) << title;
+      const bool shown = list.kind != ListKind::kHours || chart;
+      EXPECT_EQ(shown, std::string::npos != page->find("<h2>" + title + "</h2>")) << title;
     }
     EXPECT_EQ(std::string::npos, page->find("continue"));
     EXPECT_EQ(std::string::npos, page->find("<script"));
@@ -182,7 +231,18 @@ TEST(BoardJson, IsValidForNamesOfAnyBytes) {
   const std::vector<std::string> areas = {all.substr(0, 60)};
   const TimeZoneRule zone;
   BoardJsonInput input{"KELNO", "2.50", &settings, &zone, HostClock{1799074800, 3600}, &areas, {}};
-  for (const ListInfo& list : kLists) input.lists.push_back({&list, &table});
+  const std::array<TotalsRow, kTotalsRows> totals{
+      {{"Users", 0}, {"Calls", std::nullopt}, {"Calls today", 7}, {"Messages", 4294967295u}, {"Files", 1}}};
+  const std::optional<BoardJsonHours> hours = BoardJsonHours{{0, 65535, 3}, "2026-01-02"};
+  // NewUsers ranks dates, YYYYMMDD.
+  RankTable dates = table;
+  for (std::size_t i = 0; i < names.size(); ++i) dates[i].value = static_cast<int32_t>(20261228 - i);
+  for (const ListInfo& list : kLists) {
+    BoardJsonList item{&list, list.format == ValueFormat::kDate ? &dates : &table};
+    if (list.source == ValueSource::kBoardTotals) item.totals = &totals;
+    if (list.source == ValueSource::kTimeLog) item.hours = &hours;
+    input.lists.push_back(item);
+  }
   EXPECT_EQ("", checkedJson(boardJson(input)));
 }
 

@@ -32,6 +32,7 @@ std::string BbsFixture::userRecord(const UserSpec& u) {
   RecordBuilder r(1016);
   r.setText(0, u.name).setText(266, u.handle).setText(425, u.lastCall);
   if (!u.century.empty()) r.setText(985, u.century);
+  if (!u.firstCall.empty()) r.setText(887, u.firstCall);
   r.setByte(434, u.flagsA).setByte(435, u.flagsB).set16(448, u.messagesPosted);
   r.set32(456, u.calls).set32(460, u.filesUploaded).set32(464, u.filesDownloaded);
   r.set32(468, u.kbUploaded).set32(472, u.kbDownloaded);
@@ -101,6 +102,45 @@ void BbsFixture::writeHeader(unsigned area, const std::vector<FileSpec>& files) 
   std::string name = "BBS/FILES/HDR/fdb";
   name.append(std::to_string(area)).append(".hdr");
   dir.write(name, headerFile(files));
+}
+
+std::string BbsFixture::sysInfoRecord(uint32_t totalCalls) { return RecordBuilder(168).set32(0, totalCalls).bytes(); }
+
+std::string BbsFixture::timeLogRecord(const std::string& startDate, const std::array<uint16_t, 24>& minutes) {
+  RecordBuilder r(71);
+  r.setText(0, startDate);
+  for (std::size_t hour = 0; hour < minutes.size(); ++hour) r.set16(9 + 2 * hour, minutes[hour]);
+  return r.bytes();
+}
+
+std::string BbsFixture::messageInfoRecord(uint16_t totalMessages) {
+  return RecordBuilder(406).set16(4, totalMessages).bytes();
+}
+
+std::string BbsFixture::messageRecord(const MessageSpec& m) {
+  RecordBuilder r(187);
+  r.setByte(24, m.attributes).setText(27, "12:00").setText(33, m.date).setText(42, m.to).setText(78, m.from);
+  return r.setText(114, "Hello").bytes();
+}
+
+std::string BbsFixture::messagesFile(const std::vector<MessageSpec>& messages) {
+  std::string bytes;
+  for (const MessageSpec& m : messages) bytes += messageRecord(m);
+  return bytes;
+}
+
+void BbsFixture::writeSysInfo(uint32_t totalCalls) { dir.write("BBS/SYSINFO.BBS", sysInfoRecord(totalCalls)); }
+
+void BbsFixture::writeTimeLog(const std::string& startDate, const std::array<uint16_t, 24>& minutes) {
+  dir.write("BBS/TIMELOG.BBS", timeLogRecord(startDate, minutes));
+}
+
+void BbsFixture::writeMessageInfo(uint16_t totalMessages) {
+  dir.write("BBS/MSGINFO.BBS", messageInfoRecord(totalMessages));
+}
+
+void BbsFixture::writeMessages(const std::vector<MessageSpec>& messages) {
+  dir.write("BBS/MSGHDR.BBS", messagesFile(messages));
 }
 
 void BbsFixture::writeSmallBoard() {

@@ -3,6 +3,8 @@
 // C:\BBS\TXT and the file base is C:\BBS\FILES. The program runs in C:\.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +18,8 @@ struct UserSpec {
   std::string name;
   std::string handle;
   std::string lastCall = "12-20-26";
-  std::string century;  // the 2.6x century text at 985 ("19", "20"); empty: zeros, as in 2.50
+  std::string century;    // the 2.6x century text at 985 ("19", "20"); empty: zeros, as in 2.50
+  std::string firstCall;  // FirstDate "MM-DD-YY"; empty: zeros
   uint32_t kbDownloaded = 0, kbUploaded = 0, calls = 0, filesDownloaded = 0, filesUploaded = 0;
   uint16_t messagesPosted = 0;
   uint8_t flagsA = 0, flagsB = 0;
@@ -35,6 +38,14 @@ struct FileSpec {
   uint8_t flags = 0;
 };
 
+// One header of MSGHDR.BBS; the attributes default to a local message.
+struct MessageSpec {
+  std::string from;
+  std::string date;  // MM-DD-YY
+  uint8_t attributes = 0x40;
+  std::string to = "All";
+};
+
 class BbsFixture {
  public:
   BbsFixture();
@@ -49,6 +60,12 @@ class BbsFixture {
   void writeCallers(const std::vector<CallerSpec>& callers);
   void writeAreas(const std::vector<std::string>& names);
   void writeHeader(unsigned area, const std::vector<FileSpec>& files);
+  // SYSINFO.BBS and TIMELOG.BBS in C:\BBS, the system directory; MSGINFO.BBS
+  // and MSGHDR.BBS beside USERS.BBS.
+  void writeSysInfo(uint32_t totalCalls);
+  void writeTimeLog(const std::string& startDate, const std::array<uint16_t, 24>& minutes);
+  void writeMessageInfo(uint16_t totalMessages);
+  void writeMessages(const std::vector<MessageSpec>& messages);
 
   // The records of each file, and whole files of them back to back. Every
   // test that needs a BBS record builds it here.
@@ -58,6 +75,11 @@ class BbsFixture {
   // `number` is the area's number field (0: the area is numbered by its place).
   static std::string areaRecord(const std::string& name, uint16_t number = 0);
   static std::string fileRecord(const FileSpec& file);
+  static std::string sysInfoRecord(uint32_t totalCalls);
+  static std::string timeLogRecord(const std::string& startDate, const std::array<uint16_t, 24>& minutes);
+  static std::string messageInfoRecord(uint16_t totalMessages);
+  static std::string messageRecord(const MessageSpec& message);
+  static std::string messagesFile(const std::vector<MessageSpec>& messages);
   // One 40-byte kelno.dat entry: up to 36 name bytes as given, NUL-padded.
   static std::string historyRecord(std::string_view nameBytes, int32_t value);
   static std::string usersFile(const std::vector<UserSpec>& users);

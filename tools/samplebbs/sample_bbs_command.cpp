@@ -64,7 +64,8 @@ const char* sampleHelpText() {
          "       kelno-samplebbs --append-call [--seed S] [--now T] DIR\n"
          "\n"
          "Writes a made-up BBS into DIR, laid out as the DOS drive C: of an emulated\n"
-         "BBS: DIR/RA holds CONFIG.RA, users.bbs, LASTCALL.BBS, FILES.RA and KELNO.CFG,\n"
+         "BBS: DIR/RA holds CONFIG.RA, users.bbs, LASTCALL.BBS, FILES.RA, SYSINFO.BBS,\n"
+         "TIMELOG.BBS, the message base (MSGINFO.BBS, MSGHDR.BBS) and KELNO.CFG,\n"
          "DIR/RA/TXT is the (empty) bulletin directory and DIR/RA/FILES/hdr holds the\n"
          "file areas' header files (fdbN.hdr, N the area's number). CONFIG.RA names\n"
          "them as C:\\RA\\..., so KELNO runs on it with KELNO_DRIVE_C=DIR RA='C:\\RA'\n"
@@ -82,6 +83,11 @@ const char* sampleHelpText() {
          "                      moved (default: each area's number is its position)\n"
          "  --files-per-area N  files in each area in use (default 30)\n"
          "  --callers N         calls in LASTCALL.BBS (default 20)\n"
+         "  --messages N        headers in the Hudson message base, MSGHDR.BBS beside\n"
+         "                      USERS.BBS (default 400, at most 65535)\n"
+         "  --no-message-base   write no MSGINFO.BBS and MSGHDR.BBS\n"
+         "  --timelog-2.6x      write TIMELOG.BBS in the size of version 2.6x, whose\n"
+         "                      layout KELNO does not read (default: 2.50's 71 bytes)\n"
          "  --seed S            seed of the made-up content (default 1)\n"
          "  --now YYYY-MM-DDTHH:MM\n"
          "                      the moment the board is made at (default: now); it\n"
@@ -140,6 +146,12 @@ bool parseSampleCommand(const std::vector<std::string>& args, const LocalDateTim
       o.renumber = true;
     } else if (arg == "--century") {
       o.century = true;
+    } else if (arg == "--no-message-base") {
+      o.messageBase = false;
+    } else if (arg == "--timelog-2.6x") {
+      o.laterTimeLog = true;
+    } else if (arg == "--messages") {
+      if (!count(65535, &o.messages)) return false;
     } else if (arg == "--users") {
       if (!count(2000000, &o.users)) return false;
     } else if (arg == "--areas") {

@@ -72,6 +72,15 @@ bool writeSampleBbs(const std::string& dir, const std::string& cfgDir, const Sam
   const std::string lastCall = join(system, "LASTCALL.BBS");
   if (!writeWholeFile(lastCall, lastCallFileBytes(board.calls), error)) return false;
   if (!setModified(lastCall, options.now, error)) return false;
+  if (!writeWholeFile(join(system, "SYSINFO.BBS"), sysInfoFileBytes(board), error)) return false;
+  if (!writeWholeFile(join(system, "TIMELOG.BBS"), timeLogFileBytes(board.timeLog, options.laterTimeLog), error)) {
+    return false;
+  }
+  if (options.messageBase &&
+      (!writeWholeFile(join(system, "MSGINFO.BBS"), messageInfoFileBytes(board.messages), error) ||
+       !writeWholeFile(join(system, "MSGHDR.BBS"), messageHeaderFileBytes(board.messages), error))) {
+    return false;
+  }
   if (!writeWholeFile(join(configDir, "KELNO.CFG"), sampleConfigText(board, options), error)) return false;
 
   if (summary) {
@@ -79,10 +88,11 @@ bool writeSampleBbs(const std::string& dir, const std::string& cfgDir, const Sam
     std::snprintf(text, sizeof text,
                   "Sample BBS \"%s\" written to %s\n"
                   "  %u users (sysop: %s), %zu of %zu file areas in use with %zu files, %zu last callers\n"
+                  "  %zu messages in the message base\n"
                   "  KELNO.CFG in %s\n",
                   board.bbsName.c_str(), dir.c_str(), static_cast<unsigned>(board.users.size()),
                   board.users.empty() ? "none" : board.users[board.sysop].name.c_str(), areasInUse, board.areas.size(),
-                  files, board.calls.size(), configDir.c_str());
+                  files, board.calls.size(), board.messages.size(), configDir.c_str());
     *summary = text;
   }
   return true;

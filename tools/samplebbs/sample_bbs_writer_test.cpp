@@ -204,10 +204,28 @@ TEST_F(SampleBbsWriter, ConfigFileEnablesEveryListWithTheSysopAndDosLineEnds) {
   auto hasLine = [&cfg](const std::string& line) { return cfg.find(line + "\r\n") != std::string::npos; };
   EXPECT_TRUE(hasLine("Sysop " + sysop));
   EXPECT_TRUE(hasLine("BBS " + makeSampleBoard(o).bbsName));
-  for (const char* line : {"DownloadsK TOPDLK", "DownloadsF TOPDLF", "UploadsK TOPULK", "UploadsF TOPULF",
-                           "Calls TOPCALL", "Posters TOPPOST", "LastTen LASTTEN", "Files TOPFILES", "Box_Color lblue",
-                           "Title_Color yellow", "Name_Color lcyan", "K_Color white", "Background black", "Box 0",
-                           "Cls", "Pause lgreen,white", "Days 60", "; Exclude Mail Robot"}) {
+  for (const char* line : {"DownloadsK TOPDLK",
+                           "DownloadsF TOPDLF",
+                           "UploadsK TOPULK",
+                           "UploadsF TOPULF",
+                           "Calls TOPCALL",
+                           "Posters TOPPOST",
+                           "LastTen LASTTEN",
+                           "Files TOPFILES",
+                           "Totals TOTALS",
+                           "Hours HOURS",
+                           "NewUsers NEWUSERS",
+                           "PostersMonth TOPMONTH",
+                           "Box_Color lblue",
+                           "Title_Color yellow",
+                           "Name_Color lcyan",
+                           "K_Color white",
+                           "Background black",
+                           "Box 0",
+                           "Cls",
+                           "Pause lgreen,white",
+                           "Days 60",
+                           "; Exclude Mail Robot"}) {
     SCOPED_TRACE(line);
     EXPECT_TRUE(hasLine(line));
   }
@@ -215,6 +233,67 @@ TEST_F(SampleBbsWriter, ConfigFileEnablesEveryListWithTheSysopAndDosLineEnds) {
   EXPECT_EQ(std::string::npos, cfg.find("\nExclude"));
   EXPECT_EQ(std::string::npos, cfg.find("\n\n")) << "every line feed follows a carriage return";
   EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\n'), std::count(cfg.begin(), cfg.end(), '\r'));
+}
+
+// The files of the later lists agree with the users and the calls: the
+// total of calls is every user's, the first call is never after the last,
+// the log's hours hold at least today's calls, and the message base has the
+// month's posts beside earlier ones, some private, deleted and netmail.
+TEST_F(SampleBbsWriter, SysInfoTimeLogAndMessageBaseAgreeWithTheUsers) {
+  SampleOptions o = smallBoard();
+  o.messages = 500;
+  write(o);
+  const std::string users = file("RA/users.bbs");
+  uint64_t calls = 0;
+  for (std::size_t i = 0; i < o.users; ++i) {
+    const UserView u = user(users, i);
+    calls += u.calls;
+    const std::string first = text(users.substr(i * 1016, 1016), 887, 9);
+    ASSERT_EQ(8u, first.size());
+    EXPECT_GE(daysBetween(u.lastCall, first), 0) << u.name;
+  }
+  const std::string sysInfo = file("RA/SYSINFO.BBS");
+  ASSERT_EQ(168u, sysInfo.size());
+  EXPECT_EQ(calls, le32(sysInfo, 0));
+  EXPECT_EQ(call(file("RA/LASTCALL.BBS"), o.callers - 1).name, text(sysInfo, 4, 36));
+
+  const std::string timeLog = file("RA/TIMELOG.BBS");
+  ASSERT_EQ(71u, timeLog.size());
+  EXPECT_LT(0, daysBetween("03-14-26", text(timeLog, 0, 9)));
+  for (std::size_t hour = 0; hour < 24; ++hour) EXPECT_GT(le16(timeLog, 9 + 2 * hour), 0u) << hour;
+
+  const std::string headers = file("RA/MSGHDR.BBS");
+  ASSERT_EQ(500u * 187, headers.size());
+  int thisMonth = 0, earlier = 0, privateOnes = 0, deleted = 0, netmail = 0, local = 0, live = 0;
+  for (std::size_t i = 0; i < 500; ++i) {
+    const std::string h = headers.substr(i * 187, 187);
+    EXPECT_EQ(i + 1, le16(h, 0));
+    const std::string date = text(h, 33, 9);
+    (date.substr(0, 2) == "03" && date.substr(6, 2) == "26" ? thisMonth : earlier) += 1;
+    const uint8_t attributes = static_cast<uint8_t>(h[24]);
+    privateOnes += (attributes & 0x08) != 0;
+    deleted += (attributes & 0x01) != 0;
+    netmail += (attributes & 0x04) != 0;
+    local += (attributes & 0x40) != 0;
+    live += (attributes & 0x01) == 0;
+    EXPECT_FALSE(text(h, 78, 36).empty());
+  }
+  for (const int n : {thisMonth, earlier, privateOnes, deleted, netmail, local}) EXPECT_GT(n, 0);
+  const std::string info = file("RA/MSGINFO.BBS");
+  ASSERT_EQ(406u, info.size());
+  EXPECT_EQ(1u, le16(info, 0));
+  EXPECT_EQ(500u, le16(info, 2));
+  EXPECT_EQ(static_cast<uint32_t>(live), le16(info, 4));
+}
+
+TEST_F(SampleBbsWriter, ALaterTimeLogAndNoMessageBase) {
+  SampleOptions o = smallBoard();
+  o.laterTimeLog = true;
+  o.messageBase = false;
+  write(o);
+  EXPECT_NE(71u, file("RA/TIMELOG.BBS").size());
+  EXPECT_FALSE(dir.exists("RA/MSGHDR.BBS"));
+  EXPECT_FALSE(dir.exists("RA/MSGINFO.BBS"));
 }
 
 TEST_F(SampleBbsWriter, ConfigFileGoesToTheDirectoryAskedFor) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
+#include <iterator>
 #include <unordered_set>
 
 #include "bbsdata/record_layouts.h"
@@ -16,7 +18,16 @@ namespace kelno::tools {
 namespace {
 
 // Streams of the generator, one per part of the board.
-enum Stream : uint64_t { kUserStream = 1, kAreaStream = 2, kCallStream = 3, kBoardStream = 4, kNumberStream = 5 };
+enum Stream : uint64_t {
+  kUserStream = 1,
+  kAreaStream = 2,
+  kCallStream = 3,
+  kBoardStream = 4,
+  kNumberStream = 5,
+  kFirstCallStream = 6,
+  kTimeLogStream = 7,
+  kMessageStream = 8,
+};
 
 constexpr uint32_t kOne = 1u << 20;  // SplitMix64::skewed() scale
 
@@ -241,6 +252,92 @@ std::vector<SampleCall> makeCalls(const SampleOptions& options, std::vector<Samp
   return calls;
 }
 
+// The date of a "MM-DD-YY" text, its year the latest up to `latest`.
+LocalDate dateOfText(const std::string& text, int latest) {
+  const auto number = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+  return LocalDate{lastCallYear(text, latest), number(0), number(3)};
+}
+
+// Each user's first call, at most the last one: users of few calls joined
+// lately, the others over the years before. A stream of its own, so the rest
+// of the board is what it was before users had a first call.
+void addFirstCalls(std::vector<SampleUser>& users, const SampleOptions& options) {
+  SplitMix64 random(deriveSeed(options.seed, kFirstCallStream));
+  for (SampleUser& u : users) {
+    const LocalDate last = dateOfText(u.lastCallDate, options.now.year);
+    const uint32_t back = u.calls < 8 ? random.below(60) : random.between(30, 2000);
+    u.firstCallDate = dosDateText(daysBefore(last, back));
+  }
+}
+
+// Minutes per hour over the days since the log's start: the evening busiest,
+// the small hours quiet, and today's calls in the hours they ended in.
+SampleTimeLog makeTimeLog(const SampleOptions& options, const std::vector<SampleCall>& calls) {
+  constexpr uint32_t kWeight[24] = {6, 4, 2, 1, 1, 1, 1, 2, 3, 4, 4, 5, 6, 5, 5, 6, 7, 8, 10, 12, 14, 14, 12, 9};
+  SplitMix64 random(deriveSeed(options.seed, kTimeLogStream));
+  const uint32_t days = random.between(60, 240);
+  SampleTimeLog log;
+  log.startDate = dosDateText(daysBefore(dateOf(options.now), days));
+  for (std::size_t hour = 0; hour < 24; ++hour) {
+    log.minutes[hour] = static_cast<uint16_t>(std::min<uint32_t>(65535, kWeight[hour] * days + random.below(days)));
+  }
+  for (const SampleCall& c : calls) {
+    const std::size_t hour = static_cast<std::size_t>((c.time[0] - '0') * 10 + (c.time[1] - '0')) % 24;
+    log.minutes[hour] = static_cast<uint16_t>(std::min<uint32_t>(65535, log.minutes[hour] + random.between(3, 45)));
+  }
+  return log;
+}
+
+// The Hudson base: messages from the users who post, the busier posters
+// more often; a third of them of this month, the rest of the months before;
+// some echomail from other boards, private, deleted and netmail.
+std::vector<SampleMessage> makeMessages(const SampleOptions& options, const std::vector<SampleUser>& users) {
+  std::vector<SampleMessage> messages;
+  std::vector<uint32_t> authors;
+  std::vector<uint64_t> upTo;  // the running sum of the authors' weights
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < users.size(); ++i) {
+    if (users[i].messagesPosted == 0 || (users[i].flagsA & user_record::kDeletedBit)) continue;
+    sum += users[i].messagesPosted;
+    authors.push_back(i);
+    upTo.push_back(sum);
+  }
+  if (authors.empty() || !options.messageBase) return messages;
+  static constexpr const char* kSubjects[] = {
+      "Hello all",           "Re: Modem settings", "For sale: 14.4 modem",   "Re: Door games",
+      "New files this week", "Re: Hello all",      "Question about uploads", "Re: Question about uploads"};
+  SplitMix64 random(deriveSeed(options.seed, kMessageStream));
+  const LocalDate today = dateOf(options.now);
+  std::vector<int> ages;  // days before today, oldest first
+  for (uint32_t i = 0; i < options.messages; ++i) {
+    ages.push_back(random.chance(330) ? static_cast<int>(random.below(static_cast<uint32_t>(today.day)))
+                                      : static_cast<int>(today.day + random.below(180)));
+  }
+  std::sort(ages.begin(), ages.end(), std::greater<int>());
+  for (uint32_t i = 0; i < options.messages; ++i) {
+    const uint64_t pick = random.next() % sum;
+    const uint32_t who =
+        authors[static_cast<std::size_t>(std::upper_bound(upTo.begin(), upTo.end(), pick) - upTo.begin())];
+    SampleMessage m;
+    m.number = static_cast<uint16_t>(i + 1);
+    m.board = static_cast<uint8_t>(1 + random.below(12));
+    m.attributes = random.chance(700) ? 0x40 : 0x20;  // local, or echomail from elsewhere
+    if (random.chance(80)) m.attributes |= 0x08;      // private
+    if (random.chance(50)) m.attributes |= 0x01;      // deleted
+    if (random.chance(40)) m.attributes |= 0x04;      // netmail
+    if (m.attributes & 0x08 || m.attributes & 0x04)
+      m.to = users[random.below(static_cast<uint32_t>(users.size()))].name;
+    else
+      m.to = "All";
+    m.date = dosDateText(daysBefore(today, ages[i]));
+    m.time = dosTimeText(static_cast<int>(random.below(1440)));
+    m.from = users[who].handle.empty() || random.chance(500) ? users[who].name : users[who].handle;
+    m.subject = kSubjects[random.below(static_cast<uint32_t>(std::size(kSubjects)))];
+    messages.push_back(std::move(m));
+  }
+  return messages;
+}
+
 }  // namespace
 
 SampleBoard makeSampleBoard(const SampleOptions& options) {
@@ -255,6 +352,10 @@ SampleBoard makeSampleBoard(const SampleOptions& options) {
   if (options.century) {
     for (SampleUser& u : board.users) u.lastCallCentury = centuryText(lastCallYear(u.lastCallDate, options.now.year));
   }
+  addFirstCalls(board.users, options);
+  for (const SampleUser& u : board.users) board.totalCalls += u.calls;
+  board.timeLog = makeTimeLog(options, board.calls);
+  board.messages = makeMessages(options, board.users);
   return board;
 }
 

@@ -17,11 +17,14 @@ struct SampleOptions {
   uint32_t filesPerArea = 30;
   uint32_t callers = 20;
   uint64_t seed = 1;
-  LocalDateTime now;      // the moment the board is made at (host local time)
-  int32_t days = 60;      // the Days line of KELNO.CFG
-  int box = 0;            // the Box line of KELNO.CFG
-  bool renumber = false;  // area numbers with gaps, records out of their order
-  bool century = false;   // user records of 2.6x: the last call's century beside its date
+  LocalDateTime now;          // the moment the board is made at (host local time)
+  int32_t days = 60;          // the Days line of KELNO.CFG
+  int box = 0;                // the Box line of KELNO.CFG
+  bool renumber = false;      // area numbers with gaps, records out of their order
+  bool century = false;       // user records of 2.6x: the last call's century beside its date
+  uint32_t messages = 400;    // headers in the Hudson message base
+  bool messageBase = true;    // false: no MSGINFO.BBS and MSGHDR.BBS
+  bool laterTimeLog = false;  // TIMELOG.BBS of the size 2.6x writes, which KELNO does not read
 };
 
 struct SampleUser {
@@ -30,6 +33,7 @@ struct SampleUser {
   std::string town;
   std::string lastCallDate;     // "MM-DD-YY"
   std::string lastCallCentury;  // "19" or "20" in a 2.6x record, else empty
+  std::string firstCallDate;    // "MM-DD-YY", at most the last call's
   uint8_t flagsA = 0;           // user_record::kDeletedBit and bits KELNO does not read
   uint8_t flagsB = 0;           // user_record::kHiddenBit and bits KELNO does not read
   uint16_t messagesPosted = 0;
@@ -66,12 +70,33 @@ struct SampleCall {
   bool hidden = false;
 };
 
+// One header of MSGHDR.BBS.
+struct SampleMessage {
+  uint16_t number = 0;
+  uint8_t board = 1;       // the message area, 1-200
+  uint8_t attributes = 0;  // msghdr_record's bits
+  std::string date;        // "MM-DD-YY"
+  std::string time;        // "HH:MM"
+  std::string from;
+  std::string to;
+  std::string subject;
+};
+
+// TIMELOG.BBS: the minutes of calls per hour since its start date.
+struct SampleTimeLog {
+  std::string startDate;  // "MM-DD-YY"
+  uint16_t minutes[24] = {};
+};
+
 struct SampleBoard {
   std::string bbsName;
   uint32_t sysop = 0;  // index of the sysop in `users`
   std::vector<SampleUser> users;
   std::vector<SampleArea> areas;  // in the order of FILES.RA
   std::vector<SampleCall> calls;  // oldest first: the last is the latest call
+  uint32_t totalCalls = 0;        // SYSINFO.BBS: every user's calls, deleted ones too
+  SampleTimeLog timeLog;
+  std::vector<SampleMessage> messages;  // MSGHDR.BBS in the order of their numbers
 };
 
 // The whole board for the options; the same options give the same board.

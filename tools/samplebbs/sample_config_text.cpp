@@ -13,8 +13,9 @@ struct SampleOutputName {
   std::string_view name;
 };
 constexpr SampleOutputName kSampleOutputNames[] = {
-    {"DownloadsK", "TOPDLK"}, {"DownloadsF", "TOPDLF"}, {"UploadsK", "TOPULK"}, {"UploadsF", "TOPULF"},
-    {"Calls", "TOPCALL"},     {"Posters", "TOPPOST"},   {"LastTen", "LASTTEN"}, {"Files", "TOPFILES"},
+    {"DownloadsK", "TOPDLK"}, {"DownloadsF", "TOPDLF"}, {"UploadsK", "TOPULK"},   {"UploadsF", "TOPULF"},
+    {"Calls", "TOPCALL"},     {"Posters", "TOPPOST"},   {"LastTen", "LASTTEN"},   {"Files", "TOPFILES"},
+    {"Totals", "TOTALS"},     {"Hours", "HOURS"},       {"NewUsers", "NEWUSERS"}, {"PostersMonth", "TOPMONTH"},
 };
 
 }  // namespace

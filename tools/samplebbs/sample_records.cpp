@@ -27,6 +27,16 @@ constexpr std::size_t kFileChecksum = 40;    // uint32
 constexpr std::size_t kFileUploadDate = 44;  // text "MM-DD-YY", 9 bytes
 constexpr std::size_t kFileDateField = 9;
 
+constexpr std::size_t kSysInfoLastCaller = 4;   // text, 36 bytes
+constexpr std::size_t kSysInfoLastHandle = 40;  // text, 36 bytes
+constexpr std::size_t kTimeLogBusyPerDay = 57;  // uint16 each, Sunday first; the BBS leaves it stale
+constexpr std::size_t kLaterTimeLogSize = 133;  // 2.6x: counters of 32 bits, a layout KELNO does not read
+constexpr std::size_t kMsgNumber = 0;           // uint16
+constexpr std::size_t kMsgBoard = 26;           // the message area
+constexpr std::size_t kMsgTime = 27;            // text "HH:MM", 6 bytes
+constexpr std::size_t kMsgTo = 42;              // text, 36 bytes
+constexpr std::size_t kMsgSubject = 114;        // text, 73 bytes
+
 constexpr std::size_t kSetupSize = setup_record::kSize;
 static_assert(kSetupFileSize > kSetupSize);
 
@@ -51,6 +61,7 @@ void encodeUserRecord(const SampleUser& user, uint8_t* out) {
   packString(out + kHandle, kTextField, user.handle);
   packString(out + kLastCallDate, kDateField, user.lastCallDate);
   if (!user.lastCallCentury.empty()) packString(out + kLastCallCentury, kCenturyField, user.lastCallCentury);
+  packString(out + kFirstCallDate, kDateField, user.firstCallDate);
   out[kFlagsA] = user.flagsA;
   out[kFlagsB] = user.flagsB;
   encodeFixed16(out + kMessagesPosted, user.messagesPosted);
@@ -69,6 +80,7 @@ SampleUser decodeUserRecord(const uint8_t* record) {
   u.handle = getText(record + kHandle, kTextField);
   u.lastCallDate = getText(record + kLastCallDate, kDateField);
   u.lastCallCentury = getText(record + kLastCallCentury, kCenturyField);
+  u.firstCallDate = getText(record + kFirstCallDate, kDateField);
   u.flagsA = record[kFlagsA];
   u.flagsB = record[kFlagsB];
   u.messagesPosted = decodeFixed16(record + kMessagesPosted);
@@ -142,6 +154,66 @@ std::vector<uint8_t> headerFileBytes(const SampleArea& area) {
   std::vector<uint8_t> bytes(area.files.size() * file_header_record::kSize);
   for (std::size_t i = 0; i < area.files.size(); ++i) {
     encodeFileHeaderRecord(area.files[i], &bytes[i * file_header_record::kSize]);
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> sysInfoFileBytes(const SampleBoard& board) {
+  std::vector<uint8_t> bytes(sysinfo_record::kSize, 0);
+  encodeFixed32(&bytes[sysinfo_record::kTotalCalls], board.totalCalls);
+  if (!board.calls.empty()) {
+    packString(&bytes[kSysInfoLastCaller], 36, board.calls.back().name);
+    packString(&bytes[kSysInfoLastHandle], 36, board.calls.back().handle);
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> timeLogFileBytes(const SampleTimeLog& log, bool later) {
+  std::vector<uint8_t> bytes(later ? kLaterTimeLogSize : timelog_record::kSize, 0);
+  packString(&bytes[timelog_record::kStartDate], timelog_record::kDateField, log.startDate);
+  for (std::size_t hour = 0; hour < timelog_record::kHours; ++hour) {
+    if (later) {
+      encodeFixed32(&bytes[timelog_record::kBusyPerHour + 4 * hour], log.minutes[hour]);
+    } else {
+      encodeFixed16(&bytes[timelog_record::kBusyPerHour + 2 * hour], log.minutes[hour]);
+    }
+  }
+  if (!later) {
+    for (std::size_t day = 0; day < 7; ++day) encodeFixed16(&bytes[kTimeLogBusyPerDay + 2 * day], 0);
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> messageInfoFileBytes(const std::vector<SampleMessage>& messages) {
+  std::vector<uint8_t> bytes(msginfo_record::kSize, 0);
+  uint16_t total = 0;
+  uint16_t perBoard[200] = {};
+  for (const SampleMessage& m : messages) {
+    if (m.attributes & msghdr_record::kDeletedBit) continue;
+    ++total;
+    ++perBoard[m.board - 1];
+  }
+  encodeFixed16(&bytes[0], messages.empty() ? 0 : messages.front().number);
+  encodeFixed16(&bytes[2], messages.empty() ? 0 : messages.back().number);
+  encodeFixed16(&bytes[msginfo_record::kTotalMessages], total);
+  for (std::size_t b = 0; b < 200; ++b) encodeFixed16(&bytes[6 + 2 * b], perBoard[b]);
+  return bytes;
+}
+
+std::vector<uint8_t> messageHeaderFileBytes(const std::vector<SampleMessage>& messages) {
+  using namespace msghdr_record;
+  std::vector<uint8_t> bytes(messages.size() * kSize, 0);
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    const SampleMessage& m = messages[i];
+    uint8_t* out = &bytes[i * kSize];
+    encodeFixed16(out + kMsgNumber, m.number);
+    out[kAttributes] = m.attributes;
+    out[kMsgBoard] = m.board;
+    packString(out + kMsgTime, 6, m.time);
+    packString(out + kPostDate, kDateField, m.date);
+    packString(out + kMsgTo, kTextField, m.to);
+    packString(out + kFrom, kTextField, m.from);
+    packString(out + kMsgSubject, 73, m.subject);
   }
   return bytes;
 }

@@ -39,6 +39,13 @@ std::vector<uint8_t> lastCallFileBytes(const std::vector<SampleCall>& calls);
 std::vector<uint8_t> areaFileBytes(const std::vector<SampleArea>& areas, std::string_view fileBaseDir);
 std::vector<uint8_t> headerFileBytes(const SampleArea& area);
 
+// SYSINFO.BBS, TIMELOG.BBS (`later`: of the size 2.6x writes, its layout
+// not 2.50's), MSGINFO.BBS and MSGHDR.BBS, whole.
+std::vector<uint8_t> sysInfoFileBytes(const SampleBoard& board);
+std::vector<uint8_t> timeLogFileBytes(const SampleTimeLog& log, bool later);
+std::vector<uint8_t> messageInfoFileBytes(const std::vector<SampleMessage>& messages);
+std::vector<uint8_t> messageHeaderFileBytes(const std::vector<SampleMessage>& messages);
+
 // The fields of a USERS.BBS record that an appended call needs and changes.
 SampleUser decodeUserRecord(const uint8_t* record);
 // The name of a LASTCALL.BBS record.
