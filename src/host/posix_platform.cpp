@@ -148,12 +148,13 @@ bool writeAll(int fd, const char* data, std::size_t n) {
 }
 
 // A regular file as it was when opened: what the BBS appends while it is
-// read lies past its end.
+// read lies past its end, and its status is the one taken at the open (a
+// scan opens thousands of header files: no second fstat each).
 class PosixReadFile : public ReadFile {
  public:
   // `failed` is told the system's reason of a read that fails.
-  PosixReadFile(int fd, uint64_t size, std::function<void(const char*)> failed)
-      : fd_(fd), size_(size), failed_(std::move(failed)) {}
+  PosixReadFile(int fd, const struct stat& opened, std::function<void(const char*)> failed)
+      : fd_(fd), size_(static_cast<uint64_t>(opened.st_size)), opened_(opened), failed_(std::move(failed)) {}
   ~PosixReadFile() override { ::close(fd_); }
 
   long long read(void* buffer, std::size_t n) override {
@@ -176,10 +177,7 @@ class PosixReadFile : public ReadFile {
   }
 
   bool status(FileStatus* out) override {
-    struct stat st {};
-    if (fstat(fd_, &st) != 0) return false;
-    fillStatus(st, out);
-    if (out->size > size_) out->size = size_;
+    fillStatus(opened_, out);
     return true;
   }
 
@@ -193,6 +191,7 @@ class PosixReadFile : public ReadFile {
  private:
   int fd_;
   uint64_t size_;
+  struct stat opened_;
   std::function<void(const char*)> failed_;
   uint64_t position_ = 0;
 };
@@ -771,7 +770,7 @@ std::unique_ptr<ReadFile> PosixPlatform::openReadWith(std::string_view path, Fil
   const auto failed = [this, dosPath = std::string(path)](const char* reason) {
     noteFailure(dosPath, paths_.hostPath(dosPath), reason);
   };
-  return std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size), failed);
+  return std::make_unique<PosixReadFile>(fd, st, failed);
 }
 
 std::string PosixPlatform::nextTemporaryName() { return temporaryName(temporarySequence_++); }
