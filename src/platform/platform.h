@@ -132,7 +132,8 @@ class ReadFile {
   // it ended when it was opened. Returns the count read (0 at the end) or -1
   // on an error.
   virtual long long read(void* buffer, std::size_t n) = 0;
-  // Status of the open file; its size is at most the size it had when opened.
+  // Status of the open file: its size is at most the size it had when opened
+  // (a host may give the status it took at the open).
   virtual bool status(FileStatus* out) = 0;
   // Moves to `offset` bytes from the start.
   virtual bool seek(uint64_t offset) = 0;
