@@ -359,6 +359,7 @@ PosixPlatform::~PosixPlatform() {
   // would have then.
   if (holdsStopsOncePlaced_) kelno::holdStopsOncePlaced(false);
   endStopsHeldSincePlaced();
+  if (takesHangUp_) giveHangUpBack();
 }
 
 void PosixPlatform::writeOut(std::string_view bytes) {
@@ -506,7 +507,10 @@ void PosixPlatform::holdStopsOncePlaced() {
   kelno::holdStopsOncePlaced(true);
 }
 
-void PosixPlatform::takeHangUpAsRun() { kelno::takeHangUpAsRun(); }
+void PosixPlatform::takeHangUpAsRun() {
+  takesHangUp_ = true;
+  kelno::takeHangUpAsRun();
+}
 
 // One wait of the watch: a stop signal (read from `signals`) or an event of
 // the watched directory (read from watch_).

@@ -120,6 +120,7 @@ class PosixPlatform : public Platform, private DirectoryLockHost {
   FileBooks books_;                    // the stop table and paths_, told of each file made, placed, removed
   bool followsProcess_ = false;        // the working directory is the process's own
   bool holdsStopsOncePlaced_ = false;  // this platform's watch asked for it, until it goes
+  bool takesHangUp_ = false;           // this platform's watch took SIGHUP as a run, until it goes
   int watchFd_ = -1;                   // inotify, on the watched file's directory
   int watchDescriptor_ = -1;           // that directory's watch in it
   std::string watchedPath_;            // the watched file's DOS path

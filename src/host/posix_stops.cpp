@@ -50,6 +50,7 @@ void stopRun(int signal) {
 // A run asked for by SIGHUP under a watch.
 volatile sig_atomic_t runAsked = 0;
 bool hangUpAsksForRun = false;
+struct sigaction hangUpBefore {};  // SIGHUP's action before the watch took it
 
 void askForRun(int) { runAsked = 1; }
 
@@ -134,7 +135,17 @@ void takeHangUpAsRun() {
   struct sigaction ask {};
   ask.sa_handler = askForRun;
   sigfillset(&ask.sa_mask);
-  if (sigaction(SIGHUP, &ask, nullptr) == 0) hangUpAsksForRun = true;
+  if (sigaction(SIGHUP, &ask, nullptr) == 0) {
+    hangUpBefore = old;
+    hangUpAsksForRun = true;
+  }
+}
+
+void giveHangUpBack() {
+  if (!hangUpAsksForRun) return;
+  sigaction(SIGHUP, &hangUpBefore, nullptr);
+  hangUpAsksForRun = false;
+  runAsked = 0;
 }
 
 bool takeAskedRun() {

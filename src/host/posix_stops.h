@@ -60,6 +60,9 @@ void endStopsHeldSincePlaced();
 // for a run, kept until takeAskedRun; the watch's wait reads it from the
 // signalfd (openStopSignals) as an ask too.
 void takeHangUpAsRun();
+// SIGHUP a stop again, as before takeHangUpAsRun: made as the watch's
+// platform goes.
+void giveHangUpBack();
 // Whether a run was asked for since the last call; the ask is taken.
 bool takeAskedRun();
 // Whether a signal read from the signalfd asks for a run, not a stop.
