@@ -299,10 +299,7 @@ bool changedSinceRead(Platform& platform, const RunState& state) {
   const FileStatus& read = state.lastTen->callsStatus;
   FileStatus now;
   if (platform.fileStatus(state.paths.lastCallPath.view(), &now) != FileError::kNone) return true;
-  const LocalDateTime& a = read.modified;
-  const LocalDateTime& b = now.modified;
-  return now.size != read.size || a.year != b.year || a.month != b.month || a.day != b.day || a.hour != b.hour ||
-         a.minute != b.minute || a.second != b.second;
+  return now.size != read.size || now.modified != read.modified;
 }
 
 // Runs the board, then again after each change of LASTCALL.BBS, once the
