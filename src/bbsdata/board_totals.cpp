@@ -38,6 +38,13 @@ BoardCount countInRecord(Platform& platform, Console& console, std::string path,
   return count;
 }
 
+// Whether the file was last changed on `today`: LASTCALL.BBS then holds
+// today's calls.
+bool changedOn(const FileStatus& status, const LocalDate& today) {
+  const LocalDateTime& changed = status.modified;
+  return changed.year == today.year && changed.month == today.month && changed.day == today.day;
+}
+
 }  // namespace
 
 BoardCount readTotalCalls(Platform& platform, Console& console, const BbsPaths& paths) {
@@ -60,8 +67,7 @@ BoardCount countCallsToday(Platform& platform, Console& console, const BbsPaths&
     return count;
   }
   count.state = CountState::kCounted;
-  const LocalDateTime& changed = status.modified;
-  if (changed.year != today.year || changed.month != today.month || changed.day != today.day) return count;
+  if (!changedOn(status, today)) return count;
   RecordReader reader(*file, lastcall_record::kSize);
   const uint8_t* records = nullptr;
   std::size_t n = 0;
@@ -74,6 +80,19 @@ BoardCount countCallsToday(Platform& platform, Console& console, const BbsPaths&
     }
   }
   if (result == RecordReader::Result::kError) abortReadError(console, count.path);
+  return count;
+}
+
+BoardCount callsTodayOf(const LastCallsTaken& taken, const BbsPaths& paths, const LocalDate& today) {
+  BoardCount count;
+  count.path = std::string(paths.lastCallPath.view());
+  if (!taken.callsRead) {
+    count.state = CountState::kUnopened;
+    return count;
+  }
+  count.state = CountState::kCounted;
+  // A record is a call when its log-off time is a time of day, by the one rule of both.
+  if (changedOn(taken.callsStatus, today)) count.value = taken.merge.records - taken.merge.skipped;
   return count;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bbsdata/bbs_paths.h"
+#include "bbsdata/history.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 
@@ -48,5 +49,8 @@ BoardCount readTotalMessages(Platform& platform, Console& console, const BbsPath
 // 0 while it still holds an earlier day's calls (the BBS empties it at the
 // first log-off of a new day). A read error ends the run with kBbsFileFault.
 BoardCount countCallsToday(Platform& platform, Console& console, const BbsPaths& paths, const LocalDate& today);
+// The same count from the calls the LastTen list took (takeLastCalls read
+// the file already: it is not read again).
+BoardCount callsTodayOf(const LastCallsTaken& taken, const BbsPaths& paths, const LocalDate& today);
 
 }  // namespace kelno

@@ -113,10 +113,15 @@ void scanBoard(BoardRun& run) {
     RankTable scratch{};
     scanFileAreas(run.platform, run.console, settings, state.paths, scratch, &state.shortFiles, nullptr, &files);
   }
+  if (const ListInfo* list = enabledListFedBy(settings.listEnabled, ValueSource::kLastCallers)) {
+    takeHistory(run.platform, run.console, state, tableOf(state.tables, list->kind));
+  }
   if (totals) {
     const LocalDate today = run.platform.today();
     state.totals.calls = readTotalCalls(run.platform, run.console, state.paths);
-    state.totals.callsToday = countCallsToday(run.platform, run.console, state.paths, today);
+    // LASTCALL.BBS is read once: by the LastTen list when it is on.
+    state.totals.callsToday = state.lastTen ? callsTodayOf(*state.lastTen, state.paths, today)
+                                            : countCallsToday(run.platform, run.console, state.paths, today);
     state.totals.messages = readTotalMessages(run.platform, run.console, state.paths);
     state.totals.files.path = files.unopened.empty() ? fileAreasPath(state.paths) : files.unopened;
     state.totals.files.state = files.unopened.empty() ? CountState::kCounted : CountState::kUnopened;
@@ -126,9 +131,6 @@ void scanBoard(BoardRun& run) {
   if (settings.enabled(ListKind::kPostersMonth)) {
     state.monthPosts = scanMonthPosters(run.platform, run.console, settings, state.paths, run.platform.today(),
                                         tableOf(state.tables, ListKind::kPostersMonth));
-  }
-  if (const ListInfo* list = enabledListFedBy(settings.listEnabled, ValueSource::kLastCallers)) {
-    takeHistory(run.platform, run.console, state, tableOf(state.tables, list->kind));
   }
 }
 

@@ -134,6 +134,29 @@ namespace kelno {
 namespace {
 
 // A TIMELOG.BBS that is not read: no Hours pair, one line, and the run ends with 0.
+// "Calls today" counts the records whose log-off time is a time of day:
+// from the calls the LastTen list took when it is on (LASTCALL.BBS is then
+// read once), by its own read when it is off; both give the same count.
+TEST_F(MoreListsTest, CallsTodayIsTheSameWithOrWithoutTheLastTenList) {
+  bbs.writeCallers({{"Ann Able", "", "09:15", 0}, {"Bob Baker", "", "9:1x", 0}, {"Cid Cole", "", "11:00", 1}});
+  const struct {
+    const char* label;
+    int day;  // of LASTCALL.BBS's last change; the board's today is the 22nd
+    const char* count;
+  } cases[] = {{"changed today", 22, "2"}, {"changed yesterday", 21, "0"}};
+  for (const auto& c : cases) {
+    for (const bool lastTen : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (lastTen ? ", with LastTen" : ", without LastTen"));
+      bbs.dir.setModified("BBS/LASTCALL.BBS", 2026, 12, c.day, 11, 5);
+      std::filesystem::remove(bbs.dir.file("kelno.dat"));
+      bbs.writeConfig(std::string(kNewListsConfig) + (lastTen ? "LastTen LASTTEN\n" : ""));
+      ASSERT_EQ(0, bbs.run());
+      EXPECT_NE(std::string::npos, bbs.bulletin("TOTALS.asc").find(row(sp(6), "Calls today", c.count)))
+          << bbs.bulletin("TOTALS.asc");
+    }
+  }
+}
+
 TEST_F(MoreListsTest, ATimeLogThatIsNotReadGivesOneLineAndNoChart) {
   struct Case {
     const char* label;
