@@ -206,12 +206,17 @@ bool writeAll(HANDLE handle, const char* data, std::size_t n) {
 // ---- Files ----
 
 // A regular file as it was when opened: what the BBS appends while it is
-// read lies past its end.
+// read lies past its end, and its status is the one taken at the open (a
+// scan opens thousands of header files: no second ask of each).
 class WindowsReadFile : public ReadFile {
  public:
   // `failed` is told the system's reason of a read that fails.
-  WindowsReadFile(HANDLE handle, uint64_t size, std::function<void(const std::string&)> failed)
-      : handle_(handle), size_(size), failed_(std::move(failed)) {}
+  WindowsReadFile(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& opened,
+                  std::function<void(const std::string&)> failed)
+      : handle_(handle),
+        size_((static_cast<uint64_t>(opened.nFileSizeHigh) << 32) | opened.nFileSizeLow),
+        opened_(opened),
+        failed_(std::move(failed)) {}
   ~WindowsReadFile() override { CloseHandle(handle_); }
 
   long long read(void* buffer, std::size_t n) override {
@@ -234,12 +239,9 @@ class WindowsReadFile : public ReadFile {
   }
 
   bool status(FileStatus* out) override {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle_, &info)) return false;
-    out->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    if (out->size > size_) out->size = size_;
-    out->regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    out->modified = localDateTime(info.ftLastWriteTime);
+    out->size = size_;
+    out->regular = (opened_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    out->modified = localDateTime(opened_.ftLastWriteTime);
     return true;
   }
 
@@ -255,6 +257,7 @@ class WindowsReadFile : public ReadFile {
  private:
   HANDLE handle_;
   uint64_t size_;
+  BY_HANDLE_FILE_INFORMATION opened_;
   std::function<void(const std::string&)> failed_;
   uint64_t position_ = 0;
 };
@@ -675,8 +678,7 @@ std::unique_ptr<ReadFile> WindowsPlatform::openReadWith(std::string_view path, F
   const auto failed = [this, dosPath = std::string(path), hostPath = *host](const std::string& reason) {
     noteFailure(dosPath, hostPath, reason);
   };
-  const uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  return std::make_unique<WindowsReadFile>(handle, size, failed);
+  return std::make_unique<WindowsReadFile>(handle, info, failed);
 }
 
 std::string WindowsPlatform::nextTemporaryName() { return temporaryName(temporarySequence_++); }
