@@ -33,24 +33,17 @@ uint16_t downloadsOf(const uint8_t* record) { return decodeFixed16(record + head
 
 // Whether the file of a header record takes part in the list: no excluding
 // flag, downloaded at least once, and a name.
+// Without a branch: the Totals list asks it of every header of the file base.
 bool fileCounts(const uint8_t* record) {
-  return (record[header::kFlags] & header::kExcludeMask) == 0 && downloadsOf(record) != 0 &&
-         !fieldTextEmpty(record + header::kFileName, header::kNameField);
+  return static_cast<bool>(static_cast<unsigned>((record[header::kFlags] & header::kExcludeMask) == 0) &
+                           static_cast<unsigned>(downloadsOf(record) != 0) &
+                           static_cast<unsigned>(!fieldTextEmpty(record + header::kFileName, header::kNameField)));
 }
 
-// The files of `count` records in a row that fileCounts takes, without a
-// branch per record: the Totals list counts every header of the file base.
+// The files of `count` records in a row that fileCounts takes.
 uint64_t filesCountedIn(const uint8_t* records, std::size_t count) {
   uint32_t files = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const uint8_t* record = records + i * header::kSize;
-    const unsigned flags = record[header::kFlags];
-    const unsigned downloads =
-        static_cast<unsigned>(record[header::kDownloadCount] | record[header::kDownloadCount + 1]);
-    const unsigned name = static_cast<unsigned>(record[header::kFileName] != 0) &
-                          static_cast<unsigned>(record[header::kFileName + 1] != 0);
-    files += static_cast<unsigned>((flags & header::kExcludeMask) == 0) & static_cast<unsigned>(downloads != 0) & name;
-  }
+  for (std::size_t i = 0; i < count; ++i) files += fileCounts(records + i * header::kSize) ? 1 : 0;
   return files;
 }
 

@@ -153,6 +153,15 @@ TEST_F(FileScanTest, OnlyFilesWithoutExcludingFlagsWithDownloadsAndANameCount) {
     EXPECT_EQ(c.offered ? 1 : 0, placed.count);
     EXPECT_EQ(c.offered ? c.name : "", table[0].nameView());
     EXPECT_EQ(c.offered ? c.downloads : 0, table[0].value);
+
+    // The Totals list counts by the same rule, five in a row (four at a time, then one).
+    const std::string record = fileRecord(FileSpec{c.name, c.downloads, c.flags});
+    writeHeader(7, record + record + record + record + record);
+    RankTable five{};
+    RankFill fivePlaced;
+    FileCount counted;
+    scanAreaHeader(bbs.platform, console, paths, 7, five, fivePlaced, 0, nullptr, &counted);
+    EXPECT_EQ(c.offered ? 5u : 0u, counted.files);
   }
   EXPECT_EQ("", bbs.platform.console());
 }
