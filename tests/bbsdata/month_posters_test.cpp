@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -96,6 +98,33 @@ TEST_F(MonthPostersScan, AuthorsAreCountedByNameAsUsersAreCompared) {
   EXPECT_EQ(5u, posts.counted);
   // A tie in the rank order of names; each under the spelling met first.
   EXPECT_EQ("Ann Able=2\nbob baker=2\n" + std::string(35, 'L') + "=1\n=0\n", tableRows(table, 4));
+}
+
+// More authors than the table's first slots hold (it grows past 65536) and
+// than one chunk of names holds: each is still found again, by any case.
+TEST_F(MonthPostersScan, ManyAuthorsAreEachCountedOnce) {
+  constexpr int kAuthors = 66000;
+  const auto name = [](int i) {
+    char text[40];
+    std::snprintf(text, sizeof(text), "Author %05d of the busy board ....", i);
+    return std::string(text);
+  };
+  std::string base;
+  base.reserve(static_cast<std::size_t>(kAuthors + 60) * 187);
+  for (int i = 0; i < kAuthors; ++i) base += BbsFixture::messageRecord({name(i), "12-02-26"});
+  // Ten authors met early, in later chunks and after the growth post again,
+  // in capitals: author k of them k more times.
+  std::string expected;
+  for (int k = 9; k >= 0; --k) expected += name(k * 7000 + 123) + "=" + std::to_string(k + 2) + "\n";
+  for (int k = 0; k < 10; ++k) {
+    std::string shouted = name(k * 7000 + 123);
+    for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (int again = 0; again <= k; ++again) base += BbsFixture::messageRecord({shouted, "12-03-26"});
+  }
+  bbs.dir.write("BBS/MSGHDR.BBS", base);
+  const MonthPosts posts = scan();
+  EXPECT_EQ(static_cast<uint64_t>(kAuthors + 55), posts.counted);
+  EXPECT_EQ(expected, tableRows(table, 10));
 }
 
 TEST_F(MonthPostersScan, AMissingOrEmptyBaseLeavesNobody) {
