@@ -34,6 +34,7 @@ std::unique_ptr<WriteFile> PreviewPlatform::createTemporaryFile(std::string_view
     return std::make_unique<MemoryWriteFile>();
   }
   failed_ = &place_;
+  standsFor_.assign({{*name, std::string(target)}});
   std::unique_ptr<WriteFile> file = place_.createTemporaryFile(*name, path);
   if (file) placed_.push_back(*path);
   return file;
@@ -46,6 +47,7 @@ bool PreviewPlatform::replaceFile(std::string_view from, std::string_view to) {
   const std::optional<std::string> name = previewName(to);
   if (temporary == Temporary::kNone || !name) return false;
   failed_ = &place_;
+  standsFor_.assign({{*name, std::string(to)}});
   return place_.replaceFile(from, *name);
 }
 
@@ -58,10 +60,20 @@ bool PreviewPlatform::replaceFilePair(std::string_view from, std::string_view to
     return false;
   }
   failed_ = &place_;
+  standsFor_.assign({{*name, std::string(to)}, {*secondName, std::string(secondTo)}});
   if (!place_.replaceFilePair(from, *name, secondFrom, *secondName)) return false;
   forget(from);
   forget(secondFrom);
   return true;
+}
+
+FileFailure PreviewPlatform::lastFailure() {
+  FileFailure failure = failed_->lastFailure();
+  if (failed_ != &place_) return failure;
+  for (const auto& [name, target] : standsFor_) {
+    if (failure.path == name) failure.path = target;
+  }
+  return failure;
 }
 
 bool PreviewPlatform::removeFile(std::string_view path) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -82,7 +83,8 @@ class PreviewPlatform : public Platform {
   bool syncDirectoryOf(std::string_view path) override;
   std::string directoryWriteFault(std::string_view path) override { return board_.directoryWriteFault(path); }
   void keepFile(std::string_view) override {}
-  FileFailure lastFailure() override { return failed_->lastFailure(); }
+  // A failure in the preview directory names the board's file it stood for.
+  FileFailure lastFailure() override;
   PathDescription describePath(std::string_view path) override { return board_.describePath(path); }
 
  private:
@@ -96,6 +98,9 @@ class PreviewPlatform : public Platform {
   Platform* failed_ = &board_;        // the platform of the last call that could fail
   std::vector<std::string> placed_;   // temporary files in the preview directory
   std::vector<std::string> dropped_;  // temporary files of files left out, nowhere
+  // The last names asked for in the preview directory and the board's DOS
+  // paths they stand for: (name, target).
+  std::vector<std::pair<std::string, std::string>> standsFor_;
   uint64_t dropSequence_ = 0;
 };
 

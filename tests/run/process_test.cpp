@@ -429,5 +429,23 @@ TEST(Process, PreviewWritesOnlyTheBulletinsIntoItsDirectory) {
   }
 }
 
+// A bulletin that cannot be written into the preview directory (a directory
+// at its name) is the list's fault line naming the board's file it stands
+// for and the preview directory's host path, and the board is left as it is.
+TEST(Process, APreviewBulletinThatCannotBeWrittenNamesItsFile) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  test::TempDir preview;
+  preview.makeDir("TOPCALL.asc");
+  const auto before = bbs.dir.snapshot();
+  const ProgramOutcome outcome =
+      test::runProgram(bbs.dir.path(), {}, kLimit, {}, test::ProgramInvocation{{"-q", "--preview", preview.path()}});
+  EXPECT_EQ(2, exitCode(outcome)) << outcome.err;
+  EXPECT_NE(std::string::npos,
+            outcome.err.find("(Calls: C:\\BBS\\TXT\\TOPCALL.asc, " + preview.path() + "/TOPCALL.asc: "))
+      << outcome.err;
+  EXPECT_EQ(before, bbs.dir.snapshot());
+}
+
 }  // namespace
 }  // namespace kelno
