@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bulletin/bulletin_writer.h"
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 namespace kelno {
@@ -34,12 +35,6 @@ const char* valueKey(ValueSource source) {
       break;
   }
   return "value";
-}
-
-std::string_view trimmedBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 void appendKey(std::string& out, const char* key) {
@@ -209,7 +204,7 @@ std::string boardJson(const BoardJsonInput& input) {
     appendJsonString(out, list.keyword);
     out += ',';
     appendKey(out, "title");
-    appendJsonString(out, trimmedBlanks(list.title));
+    appendJsonString(out, withoutBlanksAround(list.title));
     out += ',';
     appendKey(out, "output");
     appendJsonString(out, input.settings->outputName[listIndex(list.kind)].view());

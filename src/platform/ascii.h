@@ -21,6 +21,14 @@ inline std::string_view withoutTrailingSpace(std::string_view text) {
   return text.substr(0, end);
 }
 
+// `text` without the blanks (spaces only) at either end: a list's title as
+// a heading, without the leading blank that centres some.
+inline std::string_view withoutBlanksAround(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 // Folds only 'a'..'z' to upper case; every other byte stays as it is.
 inline unsigned char foldAscii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 0x20) : c;

@@ -174,15 +174,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       case OptionFlag::kEndOfOptions: endOfOptions = true; break;
     }
     // clang-format on
-    const bool noValue = match->flag == OptionFlag::kDirectory ? options.directories.back().empty()
-                         : match->flag == OptionFlag::kPreview ? options.previewDirectory->empty()
-                                                               : false;
-    if (noValue) {
+    if (takesValue && value.value_or("").empty()) {
       options.usageFault = usageLine("a directory is needed after ", match->name);
-      return options;
-    }
-    if (match->flag == OptionFlag::kWeb && options.web->empty()) {
-      options.usageFault = usageLine("a directory is needed after ", "--web");
       return options;
     }
   }

@@ -6,6 +6,7 @@
 #include "bulletin/board_json.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/html_page.h"
+#include "platform/ascii.h"
 #include "platform/memory_write_file.h"
 #include "platform/replacement_file.h"
 
@@ -56,12 +57,6 @@ std::optional<BoardJsonHours> jsonHoursOf(const WebLists& state) {
     hours.since = text;
   }
   return hours;
-}
-
-std::string_view trimmedBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 // "YYYY-MM-DD HH:MM" of the host's local time.
@@ -117,7 +112,7 @@ std::string boardPageOf(const WebLists& state, const HostClock& made) {
     if (!state.ranked[listIndex(list.kind)]) continue;
     // A log that was not read has no bulletin, and no panel.
     if (list.source == ValueSource::kTimeLog && !timeLogRead(state)) continue;
-    page.panels.push_back({std::string(trimmedBlanks(list.title)), ansiBulletinOf(state, list)});
+    page.panels.push_back({std::string(withoutBlanksAround(list.title)), ansiBulletinOf(state, list)});
   }
   return renderBoardPage(page);
 }
