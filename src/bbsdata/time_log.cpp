@@ -47,4 +47,9 @@ TimeLog readTimeLog(Platform& platform, Console& console, const BbsPaths& paths)
   return log;
 }
 
+std::string otherSizeText(const TimeLog& log) {
+  return log.path + " is " + std::to_string(log.size) + " bytes, not the " + std::to_string(timelog_record::kSize) +
+         " of BBS versions 2.0x-2.5x";
+}
+
 }  // namespace kelno

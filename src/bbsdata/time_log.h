@@ -32,6 +32,10 @@ struct TimeLog {
 // a file that cannot be opened, or is of another size, is no fault.
 TimeLog readTimeLog(Platform& platform, Console& console, const BbsPaths& paths);
 
+// "C:\RA\TIMELOG.BBS is 133 bytes, not the 71 of BBS versions 2.0x-2.5x":
+// why a log of kOtherSize is not read, as the run and the check say it.
+std::string otherSizeText(const TimeLog& log);
+
 // The same from a record of timelog_record::kSize bytes.
 void decodeTimeLog(const uint8_t* record, TimeLog& log);
 

@@ -224,12 +224,7 @@ std::array<TotalsRow, kTotalsRows> totalsRows(const BoardTotals& totals) {
 // A log that was not read gives no chart: the run says why in one line and
 // goes on, as a missing log is no fault of the board.
 void tellUnreadTimeLog(Console& console, const TimeLog& log) {
-  std::string why = log.path;
-  if (log.state == TimeLogState::kUnopened) {
-    why.insert(0, "cannot open ");
-  } else {
-    why.append(" is ").append(std::to_string(log.size)).append(" bytes, not the 71 of BBS versions 2.0x-2.5x");
-  }
+  std::string why = log.state == TimeLogState::kUnopened ? "cannot open " + log.path : otherSizeText(log);
   why.append(": no busiest hours file");
   // A quiet run logs it as the warning it is: the run goes on and ends with 0.
   if (console.logging()) {

@@ -698,9 +698,7 @@ class Report {
     if (log.state == TimeLogState::kUnopened) {
       warning(unreadText(log.path) + ": the Hours list is not written");
     } else if (log.state == TimeLogState::kOtherSize) {
-      warning(
-          log.path + " is " + number(log.size) + " bytes, not the " + number(timelog_record::kSize) +
-          " of BBS versions 2.0x-2.5x (a later version's layout, which is not read): the Hours list is not written");
+      warning(otherSizeText(log) + " (a later version's layout, which is not read): the Hours list is not written");
     }
   }
 
