@@ -1,6 +1,7 @@
 // The lists after the eight, through whole runs over a small board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -133,7 +134,6 @@ TEST_F(MoreListsTest, EachNewListsBytesOnASmallBoard) {
 namespace kelno {
 namespace {
 
-// A TIMELOG.BBS that is not read: no Hours pair, one line, and the run ends with 0.
 // "Calls today" counts the records whose log-off time is a time of day:
 // from the calls the LastTen list took when it is on (LASTCALL.BBS is then
 // read once), by its own read when it is off; both give the same count.
@@ -150,13 +150,18 @@ TEST_F(MoreListsTest, CallsTodayIsTheSameWithOrWithoutTheLastTenList) {
       bbs.dir.setModified("BBS/LASTCALL.BBS", 2026, 12, c.day, 11, 5);
       std::filesystem::remove(bbs.dir.file("kelno.dat"));
       bbs.writeConfig(std::string(kNewListsConfig) + (lastTen ? "LastTen LASTTEN\n" : ""));
+      const std::size_t opensBefore = bbs.platform.opens().size();
       ASSERT_EQ(0, bbs.run());
       EXPECT_NE(std::string::npos, bbs.bulletin("TOTALS.asc").find(row(sp(6), "Calls today", c.count)))
           << bbs.bulletin("TOTALS.asc");
+      const auto& opens = bbs.platform.opens();
+      EXPECT_EQ(1, std::count_if(opens.begin() + static_cast<std::ptrdiff_t>(opensBefore), opens.end(),
+                                 [](const auto& open) { return open.path.ends_with("LASTCALL.BBS"); }));
     }
   }
 }
 
+// A TIMELOG.BBS that is not read: no Hours pair, one line, and the run ends with 0.
 TEST_F(MoreListsTest, ATimeLogThatIsNotReadGivesOneLineAndNoChart) {
   struct Case {
     const char* label;
