@@ -175,6 +175,29 @@ TEST(WebFiles, AgreeWithTheBulletinsOnEveryBoard) {
   }
 }
 
+// The checker itself fails a document that is not the bulletins' (a name
+// or a value changed) or not of the schema: the table above proves nothing
+// if it passes everything.
+TEST(WebFiles, TheCheckerFailsADocumentThatDisagrees) {
+  BbsFixture bbs;
+  bbs.writeSmallBoard();
+  bbs.dir.makeDir("WEB");
+  ASSERT_EQ(0, bbs.run({"--web", bbs.dir.file("WEB")}));
+  const std::string json = bbs.dir.read("WEB/kelno.json").value_or("");
+  ASSERT_EQ("", checkedJson(json, bbs.dir.file("BBS/TXT")));
+  const auto changed = [&](const std::string& from, const std::string& to) {
+    std::string copy = json;
+    const std::size_t at = copy.find(from);
+    EXPECT_NE(std::string::npos, at) << from;
+    if (at != std::string::npos) copy.replace(at, from.size(), to);
+    return copy;
+  };
+  const std::string name = "\"rank\":1,\"name\":\"";
+  EXPECT_NE("", checkedJson(changed(name, name + "X"), bbs.dir.file("BBS/TXT"))) << "a name";
+  EXPECT_NE("", checkedJson(changed("\"rank\":2,", "\"rank\":3,"), bbs.dir.file("BBS/TXT"))) << "a rank";
+  EXPECT_NE("", checkedJson(changed("\"formatVersion\":1", "\"formatVersion\":\"1\""))) << "the schema";
+}
+
 TEST(WebFiles, AreReplacedWholeByEachRunAndStampedByTheHostClock) {
   BbsFixture bbs;
   bbs.writeSmallBoard();
